@@ -1,0 +1,132 @@
+#include "app/Cli.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+bool ParseDouble(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || end != text.c_str() + text.size()) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+std::string Usage() {
+    return "usage: sandsweep [options]\n"
+           "  --headless            run without a window (the only host for now)\n"
+           "  --seconds S           run S seconds of game time, then stop (default 3 when headless)\n"
+           "  --frames N            run N frames, then stop\n"
+           "  --frame-time S        length of one headless frame in seconds (default 1/70)\n"
+           "  --seed N              seed of the random source (default 1)\n"
+           "  --save PATH           the save file to use instead of the default one\n"
+           "  --memory-save         keep progress in memory only; nothing is written\n"
+           "  --quiet               do not print the start-up as it happens\n"
+           "  --help                show this text\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string flag = args[i];
+        std::optional<std::string> inlineValue;
+        if (auto eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = flag.substr(eq + 1);
+            flag = flag.substr(0, eq);
+        }
+        auto value = [&](std::string& out) -> bool {
+            if (inlineValue) {
+                out = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= args.size()) {
+                r.error = flag + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        auto noValue = [&]() -> bool {
+            if (!inlineValue) return true;
+            r.error = flag + " takes no value, got '" + *inlineValue + "'";
+            return false;
+        };
+        std::string v;
+        if (flag == "--headless") {
+            if (!noValue()) return r;
+            o.headless = true;
+        } else if (flag == "--quiet") {
+            if (!noValue()) return r;
+            o.quiet = true;
+        } else if (flag == "--help" || flag == "-h") {
+            if (!noValue()) return r;
+            o.help = true;
+        } else if (flag == "--memory-save") {
+            if (!noValue()) return r;
+            o.memorySave = true;
+        } else if (flag == "--seconds") {
+            if (!value(v)) return r;
+            double s = 0;
+            if (!ParseDouble(v, s) || s < 0) {
+                r.error = "--seconds needs a number of seconds, 0 or more, got '" + v + "'";
+                return r;
+            }
+            o.seconds = s;
+        } else if (flag == "--frames") {
+            if (!value(v)) return r;
+            std::uint64_t n = 0;
+            if (!ParseUnsigned(v, n)) {
+                r.error = "--frames needs a whole number of frames, got '" + v + "'";
+                return r;
+            }
+            o.frames = n;
+        } else if (flag == "--frame-time") {
+            if (!value(v)) return r;
+            double s = 0;
+            if (!ParseDouble(v, s) || s <= 0 || s > 1) {
+                r.error = "--frame-time needs seconds above 0 and at most 1, got '" + v + "'";
+                return r;
+            }
+            o.frameTime = static_cast<float>(s);
+        } else if (flag == "--seed") {
+            if (!value(v)) return r;
+            if (!ParseUnsigned(v, o.seed)) {
+                r.error = "--seed needs a whole number, got '" + v + "'";
+                return r;
+            }
+        } else if (flag == "--save") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "--save needs a file path, got an empty one";
+                return r;
+            }
+            o.savePath = v;
+        } else {
+            r.error = "unknown flag '" + args[i] + "'";
+            return r;
+        }
+    }
+    if (o.memorySave && !o.savePath.empty()) r.error = "--save and --memory-save cannot be used together";
+    else if (o.seconds && o.frames) r.error = "--seconds and --frames cannot be used together";
+    return r;
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+// The command line of the sandsweep executable.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = true;
+    // How long a headless run lasts: seconds of simulated time, or a number of frames.
+    std::optional<double> seconds;
+    std::optional<std::uint64_t> frames;
+    float frameTime = 1.0f / 70.0f;
+    std::uint64_t seed = 1;
+    std::string savePath;  // empty: the default save file
+    bool memorySave = false;
+    bool quiet = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line was understood
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string Usage();
+
+}  // namespace app

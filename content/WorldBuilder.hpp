@@ -1,0 +1,36 @@
+// The world the game runs in, as an editor would lay it out: the managers, the camera, the interface
+// with its windows, the guidance line, the player and the fields. Tests and the executable build the
+// same world through BuildWorld.
+#pragma once
+#include <vector>
+
+#include "engine/anim/AnimatorController.hpp"
+#include "engine/core/World.hpp"
+
+namespace content {
+
+struct BuiltWorld {
+    engine::Ref<engine::SceneObject> managers;
+    engine::Ref<engine::SceneObject> camera;
+    engine::Ref<engine::SceneObject> interface;
+    engine::Ref<engine::SceneObject> guidanceLine;
+    engine::Ref<engine::SceneObject> player;
+    std::vector<engine::Ref<engine::SceneObject>> levels;
+};
+
+// Builds and spawns the whole world.
+BuiltWorld BuildWorld(engine::World& world);
+
+// How many fields the world has.
+constexpr int kLevelCount = 2;
+// Fields lie side by side along +z, this far apart.
+constexpr float kFieldSpacing = 40.0f;
+
+// A window that fades in and out on "isShown".
+engine::AnimatorControllerPtr WindowController();
+// The full-screen cover: starts in "ANM_Fade_Shown"; fades out and in on "isShown".
+engine::AnimatorControllerPtr FadeController();
+// One field's level object; its index names the field.
+engine::PrefabPtr LevelPrefab(int levelIndex);
+
+}  // namespace content

@@ -1,0 +1,50 @@
+#include "engine/core/SceneObject.hpp"
+
+#include "engine/core/World.hpp"
+
+namespace engine {
+
+SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::IsComponentDestroying(const Component& c) { return c.destroying_; }
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.owner_ = this;
+    components_.push_back(std::move(component));
+    world_->Register(c);
+    // Added to a live object: created at once, as the object's other components were.
+    if (spawned_ && activeInHierarchy_ && !destroying_) world_->CreateComponent(c);
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActiveInHierarchy();
+}
+
+void SceneObject::OnParentChanged() { RefreshActiveInHierarchy(); }
+
+void SceneObject::RefreshActiveInHierarchy() {
+    const Transform* p = transform_.parent();
+    bool now = activeSelf_ && (!p || p->sceneObject().activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    // Indices, not iterators: a hook may add components or children.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (now) {
+            if (spawned_ && !destroying_) world_->CreateComponent(c);
+            c.UpdateRunning();
+        } else {
+            world_->routines().StopAll(c);
+            c.UpdateRunning();
+        }
+    }
+    for (std::size_t i = 0; i < transform_.children().size(); ++i)
+        transform_.children()[i]->sceneObject().RefreshActiveInHierarchy();
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include "engine/render/Camera.hpp"
+
+#include <cmath>
+
+#include "engine/core/World.hpp"
+
+namespace engine {
+
+Screen& Screen::Of(World& world) {
+    if (Screen* s = world.Service<Screen>()) return *s;
+    return world.AddService<Screen>();
+}
+
+Camera* Camera::main(World& world) {
+    for (SceneObject* o : world.FindAllByTag("MainCamera"))
+        if (Camera* c = o->GetComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+float Camera::aspect() const {
+    const Screen& s = Screen::Of(world());
+    return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
+}
+
+namespace {
+// Half extents of the view at distance z along forward.
+glm::vec2 HalfExtents(const Camera& c, float z) {
+    float halfH = c.orthographic ? c.orthographicSize : z * std::tan(glm::radians(c.fieldOfView) * 0.5f);
+    return {halfH * c.aspect(), halfH};
+}
+}  // namespace
+
+glm::vec3 Camera::WorldToViewportPoint(glm::vec3 p) const {
+    glm::vec3 local = glm::inverse(transform().rotation()) * (p - transform().position());
+    glm::vec2 half = HalfExtents(*this, local.z);
+    if (half.x == 0.0f || half.y == 0.0f) return {0.5f, 0.5f, local.z};
+    return {local.x / half.x * 0.5f + 0.5f, local.y / half.y * 0.5f + 0.5f, local.z};
+}
+
+glm::vec3 Camera::ViewportToWorldPoint(glm::vec3 v) const {
+    glm::vec2 half = HalfExtents(*this, v.z);
+    glm::vec3 local{(v.x - 0.5f) * 2.0f * half.x, (v.y - 0.5f) * 2.0f * half.y, v.z};
+    return transform().position() + transform().rotation() * local;
+}
+
+glm::vec3 Camera::ScreenToViewportPoint(glm::vec3 s) const {
+    const Screen& sc = Screen::Of(world());
+    return {s.x / static_cast<float>(sc.width), s.y / static_cast<float>(sc.height), s.z};
+}
+
+glm::vec3 Camera::ViewportToScreenPoint(glm::vec3 v) const {
+    const Screen& sc = Screen::Of(world());
+    return {v.x * static_cast<float>(sc.width), v.y * static_cast<float>(sc.height), v.z};
+}
+
+glm::vec3 Camera::WorldToScreenPoint(glm::vec3 p) const { return ViewportToScreenPoint(WorldToViewportPoint(p)); }
+glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
+
+}  // namespace engine

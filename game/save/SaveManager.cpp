@@ -1,0 +1,101 @@
+#include "game/save/SaveManager.hpp"
+
+#include <cassert>
+
+#include "engine/prefs/PrefStore.hpp"
+
+namespace game {
+namespace {
+engine::PrefStore& Store() { return engine::Prefs::Get(); }
+
+void EnsureInt(const std::string& key, int value) {
+    if (!Store().HasKey(key)) Store().SetInt(key, value);
+}
+
+int EnsureAndGet(const std::string& key) {
+    EnsureInt(key, 0);
+    return Store().GetInt(key);
+}
+
+const std::string kCurrentLevel = "CurrentLevel";
+const std::string kPlayerExperience = "PlayerExperience";
+}  // namespace
+
+std::string CurrencyName(Currency currency) {
+    switch (currency) {
+        case Currency::Regular: return "Regular";
+        case Currency::Premium: return "Premium";
+        case Currency::Level: return "Level";
+    }
+    assert(false && "unknown currency");
+    return "";
+}
+
+const std::map<Tutorial, std::string> SaveManager::tutorialNames = {
+    {Tutorial::BigBox, "TutorialBigBox"},       {Tutorial::Money, "TutorialMoney"},
+    {Tutorial::Upgrades, "TutorialUpgrades"},   {Tutorial::NextLevel, "TutorialNextLevel"},
+    {Tutorial::SuckSand, "TutorialSuckSand"},   {Tutorial::BuyLength, "TutorialBuyLength"},
+};
+
+const std::string& SaveManager::TutorialKey(Tutorial tutorial) { return tutorialNames.at(tutorial); }
+std::string SaveManager::CurrencyKey(Currency currency) { return CurrencyName(currency) + "Currency"; }
+std::string SaveManager::LevelUnlockedKey(int level) { return "IsLevel" + std::to_string(level) + "Unlocked"; }
+std::string SaveManager::LevelCompletedKey(int level) { return "IsLevel" + std::to_string(level) + "Completed"; }
+std::string SaveManager::UpgradeKey(int fieldLevel, UpgradeType type) {
+    return std::to_string(fieldLevel) + "_" + UpgradeTypeName(type);
+}
+std::string SaveManager::CollectionItemKey(int itemId) {
+    return "IsCollectionItem" + std::to_string(itemId) + "Aquired";
+}
+
+void SaveManager::SaveTutorialState(Tutorial tutorial, bool isDone) { Store().SetInt(TutorialKey(tutorial), isDone ? 1 : 0); }
+bool SaveManager::IsTutorialDone(Tutorial tutorial) { return Store().GetInt(TutorialKey(tutorial)) == 1; }
+
+void SaveManager::SaveTotalRegularCurrency(int total) { SaveTotalCurrency(Currency::Regular, total); }
+void SaveManager::SaveRegularCurrency(int delta) { Store().SetInt(CurrencyKey(Currency::Regular), delta + LoadRegularCurrency()); }
+int SaveManager::LoadRegularCurrency() { return Store().GetInt(CurrencyKey(Currency::Regular)); }
+void SaveManager::SaveTotalPremiumCurrency(int total) { SaveTotalCurrency(Currency::Premium, total); }
+void SaveManager::SavePremiumCurrency(int delta) { Store().SetInt(CurrencyKey(Currency::Premium), delta + LoadPremiumCurrency()); }
+int SaveManager::LoadPremiumCurrency() { return Store().GetInt(CurrencyKey(Currency::Premium)); }
+void SaveManager::SaveTotalLevelCurrency(int total) { SaveTotalCurrency(Currency::Level, total); }
+void SaveManager::SaveLevelCurrency(int delta) { Store().SetInt(CurrencyKey(Currency::Level), delta + LoadLevelCurrency()); }
+int SaveManager::LoadLevelCurrency() { return Store().GetInt(CurrencyKey(Currency::Level)); }
+
+void SaveManager::SaveTotalCurrency(Currency currency, int total) { Store().SetInt(CurrencyKey(currency), total); }
+void SaveManager::SaveCurrency(Currency currency, int step) {
+    Store().SetInt(CurrencyKey(currency), step + LoadCurrency(currency));
+}
+int SaveManager::LoadCurrency(Currency currency) { return EnsureAndGet(CurrencyKey(currency)); }
+
+void SaveManager::SaveCurrentLevel(int level) { Store().SetInt(kCurrentLevel, level); }
+int SaveManager::LoadCurrentLevel() { return EnsureAndGet(kCurrentLevel); }
+
+bool SaveManager::IsLevelUnlocked(int level) { return EnsureAndGet(LevelUnlockedKey(level)) != 0; }
+void SaveManager::SaveLevelLockState(int level, bool isUnlocked) { Store().SetInt(LevelUnlockedKey(level), isUnlocked ? 1 : 0); }
+bool SaveManager::IsLevelCompleted(int level) { return EnsureAndGet(LevelCompletedKey(level)) != 0; }
+void SaveManager::SaveLevelCompleteState(int level, bool isComplete) {
+    Store().SetInt(LevelCompletedKey(level), isComplete ? 1 : 0);
+}
+
+void SaveManager::SavePlayerExperience(float step) {
+    if (!Store().HasKey(kPlayerExperience)) Store().SetFloat(kPlayerExperience, 0.0f);
+    Store().SetFloat(kPlayerExperience, Store().GetFloat(kPlayerExperience) + step);
+}
+float SaveManager::LoadPlayerExperience() {
+    if (!Store().HasKey(kPlayerExperience)) Store().SetFloat(kPlayerExperience, 0.0f);
+    return Store().GetFloat(kPlayerExperience);
+}
+
+void SaveManager::SavePlayerUpgrade(int fieldLevel, UpgradeType upgradeType, int upgradeValue) {
+    const std::string key = UpgradeKey(fieldLevel, upgradeType);
+    EnsureInt(key, 0);
+    Store().SetInt(key, upgradeValue);
+}
+int SaveManager::LoadPlayerUpgradeValue(int fieldLevel, UpgradeType upgradeType) {
+    return EnsureAndGet(UpgradeKey(fieldLevel, upgradeType));
+}
+
+void SaveManager::SaveCollectionItemAquired(int itemId, bool state) { Store().SetInt(CollectionItemKey(itemId), state ? 1 : 0); }
+bool SaveManager::IsCollectionItemAquired(int itemId) { return EnsureAndGet(CollectionItemKey(itemId)) != 0; }
+
+}  // namespace game

@@ -1,0 +1,30 @@
+// The base of every interface window. A window is shown and hidden only through the bool "isShown"
+// of its animation controller, whose authored states do the visual work; it never switches its object
+// on or off. Subclasses extend the show and hide routines with steps before and after.
+#pragma once
+#include "engine/anim/Animator.hpp"
+#include "engine/core/Component.hpp"
+
+namespace game {
+
+class Window : public engine::Component {
+public:
+    engine::Ref<engine::Animator> anmtrWindow;
+    // The routines last started by Show(true) and Hide(true); kept only to remember them.
+    engine::RoutineHandle ieShow;
+    engine::RoutineHandle ieHide;
+
+    // true: through the show routine; false: at once.
+    virtual void Show(bool animated);
+    virtual engine::Routine IEShow();
+    virtual void Hide(bool animated);
+    virtual engine::Routine IEHide();
+
+    // What "isShown" reads now (false without a controller).
+    bool isShown() const;
+
+protected:
+    void SetShown(bool shown);
+};
+
+}  // namespace game

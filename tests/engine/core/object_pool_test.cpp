@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/ObjectPool.hpp"
+#include "tests/engine/core/event_log.hpp"
+
+namespace {
+
+// Elements are ids handed out by the create callback; every callback is counted.
+struct PoolProbe {
+    int nextId = 0;
+    int created = 0;
+    std::vector<int> taken;
+    std::vector<int> returned;
+    std::vector<int> destroyed;
+
+    engine::ObjectPool<int>::Callbacks Callbacks() {
+        return {[this] {
+                    ++created;
+                    return ++nextId;
+                },
+                [this](int& id) { taken.push_back(id); }, [this](int& id) { returned.push_back(id); },
+                [this](int& id) { destroyed.push_back(id); }};
+    }
+};
+
+TEST(CoreObjectPool, TakeCreatesOnlyWhenNothingIsIdleAndCountsFollow) {
+    PoolProbe p;
+    engine::ObjectPool<int> pool(p.Callbacks());
+
+    const int a = pool.Take();
+    const int b = pool.Take();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(p.created, 2);
+    EXPECT_EQ(pool.CountAll(), 2u);
+    EXPECT_EQ(pool.CountActive(), 2u);
+    EXPECT_EQ(pool.CountInactive(), 0u);
+
+    EXPECT_TRUE(pool.Return(a));
+    EXPECT_EQ(p.returned, (std::vector<int>{a}));
+    EXPECT_EQ(pool.CountActive(), 1u);
+    EXPECT_EQ(pool.CountInactive(), 1u);
+
+    EXPECT_EQ(pool.Take(), a) << "an idle element is handed out again";
+    EXPECT_EQ(p.created, 2);
+    EXPECT_EQ(p.taken, (std::vector<int>{a, b, a}));
+    EXPECT_TRUE(p.destroyed.empty());
+}
+
+TEST(CoreObjectPool, ReturningTheSameElementTwiceIsRefusedAndLogged) {
+    PoolProbe p;
+    engine::ObjectPool<int> pool(p.Callbacks());
+    const int a = pool.Take();
+    ASSERT_TRUE(pool.Return(a));
+    engine::Log::Clear();
+
+    EXPECT_FALSE(pool.Return(a));
+
+    EXPECT_EQ(core_test::ErrorCount(), 1u);
+    EXPECT_EQ(pool.CountInactive(), 1u);
+    EXPECT_EQ(p.returned.size(), 1u) << "a refused return does not reach the return callback";
+    EXPECT_EQ(pool.Take(), a);
+    EXPECT_EQ(pool.Take(), a + 1) << "the element was not queued twice";
+}
+
+TEST(CoreObjectPool, ReturnsBeyondMaxSizeAreDestroyed) {
+    PoolProbe p;
+    {
+        engine::ObjectPool<int> pool(p.Callbacks(), true, 4, 2);
+        const int a = pool.Take();
+        const int b = pool.Take();
+        const int c = pool.Take();
+        EXPECT_TRUE(pool.Return(a));
+        EXPECT_TRUE(pool.Return(b));
+        EXPECT_TRUE(pool.Return(c));
+
+        EXPECT_EQ(p.destroyed, (std::vector<int>{c}));
+        EXPECT_EQ(pool.CountInactive(), 2u);
+        EXPECT_EQ(pool.CountAll(), 2u);
+        EXPECT_EQ(pool.CountActive(), 0u);
+    }
+    // The pool's end destroys what it still holds.
+    EXPECT_EQ(p.destroyed.size(), 3u);
+}
+
+}  // namespace
