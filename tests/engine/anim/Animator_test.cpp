@@ -114,12 +114,13 @@ TEST(Animator, TriggerFiresOneTransitionAndIsConsumed) {
     World world;
     AnimatorControllerBuilder b("Wall");
     b.Trigger("Open").State("Closed", Hold("Closed", "localPosition.x", 0.0f));
-    b.State("Opened", Hold("Opened", "localPosition.x", 5.0f));
+    b.State("Opened", AnimationClipBuilder("Opened").Key("", "localPosition.x", 0.0f, 5.0f).Event(0.0f, "Opening").Build());
     // The same trigger leads back, so a trigger left set would bounce the wall shut on the next frame.
     b.Transition("Closed", "Opened").WhenTrigger("Open");
     b.Transition("Opened", "Closed").WhenTrigger("Open");
     SceneObject& wall = world.CreateObject("Wall");
     Animator& animator = AddAnimator(wall, b.Build());
+    auto& probe = wall.AddComponent<Probe>();
     world.Spawn(wall);
 
     world.Frame(kDt);
@@ -131,6 +132,8 @@ TEST(Animator, TriggerFiresOneTransitionAndIsConsumed) {
     RunFrames(world, 5);
     EXPECT_EQ(animator.currentStateName(), "Opened");
     EXPECT_FLOAT_EQ(X(wall), 5.0f);
+    // Entered at time 0 by the transition: the event there fires once.
+    EXPECT_EQ(probe.events, std::vector<std::string>{"Opening"});
 
     animator.SetTrigger("Open");
     world.Frame(kDt);
@@ -208,7 +211,8 @@ TEST(Animator, AnyStateTransitionReentersTheCurrentStateOnlyWhenAllowed) {
 TEST(Animator, CrossFadeBlendsTheTwoStatesLinearly) {
     World world;
     AnimatorControllerBuilder b("Fade");
-    b.Bool("on").State("A", Hold("A", "localPosition.x", 2.0f)).State("B", Hold("B", "localPosition.x", 12.0f));
+    auto to = AnimationClipBuilder("B").Key("", "localPosition.x", 0.0f, 12.0f).Key("", "localScale.y", 0.0f, 3.0f);
+    b.Bool("on").State("A", Hold("A", "localPosition.x", 2.0f)).State("B", to.Build());
     b.Transition("A", "B").WhenTrue("on").Duration(0.2f);
     SceneObject& o = world.CreateObject("Cover");
     Animator& animator = AddAnimator(o, b.Build());
@@ -224,6 +228,8 @@ TEST(Animator, CrossFadeBlendsTheTwoStatesLinearly) {
     RunFrames(world, 7);
     EXPECT_TRUE(animator.IsInTransition());
     EXPECT_NEAR(X(o), 7.0f, 1e-3f);
+    // Only B keys the scale: it has nothing to blend with and takes B's value.
+    EXPECT_FLOAT_EQ(o.transform().localScale().y, 3.0f);
 
     int frames = 7;
     while (animator.IsInTransition() && frames < 30) {

@@ -2,7 +2,7 @@
 // checked after closing and reopening, so the promise holds for what reaches the file too.
 #include "engine/prefs/MemoryPrefStore.hpp"
 #include "engine/prefs/sqlite/SqlitePrefStore.hpp"
-#include "tests/engine/prefs/TempFolder.hpp"
+#include "tests/testkit/TempFolder.hpp"
 
 #include <gtest/gtest.h>
 

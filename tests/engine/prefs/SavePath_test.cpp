@@ -1,5 +1,5 @@
 #include "engine/prefs/SavePath.hpp"
-#include "tests/engine/prefs/TempFolder.hpp"
+#include "tests/testkit/TempFolder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A setting the store has acknowledged must survive the game being killed at any moment.
 #include "engine/prefs/sqlite/SqlitePrefStore.hpp"
-#include "tests/engine/prefs/TempFolder.hpp"
+#include "tests/testkit/TempFolder.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>

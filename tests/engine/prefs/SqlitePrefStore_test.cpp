@@ -1,7 +1,7 @@
 // The SQLite store's own promises: what the file holds, and what happens to files it cannot use.
 #include "engine/core/Log.hpp"
 #include "engine/prefs/sqlite/SqlitePrefStore.hpp"
-#include "tests/engine/prefs/TempFolder.hpp"
+#include "tests/testkit/TempFolder.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

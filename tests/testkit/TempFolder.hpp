@@ -20,7 +20,7 @@ public:
         static std::atomic<unsigned> counter{0};
         std::random_device random;
         path_ = std::filesystem::temp_directory_path() /
-                ("sandsweep-prefs-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
+                ("sandsweep-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
                  std::to_string(random()));
         std::filesystem::create_directories(path_);
     }

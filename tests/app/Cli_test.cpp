@@ -1,0 +1,54 @@
+#include "app/Cli.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CliTest, UnderstoodCommandLines) {
+    auto r = app::ParseCommandLine({"--headless", "--seconds", "2.5", "--save", "x.sqlite", "--seed=9",
+                                    "--frame-time", "0.02", "--quiet"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_DOUBLE_EQ(*r.options.seconds, 2.5);
+    EXPECT_EQ(r.options.savePath, "x.sqlite");
+    EXPECT_EQ(r.options.seed, 9u);
+    EXPECT_FLOAT_EQ(r.options.frameTime, 0.02f);
+    EXPECT_TRUE(r.options.quiet);
+
+    auto defaults = app::ParseCommandLine({});
+    ASSERT_EQ(defaults.error, "");
+    EXPECT_FALSE(defaults.options.seconds);
+    EXPECT_FLOAT_EQ(defaults.options.frameTime, 1.0f / 70.0f);
+    EXPECT_EQ(defaults.options.savePath, "");
+
+    auto frames = app::ParseCommandLine({"--frames=140", "--memory-save"});
+    ASSERT_EQ(frames.error, "");
+    EXPECT_EQ(*frames.options.frames, 140u);
+    EXPECT_TRUE(frames.options.memorySave);
+}
+
+TEST(CliTest, BadCommandLinesNameTheFlag) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--speed"}, "unknown flag '--speed'"},
+        {{"play"}, "unknown flag 'play'"},
+        {{"--seconds"}, "--seconds needs a value"},
+        {{"--seconds", "abc"}, "--seconds needs a number of seconds, 0 or more, got 'abc'"},
+        {{"--seconds", "-1"}, "--seconds needs a number of seconds, 0 or more, got '-1'"},
+        {{"--seconds", "inf"}, "--seconds needs a number of seconds, 0 or more, got 'inf'"},
+        {{"--frames", "1.5"}, "--frames needs a whole number of frames, got '1.5'"},
+        {{"--frames", "-3"}, "--frames needs a whole number of frames, got '-3'"},
+        {{"--frame-time", "0"}, "--frame-time needs seconds above 0 and at most 1, got '0'"},
+        {{"--seed", "x"}, "--seed needs a whole number, got 'x'"},
+        {{"--save="}, "--save needs a file path, got an empty one"},
+        {{"--quiet=yes"}, "--quiet takes no value, got 'yes'"},
+        {{"--save", "a", "--memory-save"}, "--save and --memory-save cannot be used together"},
+        {{"--seconds", "1", "--frames", "2"}, "--seconds and --frames cannot be used together"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::ParseCommandLine(c.args).error, c.error);
+}
+
+}  // namespace
