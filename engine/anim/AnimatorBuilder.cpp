@@ -246,8 +246,8 @@ AnimatorControllerPtr AnimatorControllerBuilder::Build() const {
         }
 
         for (const TransitionBuilder& t : spec.transitions) {
-            const std::string label = "transition " + (t.fromAnyState_ ? std::string("from any state") : "from '" + t.from_ + "'") +
-                                      " to '" + t.to_ + "'";
+            const std::string source = t.fromAnyState_ ? std::string("any state") : "'" + t.from_ + "'";
+            const std::string label = "transition from " + source + " to '" + t.to_ + "'";
             AnimatorTransition out;
             out.destination = findState(t.to_);
             const int from = t.fromAnyState_ ? -1 : findState(t.from_);

@@ -102,6 +102,7 @@ TEST(AnimatorControllerBuilder, ConditionsCompareParametersAsTheirTypes) {
          [](Animator& a) { a.SetBool("flag", true); },
          false},
         {"missing parameter never holds", [](auto& t) { t.WhenFalse("nothing"); }, [](Animator&) {}, false},
+        {"test of the wrong type never holds", [](auto& t) { t.WhenFalse("count"); }, [](Animator&) {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

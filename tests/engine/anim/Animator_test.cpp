@@ -114,7 +114,8 @@ TEST(Animator, TriggerFiresOneTransitionAndIsConsumed) {
     World world;
     AnimatorControllerBuilder b("Wall");
     b.Trigger("Open").State("Closed", Hold("Closed", "localPosition.x", 0.0f));
-    b.State("Opened", AnimationClipBuilder("Opened").Key("", "localPosition.x", 0.0f, 5.0f).Event(0.0f, "Opening").Build());
+    auto opened = AnimationClipBuilder("Opened").Key("", "localPosition.x", 0.0f, 5.0f).Event(0.0f, "Opening");
+    b.State("Opened", opened.Build());
     // The same trigger leads back, so a trigger left set would bounce the wall shut on the next frame.
     b.Transition("Closed", "Opened").WhenTrigger("Open");
     b.Transition("Opened", "Closed").WhenTrigger("Open");
