@@ -87,7 +87,7 @@ private:
     };
     enum class PropertyKind { Position, Scale, Euler, Active, ComponentFloat };
     struct Target {
-        const std::string* path;
+        const std::string* path = nullptr;
         Ref<SceneObject> object;
         // The rotation is written whole from these, so channels a clip does not key keep their value
         // instead of being read back from the quaternion every frame (which can flip them).
@@ -96,7 +96,7 @@ private:
     };
     struct Binding {
         int target = -1;
-        const std::string* property;  // owned by the bound controller's clip
+        const std::string* property = nullptr;  // owned by the bound controller's clip
         PropertyKind kind = PropertyKind::ComponentFloat;
         int axis = 0;
         Ref<Component> component;  // the component that answered to the property name
