@@ -4,7 +4,9 @@
 #include "engine/prefs/PrefStore.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/TargetingLineRenderer.hpp"
+#include "game/economy/CurrencyCounter.hpp"
 #include "game/ui/FadeWindow.hpp"
+#include "game/ui/GameplayWindow.hpp"
 #include "game/ui/ScoreWindow.hpp"
 #include "game/ui/UIManager.hpp"
 

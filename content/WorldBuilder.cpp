@@ -6,12 +6,19 @@
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/economy/CurrencyCounter.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/Level.hpp"
 #include "game/flow/LevelManager.hpp"
 #include "game/flow/TargetingLineRenderer.hpp"
 #include "game/player/Player.hpp"
 #include "game/ui/FadeWindow.hpp"
+#include "game/ui/GameplayWindow.hpp"
+#include "game/ui/LevelSelectionSubWindow.hpp"
+#include "game/ui/TargetingArrow.hpp"
+#include "game/upgrades/CollectionSubwindow.hpp"
 #include "game/ui/LoadingScreenWindow.hpp"
 #include "game/ui/ScoreWindow.hpp"
 #include "game/ui/UIManager.hpp"
@@ -26,16 +33,109 @@ engine::AnimationClipPtr AlphaClip(const char* name, const char* property, float
     return engine::AnimationClipBuilder(name).Key("", property, 0.0f, from).Key("", property, seconds, to).Build();
 }
 
-// A window object: a canvas group the controller fades, and the controller on "isShown".
+// An interface element: a rectangle, a canvas group the controller fades, and a controller on "isShown".
+engine::SceneObject& MakePanel(engine::World& world, engine::SceneObject& parent, const char* name) {
+    engine::SceneObject& o = world.CreateObject(name, &parent);
+    o.AddComponent<engine::RectTransform>();
+    o.AddComponent<engine::CanvasGroup>().alpha = 0.0f;
+    o.AddComponent<engine::Animator>().controller = WindowController();
+    return o;
+}
+
 template <class W>
 W& MakeWindow(engine::World& world, engine::SceneObject& parent, const char* name) {
-    engine::SceneObject& o = world.CreateObject(name, &parent);
-    o.AddComponent<engine::CanvasGroup>().alpha = 0.0f;
-    auto& animator = o.AddComponent<engine::Animator>();
-    animator.controller = WindowController();
+    engine::SceneObject& o = MakePanel(world, parent, name);
     W& window = o.AddComponent<W>();
-    window.anmtrWindow = &animator;
+    window.anmtrWindow = o.GetComponent<engine::Animator>();
     return window;
+}
+
+engine::Text& MakeLabel(engine::World& world, engine::SceneObject& parent, const char* name) {
+    engine::SceneObject& o = world.CreateObject(name, &parent);
+    o.AddComponent<engine::RectTransform>();
+    return o.AddComponent<engine::Text>();
+}
+
+engine::SceneObject& MakeHolder(engine::World& world, engine::SceneObject& parent, const char* name) {
+    engine::SceneObject& o = world.CreateObject(name, &parent);
+    o.AddComponent<engine::RectTransform>();
+    return o;
+}
+
+game::CurrencyCounter& MakeCounter(engine::World& world, engine::SceneObject& ui, const char* name,
+                                   game::Currency currency) {
+    auto& counter = MakeWindow<game::CurrencyCounter>(world, ui, name);
+    counter.myCurrrency = currency;
+    counter.txtCurrency = &MakeLabel(world, counter.sceneObject(), "TxtCurrency");
+    return counter;
+}
+
+game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneObject& parent) {
+    auto& map = MakeWindow<game::LevelSelectionSubWindow>(world, parent, "LevelSelectionSubwindow");
+    engine::SceneObject& holder = MakePanel(world, map.sceneObject(), "MapHolder");
+    map.holderAnmtr = holder.GetComponent<engine::Animator>();
+    for (int i = 0; i < kLevelCount; ++i) {
+        engine::SceneObject& o = MakeHolder(world, holder, "MapSpot");
+        auto& spot = o.AddComponent<game::MapSpot>();
+        spot.level = i;
+        spot.imgLevelLayout = &o.AddComponent<engine::Image>();
+        spot.sprMapShapeOn = "map_shape_on";
+        spot.sprMapShapeOff = "map_shape_off";
+        spot.levelNumHolder = &MakeHolder(world, o, "LevelNum");
+        spot.txtLevelNum = &MakeLabel(world, *spot.levelNumHolder, "TxtLevelNum");
+        spot.levelLockedHolder = &MakeHolder(world, o, "Locked");
+        spot.levelSelectionHolder = &MakeHolder(world, o, "Selected");
+        engine::SceneObject& button = MakeHolder(world, o, "BtnSelect");
+        spot.btnSelect = &button.AddComponent<engine::Button>();
+        spot.btnSelect->onClick.push_back([ref = engine::Ref<game::MapSpot>(spot)] {
+            if (ref) ref->LoadLevel();
+        });
+        map.mapSpots.emplace_back(&spot);
+    }
+    return map;
+}
+
+game::CollectionSubwindow& MakeCollection(engine::World& world, engine::SceneObject& parent) {
+    auto& collection = MakeWindow<game::CollectionSubwindow>(world, parent, "CollectionSubwindow");
+    engine::SceneObject& holder = MakePanel(world, collection.sceneObject(), "CollectionHolder");
+    collection.holderAnmtr = holder.GetComponent<engine::Animator>();
+    for (int i = 0; i < kTreasureKinds; ++i) {
+        engine::SceneObject& o = MakeHolder(world, holder, "CollectionItem");
+        auto& tile = o.AddComponent<game::CollectionItemUI>();
+        tile.id = i;
+        tile.background = &o.AddComponent<engine::Image>();
+        engine::SceneObject& icon = MakeHolder(world, o, "Icon");
+        tile.icon = &icon.AddComponent<engine::Image>();
+        tile.icon->sprite = "treasure_" + std::to_string(i);
+        collection.collectables.emplace_back(&tile);
+    }
+    return collection;
+}
+
+game::GameplayWindow& MakeHud(engine::World& world, engine::SceneObject& ui) {
+    auto& hud = MakeWindow<game::GameplayWindow>(world, ui, "GameplayWindow");
+    engine::SceneObject& joystick = MakePanel(world, hud.sceneObject(), "Joystick");
+    hud.dragParent = joystick.GetComponent<engine::RectTransform>();
+    hud.dragParent->sizeDelta = {240.0f, 240.0f};
+    engine::SceneObject& knob = MakeHolder(world, joystick, "Knob");
+    knob.AddComponent<engine::Image>().sprite = "joystick_knob";
+    hud.dragJoystick = knob.GetComponent<engine::RectTransform>();
+    hud.dragJoystickRange = {-70.0f, 70.0f};
+    hud.timeToHideJoystick = 2.0f;
+    hud.levelSelectionSubwindow = &MakeLevelMap(world, hud.sceneObject());
+    hud.collectionSubwindow = &MakeCollection(world, hud.sceneObject());
+    engine::SceneObject& arrow = MakePanel(world, hud.sceneObject(), "TargetingArrow");
+    auto& targetingArrow = arrow.AddComponent<game::TargetingArrow>();
+    targetingArrow.anmtr = arrow.GetComponent<engine::Animator>();
+    targetingArrow.rectTrans = arrow.GetComponent<engine::RectTransform>();
+    hud.targetingArrow = &targetingArrow;
+    engine::SceneObject& bag = MakePanel(world, hud.sceneObject(), "Bag");
+    hud.bagAnmtr = bag.GetComponent<engine::Animator>();
+    hud.slBagContents = &bag.AddComponent<engine::Slider>();
+    engine::SceneObject& filled = MakePanel(world, bag, "TxtFilled");
+    hud.txtFilledAnmtr = filled.GetComponent<engine::Animator>();
+    hud.bagAmount = &MakeLabel(world, bag, "BagAmount");
+    return hud;
 }
 
 }  // namespace
@@ -125,9 +225,9 @@ BuiltWorld BuildWorld(engine::World& world) {
     ui.AddComponent<engine::Canvas>();
     auto& uiManager = ui.AddComponent<game::UIManager>();
     uiManager.sceneName = "Main";
-    uiManager.gameplayWindow = &MakeWindow<game::Window>(world, ui, "GameplayWindow");
-    uiManager.normalCurrencyCounter = &MakeWindow<game::Window>(world, ui, "NormalCurrencyCounter");
-    uiManager.gemCurrencyCounter = &MakeWindow<game::Window>(world, ui, "GemCurrencyCounter");
+    uiManager.gameplayWindow = &MakeHud(world, ui);
+    uiManager.normalCurrencyCounter = &MakeCounter(world, ui, "NormalCurrencyCounter", game::Currency::Regular);
+    uiManager.gemCurrencyCounter = &MakeCounter(world, ui, "GemCurrencyCounter", game::Currency::Premium);
     auto& score = MakeWindow<game::ScoreWindow>(world, ui, "ScoreWindow");
     engine::SceneObject& next = world.CreateObject("BtnNext", &score.sceneObject());
     score.btnNext = &next.AddComponent<engine::Button>();

@@ -23,6 +23,8 @@ BuiltWorld BuildWorld(engine::World& world);
 
 // How many fields the world has.
 constexpr int kLevelCount = 2;
+// Treasure kinds, one collection tile each.
+constexpr int kTreasureKinds = 15;
 // Fields lie side by side along +z, this far apart.
 constexpr float kFieldSpacing = 40.0f;
 

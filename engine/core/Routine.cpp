@@ -57,6 +57,11 @@ void WaitAwaiter::await_suspend(Routine::Handle h) {
     if (kind == WaitKind::Until) s.predicate = std::move(predicate);
 }
 
+bool OwnerAwaiter::await_suspend(Routine::Handle h) noexcept {
+    owner = h.promise().state->owner;
+    return false;
+}
+
 bool RoutineWaitAwaiter::await_suspend(Routine::Handle h) {
     RoutineState& s = *h.promise().state;
     if (!s.scheduler->IsRunning(target)) return false;

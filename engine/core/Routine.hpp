@@ -159,6 +159,16 @@ struct RoutineWaitAwaiter {
     void await_resume() const noexcept {}
 };
 
+// Answers the component a routine runs on, without suspending: lets free routines (utility
+// transitions) reach the world's time.
+struct OwnerAwaiter {
+    Component* owner = nullptr;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(Routine::Handle h) noexcept;
+    Component& await_resume() const noexcept { return *owner; }
+};
+inline OwnerAwaiter ThisRoutineOwner() { return {}; }
+
 inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0.0, {}}; }
 inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0.0, {}}; }
 inline WaitAwaiter WaitSeconds(float seconds) { return {WaitKind::Seconds, seconds, {}}; }

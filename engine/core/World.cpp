@@ -6,7 +6,7 @@
 
 namespace engine {
 
-World::World(std::uint64_t seed) : random_(seed), routines_(*this) {}
+World::World(std::uint64_t seed) : routines_(*this) { Random::Shared().Seed(seed); }
 
 World::~World() {
     tearingDown_ = true;

@@ -76,7 +76,9 @@ public:
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
-    Random& random() { return random_; }
+    // The process-wide source, seeded by the world's seed, so utility code without a world draws
+    // from the same deterministic sequence.
+    Random& random() { return Random::Shared(); }
     RoutineScheduler& routines() { return routines_; }
     std::size_t objectCount() const;
     std::size_t componentCount() const;
@@ -123,7 +125,6 @@ private:
     void ActivateTree(SceneObject& o);
 
     Time time_;
-    Random random_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> registry_;

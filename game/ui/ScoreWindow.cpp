@@ -1,5 +1,6 @@
 #include "game/ui/ScoreWindow.hpp"
 
+#include "game/economy/CurrencyCounter.hpp"
 #include "game/ui/FadeWindow.hpp"
 #include "game/ui/UIManager.hpp"
 

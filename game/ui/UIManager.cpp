@@ -4,7 +4,9 @@
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "game/economy/CurrencyCounter.hpp"
 #include "game/ui/FadeWindow.hpp"
+#include "game/ui/GameplayWindow.hpp"
 #include "game/ui/LoadingScreenWindow.hpp"
 #include "game/ui/ScoreWindow.hpp"
 
@@ -22,10 +24,10 @@ void HideIf(Window* w) {
 }
 }  // namespace
 
-Window* UIManager::m_gameplayWindow() { return instance ? instance->gameplayWindow.get() : nullptr; }
+GameplayWindow* UIManager::m_gameplayWindow() { return instance ? instance->gameplayWindow.get() : nullptr; }
 FadeWindow* UIManager::m_fadeWindow() { return instance ? instance->fadeWindow.get() : nullptr; }
 ScoreWindow* UIManager::m_scoreWindow() { return instance ? instance->scoreWindow.get() : nullptr; }
-Window* UIManager::m_normalCurrencyCounter() { return instance ? instance->normalCurrencyCounter.get() : nullptr; }
+CurrencyCounter* UIManager::m_normalCurrencyCounter() { return instance ? instance->normalCurrencyCounter.get() : nullptr; }
 engine::Animator* UIManager::MoreLevelsSign() { return instance ? instance->moreLevelsSign.get() : nullptr; }
 
 void UIManager::OnCreate() {

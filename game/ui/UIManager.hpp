@@ -11,7 +11,9 @@
 
 namespace game {
 
+class CurrencyCounter;
 class FadeWindow;
+class GameplayWindow;
 class LoadingScreenWindow;
 class ScoreWindow;
 
@@ -20,17 +22,17 @@ public:
     static UIManager* instance;
 
     engine::Ref<LoadingScreenWindow> loadingScreenWindow;
-    engine::Ref<Window> gameplayWindow;
+    engine::Ref<GameplayWindow> gameplayWindow;
     engine::Ref<FadeWindow> fadeWindow;
     engine::Ref<ScoreWindow> scoreWindow;
-    engine::Ref<Window> normalCurrencyCounter;
-    engine::Ref<Window> gemCurrencyCounter;
+    engine::Ref<CurrencyCounter> normalCurrencyCounter;
+    engine::Ref<CurrencyCounter> gemCurrencyCounter;
     std::string sceneName;
 
-    static Window* m_gameplayWindow();
+    static GameplayWindow* m_gameplayWindow();
     static FadeWindow* m_fadeWindow();
     static ScoreWindow* m_scoreWindow();
-    static Window* m_normalCurrencyCounter();
+    static CurrencyCounter* m_normalCurrencyCounter();
     static engine::Animator* MoreLevelsSign();
 
     void SetMoreLevelsSign(engine::Animator* sign) { moreLevelsSign = sign; }

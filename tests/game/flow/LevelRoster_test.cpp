@@ -8,7 +8,9 @@
 #include "game/flow/TargetingLineRenderer.hpp"
 #include "game/player/Player.hpp"
 #include "game/save/SaveManager.hpp"
+#include "game/economy/CurrencyCounter.hpp"
 #include "game/ui/FadeWindow.hpp"
+#include "game/ui/GameplayWindow.hpp"
 #include "game/ui/ScoreWindow.hpp"
 #include "game/ui/UIManager.hpp"
 #include "tests/testkit/TestKit.hpp"
@@ -111,7 +113,8 @@ TEST(StartUpTest, TheOpeningLiftsTheCoverAfterTwoSeconds) {
     EXPECT_FALSE(ui->gameplayWindow->isShown());
     t.Seconds(0.15);
     EXPECT_FALSE(ui->fadeWindow->isShown());
-    for (game::Window* w : {ui->normalCurrencyCounter.get(), ui->gemCurrencyCounter.get(), ui->gameplayWindow.get()})
+    for (game::Window* w : std::initializer_list<game::Window*>{ui->normalCurrencyCounter.get(), ui->gemCurrencyCounter.get(),
+                                                                ui->gameplayWindow.get()})
         EXPECT_TRUE(w->isShown()) << w->name();
     EXPECT_FALSE(ui->scoreWindow->isShown());
     auto* canvas = ui->GetComponent<engine::Canvas>();

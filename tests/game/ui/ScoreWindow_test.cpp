@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/economy/CurrencyCounter.hpp"
 #include "game/flow/LevelManager.hpp"
 #include "game/player/Player.hpp"
 #include "game/ui/FadeWindow.hpp"

@@ -1,0 +1,43 @@
+// The window shown during play: the floating touch joystick with its hide timer, and the links to the
+// sub-windows and elements other systems open or fill.
+#pragma once
+#include <glm/glm.hpp>
+
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/ui/Window.hpp"
+
+namespace game {
+
+class LevelSelectionSubWindow;
+class CollectionSubwindow;
+class TargetingArrow;
+
+class GameplayWindow : public Window {
+public:
+    engine::Ref<Window> upgradesSubwindow;
+    engine::Ref<LevelSelectionSubWindow> levelSelectionSubwindow;
+    engine::Ref<CollectionSubwindow> collectionSubwindow;
+    engine::Ref<TargetingArrow> targetingArrow;
+    float timeToHideJoystick = 1.0f;
+    engine::RoutineHandle ieHideJoystick;
+    // The joystick group (its controller has "isShown") and its knob.
+    engine::Ref<engine::RectTransform> dragParent;
+    engine::Ref<engine::RectTransform> dragJoystick;
+    glm::vec2 dragJoystickRange{60.0f, 60.0f};
+    engine::Ref<engine::Slider> slBagContents;
+    engine::Ref<engine::Animator> txtFilledAnmtr;
+    engine::Ref<engine::Animator> bagAnmtr;
+    engine::Ref<engine::Text> bagAmount;
+
+    // speed: the drag vector in screen pixels.
+    void SetDragFeedback(glm::vec2 speed);
+    void StartJoystickHideTimer();
+    engine::Routine IEHideJoystick();
+
+    // The knob's anchored position for a drag vector.
+    static glm::vec2 KnobPosition(glm::vec2 speed, glm::vec2 range);
+};
+
+}  // namespace game

@@ -1,0 +1,14 @@
+#include "game/upgrades/CollectionItemUI.hpp"
+
+namespace game {
+
+void CollectionItemUI::SetAquired(bool aquired) {
+    if (engine::Image* b = background.get()) b->color = {1.0f, 1.0f, 1.0f, aquired ? 1.0f : 0.5f};
+    if (engine::Image* i = icon.get()) i->color = aquired ? glm::vec4(1.0f) : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void CollectionItemUI::SetIcon(const std::string& sprite) {
+    if (engine::Image* i = icon.get()) i->sprite = sprite;
+}
+
+}  // namespace game

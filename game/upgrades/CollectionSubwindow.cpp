@@ -1,0 +1,33 @@
+#include "game/upgrades/CollectionSubwindow.hpp"
+
+#include "game/save/SaveManager.hpp"
+
+namespace game {
+
+void CollectionSubwindow::SetUp() {
+    for (std::size_t i = 0; i < collectables.size(); ++i)
+        if (CollectionItemUI* tile = collectables[i].get())
+            tile->SetAquired(SaveManager::IsCollectionItemAquired(static_cast<int>(i)));
+}
+
+void CollectionSubwindow::AddCollectionItem(int id) {
+    SaveManager::SaveCollectionItemAquired(id, true);
+    if (id < 0 || id >= static_cast<int>(collectables.size())) return;
+    if (CollectionItemUI* tile = collectables[static_cast<std::size_t>(id)].get())
+        tile->SetAquired(SaveManager::IsCollectionItemAquired(id));
+}
+
+engine::Routine CollectionSubwindow::IEShow() {
+    SetUp();
+    co_await StartRoutine(Window::IEShow());
+    co_await engine::WaitSeconds(timeToShowHolder);
+    if (engine::Animator* holder = holderAnmtr.get()) holder->SetBool("isShown", true);
+}
+
+engine::Routine CollectionSubwindow::IEHide() {
+    if (engine::Animator* holder = holderAnmtr.get()) holder->SetBool("isShown", false);
+    co_await engine::WaitSeconds(timeToShowHolder);
+    co_await StartRoutine(Window::IEHide());
+}
+
+}  // namespace game

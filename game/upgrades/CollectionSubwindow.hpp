@@ -1,0 +1,24 @@
+// The collection window: one tile per treasure kind, and the saving of a newly collected treasure.
+#pragma once
+#include <vector>
+
+#include "game/ui/Window.hpp"
+#include "game/upgrades/CollectionItemUI.hpp"
+
+namespace game {
+
+class CollectionSubwindow : public Window {
+public:
+    engine::Ref<engine::Animator> holderAnmtr;
+    float timeToShowHolder = 0.5f;
+    // Entry i is the tile of treasure id i.
+    std::vector<engine::Ref<CollectionItemUI>> collectables;
+
+    void OnFirstFrame() override { SetUp(); }
+    void SetUp();
+    void AddCollectionItem(int id);
+    engine::Routine IEShow() override;
+    engine::Routine IEHide() override;
+};
+
+}  // namespace game

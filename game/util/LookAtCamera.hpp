@@ -1,0 +1,15 @@
+// Keeps a world object facing the same way as the main camera.
+#pragma once
+#include "engine/core/Component.hpp"
+#include "engine/render/Camera.hpp"
+
+namespace game {
+
+class LookAtCamera : public engine::Component {
+public:
+    void OnFrame() override {
+        if (engine::Camera* camera = engine::Camera::main(world())) transform().SetRotation(camera->transform().rotation());
+    }
+};
+
+}  // namespace game
