@@ -157,7 +157,7 @@ AnimatorControllerBuilder& AnimatorControllerBuilder::Trigger(std::string name) 
     return *this;
 }
 
-AnimatorControllerBuilder::LayerSpec& AnimatorControllerBuilder::CurrentLayer() {
+AnimatorControllerBuilder::LayerDraft& AnimatorControllerBuilder::CurrentLayer() {
     if (layers_.empty()) layers_.push_back({"Base Layer", {}, {}, {}});
     return layers_.back();
 }
@@ -216,17 +216,17 @@ AnimatorControllerPtr AnimatorControllerBuilder::Build() const {
     c->parameters_ = parameters_;
     const std::string where = "AnimatorController '" + name_ + "': ";
 
-    for (const LayerSpec& spec : layers_) {
+    for (const LayerDraft& draft : layers_) {
         AnimatorLayer layer;
-        layer.name = spec.name;
+        layer.name = draft.name;
         auto findState = [&](const std::string& n) {
             for (std::size_t i = 0; i < layer.states.size(); ++i)
                 if (layer.states[i].name == n) return static_cast<int>(i);
             return -1;
         };
-        for (const StateSpec& s : spec.states) {
+        for (const StateDraft& s : draft.states) {
             if (findState(s.name) >= 0) {
-                Log::Error(where + "state '" + s.name + "' declared twice in layer '" + spec.name + "'");
+                Log::Error(where + "state '" + s.name + "' declared twice in layer '" + draft.name + "'");
                 continue;
             }
             AnimatorState state;
@@ -236,16 +236,16 @@ AnimatorControllerPtr AnimatorControllerBuilder::Build() const {
             layer.states.push_back(std::move(state));
         }
         if (!layer.states.empty()) layer.defaultState = 0;
-        if (!spec.defaultState.empty()) {
-            const int d = findState(spec.defaultState);
+        if (!draft.defaultState.empty()) {
+            const int d = findState(draft.defaultState);
             if (d >= 0)
                 layer.defaultState = d;
             else
-                Log::Error(where + "default state '" + spec.defaultState + "' is not a state of layer '" +
-                           spec.name + "'");
+                Log::Error(where + "default state '" + draft.defaultState + "' is not a state of layer '" +
+                           draft.name + "'");
         }
 
-        for (const TransitionBuilder& t : spec.transitions) {
+        for (const TransitionBuilder& t : draft.transitions) {
             const std::string source = t.fromAnyState_ ? std::string("any state") : "'" + t.from_ + "'";
             const std::string label = "transition from " + source + " to '" + t.to_ + "'";
             AnimatorTransition out;

@@ -111,23 +111,23 @@ public:
     AnimatorControllerPtr Build() const;
 
 private:
-    struct StateSpec {
+    struct StateDraft {
         std::string name;
         AnimationClipPtr clip;
         float speed;
     };
-    struct LayerSpec {
+    struct LayerDraft {
         std::string name;
-        std::vector<StateSpec> states;
+        std::vector<StateDraft> states;
         std::string defaultState;
         std::deque<TransitionBuilder> transitions;
     };
-    LayerSpec& CurrentLayer();
+    LayerDraft& CurrentLayer();
     void AddParameter(AnimatorParameter parameter);
 
     std::string name_;
     std::vector<AnimatorParameter> parameters_;
-    std::deque<LayerSpec> layers_;
+    std::deque<LayerDraft> layers_;
 };
 
 struct ShowHideOptions {
