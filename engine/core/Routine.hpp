@@ -8,6 +8,10 @@
 //       co_await IEFade();               // nested: runs at once, this one waits until it ends
 //       co_await StartRoutine(IEOther()); // separately started: wait until it ends
 //   }
+//
+// GCC 12 destroys twice a lambda that captures by value something with a destructor (a string, a
+// handle) when the lambda is a temporary inside a co_await operand. Name such a lambda first, or
+// capture by reference: `auto ready = [name] {...}; co_await WaitUntil(ready);`.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -37,6 +37,8 @@ glm::vec3 EulerFromQuat(glm::quat q) {
     auto wrap = [](float deg) {
         deg = std::fmod(deg, 360.0f);
         if (deg < 0.0f) deg += 360.0f;
+        // A hair below zero wraps to 360.0f exactly in float; that is 0.
+        if (deg >= 360.0f) deg -= 360.0f;
         return deg;
     };
     return {wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z))};

@@ -22,6 +22,7 @@ glm::vec3 NormalizedOrZero(glm::vec3 v) {
 }
 
 // The common shape of the timed transitions: apply(t) each frame for t in [0, 1), then apply(1).
+// The lambdas capture by reference only (see the note in Routine.hpp).
 template <class Apply, class Alive>
 engine::Routine Transition(float duration, Apply apply, Alive alive) {
     engine::Component& owner = co_await engine::ThisRoutineOwner();
@@ -35,10 +36,6 @@ engine::Routine Transition(float duration, Apply apply, Alive alive) {
     if (alive()) apply(1.0f);
 }
 
-engine::Routine Delayed(float delay, std::function<void()> action) {
-    co_await engine::WaitSeconds(delay);
-    action();
-}
 
 }  // namespace
 
@@ -121,28 +118,24 @@ engine::Routine Helper::IEIncrementTextValue(engine::Ref<engine::Text> txt, floa
 }
 
 engine::Routine Helper::IEChangeActiveState(engine::Ref<engine::SceneObject> go, bool state, float delay) {
-    co_await Delayed(delay, [go, state] {
-        if (go) go->SetActive(state);
-    });
+    co_await engine::WaitSeconds(delay);
+    if (go) go->SetActive(state);
 }
 
 engine::Routine Helper::SetBoolAnimator(engine::Ref<engine::Animator> anmtr, std::string param, bool state, float delay) {
-    co_await Delayed(delay, [anmtr, param, state] {
-        if (anmtr) anmtr->SetBool(param, state);
-    });
+    co_await engine::WaitSeconds(delay);
+    if (anmtr) anmtr->SetBool(param, state);
 }
 
 engine::Routine Helper::SetIntAnimator(engine::Ref<engine::Animator> anmtr, std::string param, int value, float delay) {
-    co_await Delayed(delay, [anmtr, param, value] {
-        if (anmtr) anmtr->SetInteger(param, value);
-    });
+    co_await engine::WaitSeconds(delay);
+    if (anmtr) anmtr->SetInteger(param, value);
 }
 
 engine::Routine Helper::SetFloatAnimator(engine::Ref<engine::Animator> anmtr, std::string param, float value,
                                          float delay) {
-    co_await Delayed(delay, [anmtr, param, value] {
-        if (anmtr) anmtr->SetFloat(param, value);
-    });
+    co_await engine::WaitSeconds(delay);
+    if (anmtr) anmtr->SetFloat(param, value);
 }
 
 engine::Routine Helper::IETextWriter(engine::Ref<engine::Text> txtObject, std::string textToType, float timePerLetter) {
