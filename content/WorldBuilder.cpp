@@ -37,7 +37,9 @@ engine::AnimationClipPtr AlphaClip(const char* name, const char* property, float
 engine::SceneObject& MakePanel(engine::World& world, engine::SceneObject& parent, const char* name) {
     engine::SceneObject& o = world.CreateObject(name, &parent);
     o.AddComponent<engine::RectTransform>();
-    o.AddComponent<engine::CanvasGroup>().alpha = 0.0f;
+    auto& group = o.AddComponent<engine::CanvasGroup>();
+    group.alpha = 0.0f;
+    group.blocksRaycasts = group.interactable = false;
     o.AddComponent<engine::Animator>().controller = WindowController();
     return o;
 }
@@ -140,10 +142,21 @@ game::GameplayWindow& MakeHud(engine::World& world, engine::SceneObject& ui) {
 
 }  // namespace
 
+// Fades the group's alpha and switches its touch flags: on at the start of showing, off at the start
+// of hiding.
+engine::AnimationClipPtr WindowClip(const char* name, bool show) {
+    const float on = show ? 1.0f : 0.0f;
+    return engine::AnimationClipBuilder(name)
+        .Key("", "alpha", 0.0f, 1.0f - on)
+        .Key("", "alpha", kWindowFadeSeconds, on)
+        .Key("", "blocksRaycasts", 0.0f, on, true)
+        .Key("", "interactable", 0.0f, on, true)
+        .Build();
+}
+
 engine::AnimatorControllerPtr WindowController() {
-    static const engine::AnimatorControllerPtr controller = engine::MakeShowHideController(
-        "Window", AlphaClip("ANM_Window_Show", "alpha", 0.0f, 1.0f, kWindowFadeSeconds),
-        AlphaClip("ANM_Window_Hide", "alpha", 1.0f, 0.0f, kWindowFadeSeconds));
+    static const engine::AnimatorControllerPtr controller =
+        engine::MakeShowHideController("Window", WindowClip("ANM_Window_Show", true), WindowClip("ANM_Window_Hide", false));
     return controller;
 }
 
@@ -237,8 +250,11 @@ BuiltWorld BuildWorld(engine::World& world) {
     uiManager.loadingScreenWindow = &loading;
 
     engine::SceneObject& fade = world.CreateObject("FadeWindow", &ui);
+    fade.AddComponent<engine::RectTransform>().Stretch();
     auto& cover = fade.AddComponent<engine::Image>();
     cover.color = {0.0f, 0.0f, 0.0f, 1.0f};
+    // The cover is a picture only: touches during the fade still reach the game.
+    cover.raycastTarget = false;
     auto& fadeAnimator = fade.AddComponent<engine::Animator>();
     fadeAnimator.controller = FadeController();
     auto& fadeWindow = fade.AddComponent<game::FadeWindow>();

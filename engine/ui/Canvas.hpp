@@ -1,13 +1,21 @@
-// The interface canvas and its first elements: images with a colour, canvas groups, buttons and
-// sliders. Layout, text and hit testing grow here with the interface.
+// The interface canvas: a screen-covering root scaled from a portrait reference resolution. Including this
+// header brings the whole interface toolkit. Depends on the core, the camera (Screen) and the input service.
+//
+// Scale: the canvas matches the screen's width by default (matchWidthOrHeight = 0), so a portrait layout
+// keeps its full width on every phone and taller screens simply show more height; 1 matches the height,
+// and values between blend the two logarithmically. One canvas unit is scaleFactor() screen pixels.
 #pragma once
-#include <functional>
 #include <glm/glm.hpp>
-#include <string>
-#include <vector>
 
 #include "engine/core/Component.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UiSystem.hpp"
 
 namespace engine {
 
@@ -16,43 +24,18 @@ public:
     // Portrait reference resolution the interface is authored for.
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
     Ref<Camera> worldCamera;
-};
+    float matchWidthOrHeight = 0.0f;
+    // Canvases with a higher order lie on top; equal orders stack in creation order.
+    int sortingOrder = 0;
 
-// Animatable: "color.r", "color.g", "color.b", "color.a".
-class Image : public Component {
-public:
-    glm::vec4 color{1.0f};
-    std::string sprite;
-    bool raycastTarget = true;
-    bool SetAnimatedFloat(const std::string& property, float value) override;
-};
+    // Screen pixels per canvas unit, from the world's Screen.
+    float scaleFactor() const;
+    static float ScaleFactorFor(glm::vec2 screenSize, glm::vec2 referenceResolution, float matchWidthOrHeight);
+    // The canvas in canvas units (the screen divided by the scale).
+    glm::vec2 size() const;
 
-// Animatable: "alpha".
-class CanvasGroup : public Component {
-public:
-    float alpha = 1.0f;
-    bool interactable = true;
-    bool blocksRaycasts = true;
-    bool SetAnimatedFloat(const std::string& property, float value) override;
-};
-
-class Button : public Component {
-public:
-    bool interactable = true;
-    std::vector<std::function<void()>> onClick;
-    // Runs the click handlers when the button can be pressed; answers whether it was.
-    bool Click();
-};
-
-class Slider : public Component {
-public:
-    float minValue = 0.0f;
-    float maxValue = 1.0f;
-    float value() const { return value_; }
-    void SetValue(float v);
-
-private:
-    float value_ = 0.0f;
+    // Hooks the interface into the world's input, so touches learn whether they landed on it.
+    void OnCreate() override;
 };
 
 }  // namespace engine

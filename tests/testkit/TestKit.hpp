@@ -7,12 +7,26 @@
 //   t.Frame(0.35f);                // one frame of a chosen length
 //   t.prefs.GetInt("CurrentLevel");
 //
+// Fingers and keys (screen pixels from the bottom left). Each call queues its events and runs one frame,
+// so the handlers have run when it returns:
+//   t.FingerDown(0, {540, 960});   // down frame
+//   t.FingerMove(0, {600, 960});
+//   t.FingerUp(0);                 // lifts where the finger last was (FingerUp(0, pos) to move it first)
+//   t.Tap(0, {540, 960});          // down, then up: two frames
+//   t.Drag(0, from, to, 10);       // down at from, 10 frames of moves ending at to, up at to: 12 frames
+//   t.PressKey(engine::Key::Space);   // GetKeyDown is true when it returns; the key comes up next frame
+//   t.HoldKey(engine::Key::Left); ... t.ReleaseKey(engine::Key::Left);
+//   t.input();                     // the world's input, to queue several events for one frame
+//
 // A test that needs a real save file installs its own store with UseStore().
 #pragma once
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <map>
 #include <memory>
 
 #include "engine/core/World.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/platform/headless/HeadlessHost.hpp"
 #include "engine/prefs/MemoryPrefStore.hpp"
 
@@ -43,6 +57,18 @@ public:
         return predicate();
     }
 
+    engine::Input& input() { return engine::Input::Of(world); }
+    void FingerDown(int id, glm::vec2 screenPosition);
+    void FingerMove(int id, glm::vec2 screenPosition);
+    void FingerUp(int id);
+    void FingerUp(int id, glm::vec2 screenPosition);
+    void Tap(int id, glm::vec2 screenPosition);
+    // frames >= 1: the i-th move is at from + (to - from) * i / frames.
+    void Drag(int id, glm::vec2 from, glm::vec2 to, int frames);
+    void PressKey(engine::Key key);
+    void HoldKey(engine::Key key);
+    void ReleaseKey(engine::Key key);
+
     engine::MemoryPrefStore prefs;
 
 private:
@@ -52,6 +78,8 @@ private:
         Reset();
         ~Reset();
     } reset_;
+    // Where each finger was last put, for lifting it without naming a position.
+    std::map<int, glm::vec2> fingerPositions_;
 
 public:
     engine::World world;

@@ -108,6 +108,9 @@ TEST_F(HudTest, ShowingTheMapRereadsTheFlagsAndRaisesTheHolderAfterItsDelay) {
 
 TEST_F(HudTest, PressingASpotOnlyLogsItsLine) {
     game::MapSpot* first = hud->levelSelectionSubwindow->mapSpots[0].get();
+    EXPECT_FALSE(first->btnSelect->Click()) << "a closed map takes no presses";
+    hud->levelSelectionSubwindow->Show(true);
+    t.Seconds(0.7);
     ASSERT_TRUE(first->btnSelect->Click());
     EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "Haha nice try"));
     EXPECT_EQ(t.prefs.GetInt("CurrentLevel"), 0);
