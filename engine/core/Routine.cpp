@@ -67,6 +67,7 @@ bool RoutineWaitAwaiter::await_suspend(Routine::Handle h) {
     if (!s.scheduler->IsRunning(target)) return false;
     s.wait = WaitKind::Routine;
     s.waitingFor = target.id;
+    ++s.scheduler->routineWaiters_;
     s.frameIssued = s.scheduler->world().time().frameCount;
     return true;
 }
@@ -131,6 +132,7 @@ void RoutineScheduler::StopAll(const Component& owner) {
 }
 
 void RoutineScheduler::Resume(RoutineState& s) {
+    if (s.wait == WaitKind::Routine) --routineWaiters_;
     s.wait = WaitKind::None;
     s.predicate = nullptr;
     s.running = true;
@@ -142,6 +144,7 @@ void RoutineScheduler::Resume(RoutineState& s) {
 void RoutineScheduler::Finish(RoutineState& s) {
     if (s.finished) return;
     s.finished = true;
+    if (s.wait == WaitKind::Routine) --routineWaiters_;
     s.wait = WaitKind::None;
     s.predicate = nullptr;
     if (s.root) s.root.destroy();
@@ -149,7 +152,7 @@ void RoutineScheduler::Finish(RoutineState& s) {
     s.leaf = {};
     const std::uint64_t id = s.id;
     // Whoever waited for this routine continues now, in the same step, as if it had been nested.
-    for (std::size_t i = 0; i < states_.size(); ++i) {
+    for (std::size_t i = 0; i < states_.size() && routineWaiters_ > 0; ++i) {
         RoutineState& w = *states_[i];
         if (!w.finished && !w.running && w.wait == WaitKind::Routine && w.waitingFor == id) Resume(w);
     }

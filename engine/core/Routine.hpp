@@ -144,6 +144,8 @@ private:
     std::vector<std::unique_ptr<RoutineState>> states_;
     std::vector<std::uint64_t> endOfFrameBatch_;
     std::uint64_t nextId_ = 1;
+    // How many routines wait for another to end; lets Finish skip its scan in the common case.
+    std::size_t routineWaiters_ = 0;
 };
 
 // The waits a routine can await.
