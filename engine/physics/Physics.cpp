@@ -1,0 +1,682 @@
+// The per-world physics service: bookkeeping of colliders and bodies, the step (sliding bodies, trigger
+// pairs) and the callback dispatch. Depends on the engine core, the colliders, the Rigidbody and the grid.
+#include "engine/physics/Physics.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <numeric>
+
+#include "engine/core/Log.hpp"
+#include "engine/physics/Rigidbody.hpp"
+
+namespace engine {
+
+namespace {
+
+// A body moves at most this fraction of its thinnest solid's core per sub-step, so its core never
+// reaches the far side of a wall however thin the wall is.
+constexpr float kSubstepFraction = 0.45f;
+// Beyond this many sub-steps a step's motion is cut short rather than let through a wall.
+constexpr int kMaxSubsteps = 64;
+constexpr int kSolverIterations = 4;
+// Pushed this much past the surface, so a resting contact does not re-touch from rounding.
+constexpr float kSkin = 1e-4f;
+constexpr float kMinThickness = 1e-3f;
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+    const std::uint32_t lo = std::min(a, b);
+    const std::uint32_t hi = std::max(a, b);
+    return (static_cast<std::uint64_t>(lo) << 32) | hi;
+}
+
+bool ValidLayer(int layer) { return layer >= 0 && layer < Physics::kLayerCount; }
+
+}  // namespace
+
+Physics::Physics(World& world) : world_(world) {
+    // Services live as long as their world, so these systems never outlive the service.
+    world_.AddSystem(FramePhase::PhysicsSimulate, [this] { Simulate(); });
+    world_.AddSystem(FramePhase::PhysicsCallbacks, [this] { DispatchCallbacks(); });
+}
+
+Physics::~Physics() = default;
+
+Physics& Physics::Of(World& world) {
+    if (auto* existing = world.Service<Physics>()) return *existing;
+    return world.AddService<Physics>(world);
+}
+
+// ---- layers ----
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (!ValidLayer(a) || !ValidLayer(b)) {
+        Log::Error("Physics: layers run from 0 to 31; asked to change " + std::to_string(a) + " and " +
+                   std::to_string(b));
+        return;
+    }
+    if (ignore) {
+        ignore_[a] |= 1u << b;
+        ignore_[b] |= 1u << a;
+    } else {
+        ignore_[a] &= ~(1u << b);
+        ignore_[b] &= ~(1u << a);
+    }
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) const {
+    if (!ValidLayer(a) || !ValidLayer(b)) return false;
+    return Ignores(a, b);
+}
+
+int Physics::LayerOf(const Collider& c) {
+    return static_cast<int>(static_cast<unsigned>(c.sceneObject().layer()) & 31u);
+}
+
+Rigidbody* Physics::FindBody(const Collider& c) { return c.attachedRigidbody(); }
+
+// ---- joining and leaving ----
+
+void Physics::Join(Collider& collider) {
+    collider.physics_ = this;
+    // Disabled and enabled again before its last pairs were closed: it simply stays.
+    if (collider.slot_ != Collider::kNoSlot && collider.slot_ < entries_.size()) {
+        Entry& e = entries_[collider.slot_];
+        if (e.collider == &collider && e.role == Role::Left) {
+            e.role = Role::Pending;
+            pending_.push_back(collider.slot_);
+            return;
+        }
+    }
+    std::uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& e = entries_[slot];
+    e = Entry{};
+    e.collider = &collider;
+    e.role = Role::Pending;
+    collider.slot_ = slot;
+    pending_.push_back(slot);
+}
+
+void Physics::Leave(Collider& collider) {
+    if (collider.slot_ == Collider::kNoSlot || collider.slot_ >= entries_.size()) return;
+    Entry& e = entries_[collider.slot_];
+    if (e.collider != &collider || e.role == Role::Left || e.role == Role::Free) return;
+    if (e.role == Role::Static) staticsDirty_ = true;
+    if (e.role == Role::Moving) moversDirty_ = true;
+    e.role = Role::Left;
+    e.body = nullptr;
+    e.leftAtStep = stepCount_;
+    if (!e.queued) {
+        e.queued = true;
+        leaving_.push_back(collider.slot_);
+    }
+}
+
+void Physics::Forget(Collider& collider) {
+    if (collider.slot_ == Collider::kNoSlot || collider.slot_ >= entries_.size()) return;
+    Entry& e = entries_[collider.slot_];
+    if (e.collider != &collider) return;
+    if (e.role != Role::Left) Leave(collider);
+    const Transform& t = collider.transform();
+    Departed d{collider.slot_,
+               collider.kind_,
+               collider.params_,
+               collider.isTrigger,
+               collider.sceneObject().layer(),
+               collider.sceneObject().name(),
+               collider.sceneObject().tag(),
+               t.position(),
+               t.rotation(),
+               t.lossyScale()};
+    departed_.push_back(std::move(d));
+    e.collider = nullptr;
+}
+
+void Physics::ShapeChanged(Collider& collider) {
+    if (collider.slot_ == Collider::kNoSlot || collider.slot_ >= entries_.size()) return;
+    const Entry& e = entries_[collider.slot_];
+    if (e.collider == &collider && e.role == Role::Static) staticsDirty_ = true;
+}
+
+void Physics::Join(Rigidbody& body) {
+    body.physics_ = this;
+    body.index_ = static_cast<std::uint32_t>(bodies_.size());
+    bodies_.push_back(&body);
+    newBodies_.push_back(&body);
+}
+
+void Physics::Leave(Rigidbody& body) {
+    if (body.index_ < bodies_.size() && bodies_[body.index_] == &body) {
+        bodies_[body.index_] = nullptr;
+        bodyHoles_ = true;
+    }
+    body.index_ = Rigidbody::kNoIndex;
+    newBodies_.erase(std::remove(newBodies_.begin(), newBodies_.end(), &body), newBodies_.end());
+    // Its colliders find their new role at the next step, when moving colliders look up their body again;
+    // until then no callback goes to the body's object through them. Every collider that can hold this
+    // body is in the moving list, which changes only at a step.
+    for (std::uint32_t slot : moverSlots_)
+        if (entries_[slot].body == &body) entries_[slot].body = nullptr;
+}
+
+void Physics::CompactBodies() {
+    if (!bodyHoles_) return;
+    std::size_t out = 0;
+    for (Rigidbody* b : bodies_)
+        if (b) {
+            b->index_ = static_cast<std::uint32_t>(out);
+            bodies_[out++] = b;
+        }
+    bodies_.resize(out);
+    bodyHoles_ = false;
+}
+
+void Physics::ReleaseSlots() {
+    // A slot is given back once the step after its collider left has sent its Exits.
+    std::size_t out = 0;
+    for (std::uint32_t slot : leaving_) {
+        Entry& e = entries_[slot];
+        if (e.role != Role::Left) {
+            e.queued = false;
+            continue;
+        }
+        if (e.leftAtStep >= stepCount_) {
+            leaving_[out++] = slot;
+            continue;
+        }
+        if (e.collider) e.collider->slot_ = Collider::kNoSlot;
+        for (std::size_t i = 0; i < departed_.size(); ++i)
+            if (departed_[i].slot == slot) {
+                departed_[i] = std::move(departed_.back());
+                departed_.pop_back();
+                break;
+            }
+        e = Entry{};
+        freeSlots_.push_back(slot);
+    }
+    leaving_.resize(out);
+}
+
+// ---- keeping the roles, the grid and the shapes up to date ----
+
+Physics::Pose Physics::PoseOf(const Transform& t) {
+    Pose pose;
+    pose.parent = t.parent();
+    const glm::vec3 p = t.localPosition();
+    const glm::quat r = t.localRotation();
+    const glm::vec3 s = t.localScale();
+    const float values[10] = {p.x, p.y, p.z, r.w, r.x, r.y, r.z, s.x, s.y, s.z};
+    std::memcpy(pose.bits, values, sizeof values);
+    return pose;
+}
+
+bool Physics::SamePose(const Pose& cached, const Transform& t) {
+    // Bits, not float equality: no branch per value, and a NaN stays equal to itself.
+    const Pose now = PoseOf(t);
+    std::uint32_t differ = 0;
+    for (int k = 0; k < 10; ++k) differ |= cached.bits[k] ^ now.bits[k];
+    return differ == 0 && cached.parent == now.parent;
+}
+
+void Physics::Classify(std::uint32_t slot) {
+    Entry& e = entries_[slot];
+    Rigidbody* body = FindBody(*e.collider);
+    const Role next = body ? Role::Moving : Role::Static;
+    e.body = body;
+    if (e.role == next) return;
+    if (e.role == Role::Static || next == Role::Static) staticsDirty_ = true;
+    if (e.role == Role::Moving || next == Role::Moving) moversDirty_ = true;
+    e.role = next;
+}
+
+void Physics::ReclassifySubtree(const Transform& root) {
+    for (const auto& c : root.sceneObject().components())
+        if (auto* collider = dynamic_cast<Collider*>(c.get())) {
+            const std::uint32_t slot = collider->slot_;
+            if (slot < entries_.size() && entries_[slot].collider == collider && entries_[slot].role == Role::Static)
+                Classify(slot);
+        }
+    for (const Transform* child : root.children()) ReclassifySubtree(*child);
+}
+
+bool Physics::StaticPosesChanged() const {
+    // The transforms lie all over the heap: ask for the next ones early, since the loop is memory bound.
+    constexpr std::size_t kAhead = 16;
+    const std::size_t n = staticTransforms_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            // The local pose may straddle two cache lines.
+            const char* ahead = reinterpret_cast<const char*>(staticTransforms_[i + kAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(Transform) - 1);
+        }
+        if (!SamePose(staticPoses_[i], *staticTransforms_[i])) return true;
+    }
+    // Every static still has the parent it had, so each ancestor is alive when reached, deepest first.
+    for (const AncestorPose& a : ancestors_)
+        if (!SamePose(a.pose, *a.transform)) return true;
+    return false;
+}
+
+void Physics::RebuildStatics() {
+    if (reclassifyStatics_)
+        for (std::uint32_t slot = 0; slot < entries_.size(); ++slot)
+            if (entries_[slot].role == Role::Static) Classify(slot);
+
+    staticSlots_.clear();
+    for (std::uint32_t slot = 0; slot < entries_.size(); ++slot)
+        if (entries_[slot].role == Role::Static) staticSlots_.push_back(slot);
+    const std::size_t n = staticSlots_.size();
+    staticShapes_.resize(n);
+    staticBounds_.resize(n);
+    staticTransforms_.resize(n);
+    staticPoses_.resize(n);
+    ancestors_.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Collider& c = *entries_[staticSlots_[i]].collider;
+        staticShapes_[i] = c.worldShape();
+        staticBounds_[i] = staticShapes_[i].bounds();
+        const Transform* t = &c.transform();
+        staticTransforms_[i] = t;
+        staticPoses_[i] = PoseOf(*t);
+        int depth = 0;
+        for (const Transform* p = t->parent(); p; p = p->parent()) ++depth;
+        for (const Transform* p = t->parent(); p; p = p->parent()) ancestors_.push_back({p, PoseOf(*p), --depth});
+    }
+    const std::less<const Transform*> before;
+    std::sort(ancestors_.begin(), ancestors_.end(),
+              [&](const AncestorPose& a, const AncestorPose& b) { return before(a.transform, b.transform); });
+    ancestors_.erase(std::unique(ancestors_.begin(), ancestors_.end(),
+                                 [](const AncestorPose& a, const AncestorPose& b) { return a.transform == b.transform; }),
+                     ancestors_.end());
+    std::sort(ancestors_.begin(), ancestors_.end(), [&](const AncestorPose& a, const AncestorPose& b) {
+        return a.depth != b.depth ? a.depth > b.depth : before(a.transform, b.transform);
+    });
+
+    grid_.Build(staticBounds_, gridCellSize);
+    ++gridBuilds_;
+    staticsDirty_ = false;
+    reclassifyStatics_ = false;
+}
+
+void Physics::RebuildMoverList() {
+    moverSlots_.clear();
+    for (std::uint32_t slot = 0; slot < entries_.size(); ++slot)
+        if (entries_[slot].role == Role::Moving) moverSlots_.push_back(slot);
+    const std::size_t n = moverSlots_.size();
+    moverShapes_.resize(n);
+    moverBounds_.resize(n);
+    moverBody_.resize(n);
+    moverOrder_.resize(n);
+    moversDirty_ = false;
+}
+
+void Physics::UpdateMovers() {
+    const std::size_t n = moverSlots_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry& e = entries_[moverSlots_[i]];
+        moverShapes_[i] = e.collider->worldShape();
+        moverBounds_[i] = moverShapes_[i].bounds();
+        moverBody_[i] = e.body->index_;
+    }
+    // Each body's colliders, for the body to find its own shapes in one place.
+    bodyMoverStart_.assign(bodies_.size() + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) ++bodyMoverStart_[moverBody_[i] + 1];
+    for (std::size_t b = 0; b < bodies_.size(); ++b) bodyMoverStart_[b + 1] += bodyMoverStart_[b];
+    bodyMovers_.resize(n);
+    cursor_.assign(bodyMoverStart_.begin(), bodyMoverStart_.end());
+    for (std::size_t i = 0; i < n; ++i) bodyMovers_[cursor_[moverBody_[i]]++] = static_cast<std::uint32_t>(i);
+}
+
+void Physics::Sync() {
+    CompactBodies();
+    // A body that arrived takes over the static colliders under it.
+    for (Rigidbody* body : newBodies_) ReclassifySubtree(body->transform());
+    newBodies_.clear();
+    for (std::uint32_t slot : pending_)
+        if (entries_[slot].role == Role::Pending) Classify(slot);
+    pending_.clear();
+    // Moving colliders look their body up again: it may have gone, or the collider been reparented.
+    for (std::uint32_t slot : moverSlots_)
+        if (entries_[slot].role == Role::Moving) Classify(slot);
+    if (!staticsDirty_ && StaticPosesChanged()) {
+        // Moved, or reparented (perhaps under a body): every static is looked at again.
+        staticsDirty_ = true;
+        reclassifyStatics_ = true;
+    }
+    if (staticsDirty_) RebuildStatics();
+    if (moversDirty_) RebuildMoverList();
+    UpdateMovers();
+}
+
+void Physics::SyncTransforms() { Sync(); }
+
+// ---- the step ----
+
+void Physics::Simulate() {
+    ++stepCount_;
+    Sync();
+    MoveBodies(world_.time().fixedDeltaTime);
+    FindPairs();
+    MergePairs();
+}
+
+void Physics::MoveBodies(float dt) {
+    for (std::uint32_t i = 0; i < bodies_.size(); ++i) {
+        Rigidbody* body = bodies_[i];
+        if (!body) continue;
+        if (body->isKinematic) {
+            body->pendingForce_ = glm::vec3(0.0f);
+            continue;
+        }
+        MoveBody(*body, i, dt);
+    }
+}
+
+void Physics::GatherObstacles(std::uint32_t bodyIndex, const Bounds& swept) {
+    obstacles_.clear();
+    grid_.Query(swept, staticBounds_, [&](std::uint32_t s) {
+        const Collider& c = *entries_[staticSlots_[s]].collider;
+        if (!c.isTrigger) obstacles_.push_back({&staticShapes_[s], LayerOf(c)});
+    });
+    for (std::size_t m = 0; m < moverSlots_.size(); ++m) {
+        if (moverBody_[m] == bodyIndex || !moverBounds_[m].Intersects(swept)) continue;
+        const Collider& c = *entries_[moverSlots_[m]].collider;
+        if (!c.isTrigger) obstacles_.push_back({&moverShapes_[m], LayerOf(c)});
+    }
+}
+
+void Physics::ShiftOwnSolids(glm::vec3 delta) {
+    for (const OwnSolid& own : ownSolids_) moverShapes_[own.mover].Translate(delta);
+}
+
+float Physics::WorstPenetration() const {
+    float worst = 0.0f;
+    for (const OwnSolid& own : ownSolids_)
+        for (const Obstacle& o : obstacles_) {
+            if (Ignores(own.layer, o.layer)) continue;
+            Contact c;
+            if (Penetration(moverShapes_[own.mover], *o.shape, c)) worst = std::max(worst, c.depth / own.thickness);
+        }
+    return worst;
+}
+
+void Physics::MoveBody(Rigidbody& body, std::uint32_t bodyIndex, float dt) {
+    glm::vec3 keep(1.0f);
+    if (HasAny(body.constraints, RigidbodyConstraints::FreezePositionX)) keep.x = 0.0f;
+    if (HasAny(body.constraints, RigidbodyConstraints::FreezePositionY)) keep.y = 0.0f;
+    if (HasAny(body.constraints, RigidbodyConstraints::FreezePositionZ)) keep.z = 0.0f;
+
+    glm::vec3 v = body.velocity;
+    if (body.useGravity) v += gravity * dt;
+    if (body.mass > 0.0f) v += body.pendingForce_ / body.mass * dt;
+    body.pendingForce_ = glm::vec3(0.0f);
+    if (body.linearDamping > 0.0f) v *= 1.0f / (1.0f + body.linearDamping * dt);
+    v *= keep;
+
+    const std::uint32_t begin = bodyMoverStart_[bodyIndex];
+    const std::uint32_t end = bodyMoverStart_[bodyIndex + 1];
+    ownSolids_.clear();
+    float thickness = std::numeric_limits<float>::max();
+    Bounds swept;
+    for (std::uint32_t k = begin; k < end; ++k) {
+        const std::uint32_t m = bodyMovers_[k];
+        const Collider& c = *entries_[moverSlots_[m]].collider;
+        if (c.isTrigger) continue;
+        const float core = std::max(moverShapes_[m].coreThickness(), kMinThickness);
+        swept = ownSolids_.empty() ? moverBounds_[m] : swept.Union(moverBounds_[m]);
+        ownSolids_.push_back({m, LayerOf(c), core});
+        thickness = std::min(thickness, core);
+    }
+
+    glm::vec3 d = v * dt;
+    glm::vec3 total(0.0f);
+    if (ownSolids_.empty()) {
+        total = d;
+    } else {
+        const float maxStep = kSubstepFraction * thickness;
+        const float length = glm::length(d);
+        int substeps = std::max(1, static_cast<int>(std::ceil(length / maxStep)));
+        if (substeps > kMaxSubsteps) {
+            d *= static_cast<float>(kMaxSubsteps) * maxStep / length;
+            substeps = kMaxSubsteps;
+        }
+        GatherObstacles(bodyIndex, swept.Expanded(glm::length(d) + thickness));
+        if (obstacles_.empty()) {
+            total = d;
+        } else {
+            glm::vec3 step = d / static_cast<float>(substeps);
+            float worstBefore = WorstPenetration();
+            for (int i = 0; i < substeps; ++i) {
+                const glm::vec3 stepStart = total;
+                ShiftOwnSolids(step);
+                total += step;
+                for (int iteration = 0; iteration < kSolverIterations; ++iteration) {
+                    bool pushed = false;
+                    for (const OwnSolid& own : ownSolids_)
+                        for (const Obstacle& o : obstacles_) {
+                            if (Ignores(own.layer, o.layer)) continue;
+                            Contact c;
+                            if (!Penetration(moverShapes_[own.mover], *o.shape, c)) continue;
+                            const glm::vec3 push = c.normal * (c.depth + kSkin) * keep;
+                            ShiftOwnSolids(push);
+                            total += push;
+                            pushed = true;
+                            // Slide: what went into the surface is gone, from the velocity and the rest of the step.
+                            const float into = glm::dot(v, c.normal);
+                            if (into < 0.0f) v = (v - into * c.normal) * keep;
+                            const float ahead = glm::dot(step, c.normal);
+                            if (ahead < 0.0f) step = (step - ahead * c.normal) * keep;
+                        }
+                    if (!pushed) break;
+                }
+                // Pushes that fought each other (a narrow corner) and left the core deeper in than it
+                // was: stay where the sub-step began rather than risk coming out on the far side.
+                const float worst = WorstPenetration();
+                if (worst > 0.5f && worst > worstBefore + 1e-3f) {
+                    ShiftOwnSolids(stepStart - total);
+                    total = stepStart;
+                    break;
+                }
+                worstBefore = worst;
+            }
+        }
+    }
+    body.velocity = v;
+
+    if (total != glm::vec3(0.0f)) {
+        Transform& t = body.transform();
+        t.SetPosition(t.position() + total);
+    }
+    // The body's colliders where it ended, for the bodies after it and for the trigger pairs.
+    for (std::uint32_t k = begin; k < end; ++k) {
+        const std::uint32_t m = bodyMovers_[k];
+        moverShapes_[m] = entries_[moverSlots_[m]].collider->worldShape();
+        moverBounds_[m] = moverShapes_[m].bounds();
+    }
+}
+
+void Physics::FindPairs() {
+    found_.clear();
+    const std::size_t n = moverSlots_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t slot = moverSlots_[i];
+        const Collider& c = *entries_[slot].collider;
+        const bool trigger = c.isTrigger;
+        const int layer = LayerOf(c);
+        const Shape& shape = moverShapes_[i];
+        grid_.Query(moverBounds_[i], staticBounds_, [&](std::uint32_t s) {
+            const Collider& other = *entries_[staticSlots_[s]].collider;
+            if (!trigger && !other.isTrigger) return;
+            if (Ignores(layer, LayerOf(other))) return;
+            if (Overlaps(shape, staticShapes_[s])) found_.push_back(PairKey(slot, staticSlots_[s]));
+        });
+    }
+
+    // Moving against moving: sweep along x.
+    for (std::size_t i = 0; i < n; ++i) moverOrder_[i] = static_cast<std::uint32_t>(i);
+    std::sort(moverOrder_.begin(), moverOrder_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const float ax = moverBounds_[a].min.x, bx = moverBounds_[b].min.x;
+        return ax != bx ? ax < bx : a < b;
+    });
+    for (std::size_t ai = 0; ai < n; ++ai) {
+        const std::uint32_t a = moverOrder_[ai];
+        const Collider& ca = *entries_[moverSlots_[a]].collider;
+        for (std::size_t bi = ai + 1; bi < n; ++bi) {
+            const std::uint32_t b = moverOrder_[bi];
+            if (moverBounds_[b].min.x > moverBounds_[a].max.x) break;
+            if (moverBody_[a] == moverBody_[b] || !moverBounds_[a].Intersects(moverBounds_[b])) continue;
+            const Collider& cb = *entries_[moverSlots_[b]].collider;
+            if (!ca.isTrigger && !cb.isTrigger) continue;
+            if (Ignores(LayerOf(ca), LayerOf(cb))) continue;
+            if (Overlaps(moverShapes_[a], moverShapes_[b])) found_.push_back(PairKey(moverSlots_[a], moverSlots_[b]));
+        }
+    }
+    std::sort(found_.begin(), found_.end());
+    found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
+}
+
+void Physics::MergePairs() {
+    // Exits before Enters before Stays, each in pair order: a receiver hears of leaving one cell before
+    // entering the next. The merge walks the pairs in order, so each kind only needs its own list.
+    events_.clear();
+    enters_.clear();
+    stays_.clear();
+    nextActive_.clear();
+    std::size_t i = 0, j = 0;
+    while (i < active_.size() || j < found_.size()) {
+        if (j == found_.size() || (i < active_.size() && active_[i] < found_[j])) {
+            events_.push_back({active_[i++], EventKind::Exit});
+        } else if (i == active_.size() || found_[j] < active_[i]) {
+            enters_.push_back({found_[j], EventKind::Enter});
+            nextActive_.push_back(found_[j++]);
+        } else {
+            stays_.push_back({found_[j], EventKind::Stay});
+            nextActive_.push_back(found_[j]);
+            ++i;
+            ++j;
+        }
+    }
+    active_.swap(nextActive_);
+    events_.insert(events_.end(), enters_.begin(), enters_.end());
+    events_.insert(events_.end(), stays_.begin(), stays_.end());
+}
+
+// ---- dispatch ----
+
+bool Physics::Receives(std::uint32_t slot) const {
+    const Entry& e = entries_[slot];
+    return e.collider && e.role != Role::Left && e.role != Role::Free;
+}
+
+Collider& Physics::Ghost(ColliderKind kind) {
+    if (!ghostWorld_) ghostWorld_ = std::make_unique<World>();
+    Collider*& ghost = ghosts_[static_cast<int>(kind)];
+    if (!ghost) {
+        // Never spawned: its components are never created, never run, and never join a service.
+        SceneObject& o = ghostWorld_->CreateObject("departed");
+        switch (kind) {
+            case ColliderKind::Box: ghost = &o.AddComponent<BoxCollider>(); break;
+            case ColliderKind::Sphere: ghost = &o.AddComponent<SphereCollider>(); break;
+            case ColliderKind::Capsule: ghost = &o.AddComponent<CapsuleCollider>(); break;
+        }
+    }
+    return *ghost;
+}
+
+Collider* Physics::Resolve(std::uint32_t slot) {
+    if (Collider* c = entries_[slot].collider) return c;
+    for (const Departed& d : departed_) {
+        if (d.slot != slot) continue;
+        Collider& ghost = Ghost(d.kind);
+        SceneObject& o = ghost.sceneObject();
+        o.SetName(d.name);
+        o.SetTag(d.tag);
+        o.SetLayer(d.layer);
+        o.transform().SetLocalPosition(d.position);
+        o.transform().SetLocalRotation(d.rotation);
+        o.transform().SetLocalScale(d.scale);
+        ghost.params_ = d.params;
+        ghost.isTrigger = d.isTrigger;
+        return &ghost;
+    }
+    return nullptr;
+}
+
+bool Physics::DeliverToObject(SceneObject& object, std::uint32_t receiver, std::uint32_t other, EventKind kind) {
+    // Components added by these callbacks wait for the next event; indices, since the list may grow.
+    const std::size_t count = object.components().size();
+    for (std::size_t i = 0; i < count && i < object.components().size(); ++i) {
+        Component* c = object.components()[i].get();
+        if (!c->isActiveAndEnabled()) continue;
+        Collider* o = Resolve(other);
+        if (!o) return false;
+        switch (kind) {
+            case EventKind::Enter: c->OnTriggerEnter(*o); break;
+            case EventKind::Stay: c->OnTriggerStay(*o); break;
+            case EventKind::Exit: c->OnTriggerExit(*o); break;
+        }
+        if (!Receives(receiver)) return false;
+    }
+    return true;
+}
+
+void Physics::DeliverSide(std::uint32_t receiver, std::uint32_t other, EventKind kind) {
+    if (!Receives(receiver)) return;
+    SceneObject& object = entries_[receiver].collider->sceneObject();
+    if (!DeliverToObject(object, receiver, other, kind)) return;
+    // The body this step found for the collider; a body that left since is cleared from its entries.
+    Rigidbody* body = entries_[receiver].role == Role::Moving ? entries_[receiver].body : nullptr;
+    if (body && &body->sceneObject() != &object) DeliverToObject(body->sceneObject(), receiver, other, kind);
+}
+
+void Physics::DispatchCallbacks() {
+    // By index: callbacks may create colliders, which grows entries_ but never touches events_.
+    for (std::size_t k = 0; k < events_.size(); ++k) {
+        const Event e = events_[k];
+        const auto lo = static_cast<std::uint32_t>(e.pair >> 32);
+        const auto hi = static_cast<std::uint32_t>(e.pair & 0xffffffffu);
+        DeliverSide(lo, hi, e.kind);
+        DeliverSide(hi, lo, e.kind);
+    }
+    events_.clear();
+    ReleaseSlots();
+}
+
+// ---- queries ----
+
+std::size_t Physics::OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& results,
+                                   std::uint32_t layerMask, QueryTriggers triggers) {
+    results.clear();
+    querySlots_.clear();
+    const Shape probe = Shape::Sphere(center, std::abs(radius));
+    const Bounds area = probe.bounds();
+    auto wanted = [&](const Collider& c) {
+        if (triggers == QueryTriggers::Ignore && c.isTrigger) return false;
+        return ((layerMask >> LayerOf(c)) & 1u) != 0;
+    };
+    grid_.Query(area, staticBounds_, [&](std::uint32_t s) {
+        const Entry& e = entries_[staticSlots_[s]];
+        if (e.role != Role::Static || !wanted(*e.collider)) return;
+        if (Overlaps(probe, staticShapes_[s])) querySlots_.push_back(staticSlots_[s]);
+    });
+    for (std::size_t m = 0; m < moverSlots_.size(); ++m) {
+        const Entry& e = entries_[moverSlots_[m]];
+        if (e.role != Role::Moving || !moverBounds_[m].Intersects(area) || !wanted(*e.collider)) continue;
+        if (Overlaps(probe, moverShapes_[m])) querySlots_.push_back(moverSlots_[m]);
+    }
+    std::sort(querySlots_.begin(), querySlots_.end());
+    for (std::uint32_t slot : querySlots_) results.push_back(entries_[slot].collider);
+    return results.size();
+}
+
+}  // namespace engine

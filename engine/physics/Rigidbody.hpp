@@ -1,0 +1,68 @@
+// The Rigidbody component: gives its object (and the colliders under it) a velocity that the physics
+// steps integrate, sliding along solid colliders. Depends on the engine core and the Physics service.
+#pragma once
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.hpp"
+
+namespace engine {
+
+class Physics;
+
+enum class RigidbodyConstraints : std::uint8_t {
+    None = 0,
+    FreezePositionX = 1 << 0,
+    FreezePositionY = 1 << 1,
+    FreezePositionZ = 1 << 2,
+    // Bodies are not rotated by the steps; these only say so for code that reads them.
+    FreezeRotationX = 1 << 3,
+    FreezeRotationY = 1 << 4,
+    FreezeRotationZ = 1 << 5,
+    FreezePosition = FreezePositionX | FreezePositionY | FreezePositionZ,
+    FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
+    FreezeAll = FreezePosition | FreezeRotation,
+};
+
+constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
+    return static_cast<RigidbodyConstraints>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) {
+    return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(flags)) != 0;
+}
+
+// Each physics step a body that is not kinematic: takes gravity (when asked) and the forces added
+// since the last step, is damped (v *= 1 / (1 + linearDamping * dt)), loses the frozen axes, and
+// moves by velocity * dt, sliding along the solid colliders of other objects without ever passing
+// through one. Its own solid colliders (on its object or on children without a Rigidbody of their
+// own) are its shape. Hitting a wall removes the velocity going into it. A kinematic body moves only
+// when code sets its transform; it pushes bodies it is moved into but is never pushed itself.
+class Rigidbody : public Component {
+public:
+    glm::vec3 velocity{0.0f};
+    float linearDamping = 0.0f;
+    // Only divides the forces and impulses added below.
+    float mass = 1.0f;
+    bool isKinematic = false;
+    bool useGravity = false;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+
+    // A force (mass times acceleration) acting over the next physics step.
+    void AddForce(glm::vec3 force) { pendingForce_ += force; }
+    // A change of momentum, felt at once in velocity.
+    void AddImpulse(glm::vec3 impulse) { velocity += impulse / (mass > 0.0f ? mass : 1.0f); }
+
+    void OnEnable() final;
+    void OnDisable() final;
+
+private:
+    friend class Physics;
+    static constexpr std::uint32_t kNoIndex = 0xffffffffu;
+
+    glm::vec3 pendingForce_{0.0f};
+    Physics* physics_ = nullptr;
+    std::uint32_t index_ = kNoIndex;
+};
+
+}  // namespace engine
