@@ -6,6 +6,14 @@
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/rope/Rope.hpp"
+#include "engine/rope/RopeCursor.hpp"
+#include "engine/rope/RopeExtrudedRenderer.hpp"
+#include "engine/rope/RopeFixedUpdater.hpp"
+#include "engine/rope/RopePathSmoother.hpp"
+#include "engine/rope/RopeSolver.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/economy/CurrencyCounter.hpp"
@@ -19,6 +27,9 @@
 #include "game/ui/LevelSelectionSubWindow.hpp"
 #include "game/ui/TargetingArrow.hpp"
 #include "game/upgrades/CollectionSubwindow.hpp"
+#include "game/vacuum/FollowRope.hpp"
+#include "game/vacuum/RopeLengthChecker.hpp"
+#include "game/vacuum/VacuumManager.hpp"
 #include "game/ui/LoadingScreenWindow.hpp"
 #include "game/ui/ScoreWindow.hpp"
 #include "game/ui/UIManager.hpp"
@@ -47,6 +58,8 @@ engine::SceneObject& MakePanel(engine::World& world, engine::SceneObject& parent
 template <class W>
 W& MakeWindow(engine::World& world, engine::SceneObject& parent, const char* name) {
     engine::SceneObject& o = MakePanel(world, parent, name);
+    // Windows cover their parent; their elements are placed inside.
+    o.GetComponent<engine::RectTransform>()->Stretch();
     W& window = o.AddComponent<W>();
     window.anmtrWindow = o.GetComponent<engine::Animator>();
     return window;
@@ -181,6 +194,35 @@ engine::AnimatorControllerPtr FadeController() {
     return controller;
 }
 
+engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, glm::vec3 stationLocal) {
+    // The station end is fixed; the backpack end lies beside it until the player picks it up.
+    engine::SceneObject& solverObject = world.CreateObject("HoseSolver", &field);
+    solverObject.AddComponent<engine::RopeSolver>();
+    solverObject.AddComponent<engine::RopeFixedUpdater>().SetEnabled(false);
+    engine::SceneObject& station = world.CreateObject("HoseStationAnchor", &field);
+    station.transform().SetLocalPosition(stationLocal + glm::vec3(0.0f, 0.6f, 0.0f));
+    engine::SceneObject& backpack = world.CreateObject("Backpack", &field);
+    backpack.transform().SetLocalPosition(stationLocal + glm::vec3(1.5f, 0.6f, 0.0f));
+    engine::SceneObject& hose = world.CreateObject("Hose", &solverObject);
+    auto& rope = hose.AddComponent<engine::Rope>();
+    // Fine enough that the two elements near the character's end, 0.06 and 1.5 units of a 10-unit reach
+    // along the hose, stay apart while the hose is stretched: their gap is the hose's direction.
+    rope.resolution = 0.15f;
+    rope.thickness = 0.08f;
+    rope.initialLength = 3.0f;
+    rope.startAttachment = &backpack.transform();
+    rope.endAttachment = &station.transform();
+    auto& cursor = hose.AddComponent<engine::RopeCursor>();
+    cursor.SetCursorMu(0.95f);
+    hose.AddComponent<engine::RopePathSmoother>();
+    hose.AddComponent<engine::RopeExtrudedRenderer>();
+    hose.AddComponent<engine::Renderer>().material = "hose";
+    auto& checker = hose.AddComponent<game::RopeLengthChecker>();
+    checker.rope = &rope;
+    checker.cursor = &cursor;
+    return hose;
+}
+
 engine::PrefabPtr LevelPrefab(int levelIndex) {
     return engine::MakePrefab("Level_" + std::to_string(levelIndex), [levelIndex](engine::World& world) -> engine::SceneObject& {
         engine::SceneObject& root = world.CreateObject("Level_" + std::to_string(levelIndex));
@@ -188,6 +230,7 @@ engine::PrefabPtr LevelPrefab(int levelIndex) {
         start.transform().SetLocalPosition({0.0f, 0.0f, -15.0f});
         engine::SceneObject& sand = world.CreateObject("SandStart", &root);
         sand.transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+        MakeHose(world, root, {6.0f, 0.0f, -12.0f});
         auto& level = root.AddComponent<game::Level>();
         level.levelIndex = levelIndex;
         level.playerStartPosition = &start.transform();
@@ -195,6 +238,42 @@ engine::PrefabPtr LevelPrefab(int levelIndex) {
         return root;
     });
 }
+
+namespace {
+
+engine::AnimatorControllerPtr CharacterController() {
+    static const engine::AnimatorControllerPtr controller = [] {
+        engine::AnimatorControllerBuilder b("Character");
+        b.Bool("Running").State("Idle").State("Run");
+        b.Transition("Idle", "Run").WhenTrue("Running");
+        b.Transition("Run", "Idle").WhenFalse("Running");
+        return b.Build();
+    }();
+    return controller;
+}
+
+// Hose length and suction strength per level: the end rows are designed, the rows between are filled
+// in by the vacuum at start; every row's price is designed.
+void AuthorUpgradeTable(game::VacuumManager& vacuum) {
+    static const int kCosts[game::VacuumManager::maxUpgradeLevel] = {0, 40, 90, 160, 260, 400, 580, 800, 1100, 1500};
+    auto& rows = vacuum.vacuumUpgrades;
+    rows.front() = {{1.0f, 0.15f, 1.0f}, 10.0f, 10, 0, 1.0f, 1.0f};
+    rows.back() = {{3.0f, 0.15f, 1.0f}, 55.0f, 30, 0, 2.0f, 1.5f};
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].levelCost = kCosts[i];
+}
+
+engine::PrefabPtr SuctionSpherePrefab() {
+    static const engine::PrefabPtr prefab = engine::MakePrefab("SuctionSphere", [](engine::World& world) -> engine::SceneObject& {
+        engine::SceneObject& o = world.CreateObject("SuctionSphere");
+        o.AddComponent<engine::Renderer>().material = "suction_sphere";
+        o.AddComponent<game::FollowRope>();
+        o.transform().SetLocalScale(glm::vec3(0.0f));
+        return o;
+    });
+    return prefab;
+}
+
+}  // namespace
 
 BuiltWorld BuildWorld(engine::World& world) {
     BuiltWorld built;
@@ -264,14 +343,58 @@ BuiltWorld BuildWorld(engine::World& world) {
     uiManager.fadeWindow = &fadeWindow;
     built.interface = &ui;
 
+    // The suction spheres and the hose trigger volumes, found by tag when the player starts.
+    engine::SceneObject& spheres = world.CreateObject("SphereParent");
+    spheres.SetTag("SphereParent");
+    for (int i = 0; i < kSuctionSpheres; ++i) {
+        engine::SceneObject& sphere = world.Clone(SuctionSpherePrefab(), &spheres.transform());
+        sphere.SetActive(false);
+    }
+    engine::SceneObject& triggers = world.CreateObject("TriggerParent");
+    triggers.SetTag("TriggerParent");
+    for (int i = 0; i < kHoseTriggers; ++i) {
+        engine::SceneObject& trigger = world.CreateObject("RopeTrigger", &triggers);
+        trigger.SetTag("RopeTrigger");
+        auto& volume = trigger.AddComponent<engine::SphereCollider>();
+        volume.isTrigger = true;
+        volume.SetRadius(0.35f);
+        trigger.AddComponent<engine::Rigidbody>().isKinematic = true;
+        trigger.SetActive(false);
+    }
+
     engine::SceneObject& player = world.CreateObject("Player");
     player.SetTag("Player");
-    player.AddComponent<game::Player>();
+    auto& body = player.AddComponent<engine::Rigidbody>();
+    body.linearDamping = 12.0f;
+    body.constraints = engine::RigidbodyConstraints::FreezePositionY;
+    auto& capsule = player.AddComponent<engine::CapsuleCollider>();
+    capsule.SetRadius(0.4f);
+    capsule.SetHeight(1.8f);
+    capsule.SetCenter({0.0f, 0.9f, 0.0f});
+    auto& characterAnimator = player.AddComponent<engine::Animator>();
+    characterAnimator.controller = CharacterController();
+    engine::SceneObject& vacuumObject = world.CreateObject("Vacuum", &player);
+    auto& vacuum = vacuumObject.AddComponent<game::VacuumManager>();
+    AuthorUpgradeTable(vacuum);
+    engine::SceneObject& suction = world.CreateObject("InvisibleSuction", &vacuumObject);
+    vacuum.ps_invisibleParticle = &suction.AddComponent<engine::ParticleSystem>();
+    engine::SceneObject& cone = world.CreateObject("SuctionCone", &vacuumObject);
+    cone.AddComponent<engine::ParticleSystem>();
+    cone.SetActive(false);
+    vacuum.vfxParticleSuck = &cone;
+    engine::SceneObject& anchor = world.CreateObject("BackpackAnchor", &player);
+    anchor.transform().SetLocalPosition({0.0f, 1.2f, -0.35f});
+    vacuum.backpackAnchor = &anchor.transform();
+    auto& playerComponent = player.AddComponent<game::Player>();
+    playerComponent.rbody = &body;
+    playerComponent.characterAnmtr = &characterAnimator;
+    playerComponent.vacuum = &vacuum;
+    playerComponent.sphereRythm = 0.25f;
     if (auto* first = built.levels.front()->GetComponent<game::Level>())
         player.transform().SetPosition(first->playerStartPosition->position());
     built.player = &player;
 
-    for (engine::SceneObject* root : {&camera, &line, &managers, &ui, &player}) world.Spawn(*root);
+    for (engine::SceneObject* root : {&camera, &line, &managers, &ui, &spheres, &triggers, &player}) world.Spawn(*root);
     return built;
 }
 

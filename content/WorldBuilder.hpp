@@ -25,6 +25,10 @@ BuiltWorld BuildWorld(engine::World& world);
 constexpr int kLevelCount = 2;
 // Treasure kinds, one collection tile each.
 constexpr int kTreasureKinds = 15;
+// Suction spheres made up front (more are cloned when all are busy) and hose trigger volumes, one per
+// whole unit of the longest hose.
+constexpr int kSuctionSpheres = 12;
+constexpr int kHoseTriggers = 61;
 // Fields lie side by side along +z, this far apart.
 constexpr float kFieldSpacing = 40.0f;
 
@@ -32,6 +36,9 @@ constexpr float kFieldSpacing = 40.0f;
 engine::AnimatorControllerPtr WindowController();
 // The full-screen cover: starts in "ANM_Fade_Shown"; fades out and in on "isShown".
 engine::AnimatorControllerPtr FadeController();
+// One field's hose: a solver (its updater off until the hose is picked up) with the hose below it,
+// pinned at the station and at a backpack lying beside it.
+engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, glm::vec3 stationLocal);
 // One field's level object; its index names the field.
 engine::PrefabPtr LevelPrefab(int levelIndex);
 

@@ -167,6 +167,11 @@ void World::FlushDestroy() {
 }
 
 void World::CompactRegistry() {
+    if (systemsDirty_) {
+        systems_.erase(std::remove_if(systems_.begin(), systems_.end(), [](const System& s) { return s.removed; }),
+                       systems_.end());
+        systemsDirty_ = false;
+    }
     if (registryDirty_) {
         std::size_t out = 0;
         for (Component* c : registry_)
@@ -218,18 +223,23 @@ std::size_t World::componentCount() const {
 }
 
 World::SystemId World::AddSystem(FramePhase phase, std::function<void()> system) {
-    systems_.push_back({nextSystemId_, phase, std::move(system)});
+    systems_.push_back({nextSystemId_, phase, std::move(system), false});
     return nextSystemId_++;
 }
 
 void World::RemoveSystem(SystemId id) {
-    systems_.erase(std::remove_if(systems_.begin(), systems_.end(), [&](const System& s) { return s.id == id; }),
-                   systems_.end());
+    for (System& s : systems_)
+        if (s.id == id && !s.removed) {
+            s.removed = true;
+            systemsDirty_ = true;
+        }
 }
 
 void World::RunSystems(FramePhase phase) {
-    for (std::size_t i = 0; i < systems_.size(); ++i)
-        if (systems_[i].phase == phase) systems_[i].fn();
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        System& s = systems_[i];
+        if (s.phase == phase && !s.removed) s.fn();
+    }
 }
 
 void World::RunFirstFrames() {

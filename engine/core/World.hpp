@@ -6,6 +6,7 @@
 // 6 OnLateFrame; 7 render; 8 end-of-frame routines, deferred destruction.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -135,8 +136,12 @@ private:
         SystemId id;
         FramePhase phase;
         std::function<void()> fn;
+        bool removed = false;
     };
-    std::vector<System> systems_;
+    // A deque, so a system that adds one while it runs does not move itself; removed ones are
+    // dropped at the end of the frame.
+    std::deque<System> systems_;
+    bool systemsDirty_ = false;
     std::vector<std::unique_ptr<ServiceBase>> services_;
     SystemId nextSystemId_ = 1;
     double physicsAccumulator_ = 0.0;

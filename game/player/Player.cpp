@@ -1,18 +1,234 @@
 #include "game/player/Player.hpp"
 
+#include <algorithm>
+
 #include "engine/core/Statics.hpp"
+#include "engine/core/World.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "game/ui/GameplayWindow.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/vacuum/RopeLengthChecker.hpp"
+#include "game/vacuum/VacuumManager.hpp"
 
 namespace game {
 
 Player* Player::instance = nullptr;
+bool Player::isAbsorbing = false;
+int Player::ropeLength = 0;
 namespace {
-engine::StaticReset g_reset([] { Player::instance = nullptr; });
+engine::StaticReset g_reset([] {
+    Player::instance = nullptr;
+    Player::SetIsAbsorbing(false);
+    Player::SetRopeLenght(0);
+});
+
+constexpr float kRestPower = 3.12f;
+const glm::vec4 kStretchTint(1.0f, 0.0f, 0.0f, 0.0f);
+const glm::vec4 kRestTint(1.0f, 1.0f, 1.0f, 0.0f);
+
+engine::Animator* JoystickGroup() {
+    GameplayWindow* hud = UIManager::m_gameplayWindow();
+    engine::RectTransform* group = hud ? hud->dragParent.get() : nullptr;
+    return group ? group->GetComponent<engine::Animator>() : nullptr;
+}
+}  // namespace
+
+void Player::OnCreate() {
+    instance = this;
+    if (engine::SceneObject* parent = world().FindByTag("SphereParent")) {
+        sphereParent = &parent->transform();
+        for (engine::Transform* child : parent->transform().children())
+            sphereRenderers.emplace_back(child->sceneObject().GetComponent<engine::Renderer>());
+    }
+    mpb.Clear();
 }
 
-void Player::OnCreate() { instance = this; }
+void Player::OnEnable() { stateHistory = {}; }
 
 void Player::OnDestroy() {
+    UnsubscribeTouch();
     if (instance == this) instance = nullptr;
+}
+
+void Player::OnFirstFrame() { Init(); }
+
+void Player::Init() {
+    currentState = std::make_unique<PlayerStateIdle>(*this);
+    if (engine::SceneObject* parent = world().FindByTag("TriggerParent")) triggerParent = &parent->transform();
+    StartRoutine(CreateSpheres());
+    SubscribeTouch();
+}
+
+void Player::SetCurrentState(std::unique_ptr<PlayerStateBase> state) {
+    if (!state) return;
+    if (currentState) currentState->ExitAction();
+    retiredState = std::move(currentState);
+    currentState = std::move(state);
+    currentState->EntryAction();
+}
+
+void Player::SetState(std::unique_ptr<PlayerStateBase> newState) {
+    if (!newState) return;
+    if (currentState) currentState->ExitAction();
+    retiredState = std::move(currentState);
+    currentState = std::move(newState);
+    const char* name = currentState->behaviourName();
+    stateHistory.emplace_back(name ? name : "No State");
+    currentState->EntryAction();
+}
+
+void Player::SetPlayerSpeed(glm::vec2 value) {
+    playerSpeed = value;
+    if (GameplayWindow* hud = UIManager::m_gameplayWindow()) hud->SetDragFeedback(value);
+}
+
+void Player::SetRopeLenght(int value) {
+    if (value == ropeLength) return;
+    if (instance) instance->ActivateTriggers(ropeLength, value);
+    ropeLength = value;
+}
+
+void Player::SubscribeTouch() {
+    if (isSubscribed) return;
+    engine::Input& input = engine::Input::Of(world());
+    handlers[0] = input.OnFingerDown([this](const engine::Finger& f) { HandleFingerDown(f); });
+    handlers[1] = input.OnFingerUp([this](const engine::Finger& f) { HandleFingerUp(f); });
+    handlers[2] = input.OnFingerUpdate([this](const engine::Finger& f) { HandleFingerUpdate(f); });
+    isSubscribed = true;
+}
+
+void Player::UnsubscribeTouch() {
+    if (!isSubscribed) return;
+    engine::Input& input = engine::Input::Of(world());
+    for (auto& id : handlers) {
+        input.RemoveHandler(id);
+        id = 0;
+    }
+    isSubscribed = false;
+}
+
+void Player::HandleFingerDown(const engine::Finger& finger) {
+    if (!canMove || finger.isOverGui) return;
+    movementInitPos = finger.screenPosition;
+    if (engine::Animator* group = JoystickGroup()) group->SetBool("isShown", true);
+    GameplayWindow* hud = UIManager::m_gameplayWindow();
+    if (hud) {
+        hud->StartJoystickHideTimer();
+        auto* own = hud->GetComponent<engine::RectTransform>();
+        glm::vec2 local(0.0f);
+        if (own && hud->dragParent &&
+            engine::ScreenPointToLocalPointInRectangle(*own, finger.startScreenPosition, engine::Camera::main(world()), local))
+            hud->dragParent->anchoredPosition = local;
+    }
+    isTapped = true;
+}
+
+void Player::HandleFingerUpdate(const engine::Finger& finger) {
+    if (finger.isOverGui || !canMove || !isTapped) return;
+    SetPlayerSpeed(finger.screenPosition - movementInitPos);
+}
+
+void Player::HandleFingerUp(const engine::Finger& /*finger*/) {
+    SetPlayerSpeed({0.0f, 0.0f});
+    if (engine::Animator* group = JoystickGroup()) group->SetBool("isShown", false);
+    isTapped = false;
+}
+
+void Player::OnFrame() {
+    if (RopeLengthChecker* hose = vacuum ? vacuum->ropeLengthChecker.get() : nullptr)
+        SetRopeLenght(static_cast<int>(hose->SmoothedLength()));
+    if (currentState) currentState->ContinuousAction();
+    retiredState.reset();
+}
+
+void Player::OnLateFrame() { PlaceTriggers(); }
+
+void Player::ActivateTriggers(int previousSize, int nextSize) {
+    if (engine::Transform* parent = triggerParent.get()) {
+        int count = static_cast<int>(parent->childCount());
+        bool activate = nextSize >= previousSize;
+        int from = activate ? previousSize : nextSize;
+        int to = activate ? nextSize : previousSize;
+        for (int i = std::max(from, 0); i < to && i < count; ++i)
+            parent->GetChild(static_cast<std::size_t>(i))->sceneObject().SetActive(activate);
+    }
+    if (RopeLengthChecker* hose = vacuum ? vacuum->ropeLengthChecker.get() : nullptr) hose->RebuildRope();
+}
+
+void Player::PlaceTriggers() {
+    engine::Transform* parent = triggerParent.get();
+    RopeLengthChecker* hose = vacuum ? vacuum->ropeLengthChecker.get() : nullptr;
+    if (!parent || !hose) return;
+    for (std::size_t i = 0; i < parent->childCount(); ++i) {
+        engine::SceneObject& child = parent->GetChild(i)->sceneObject();
+        if (!child.activeSelf()) break;
+        float mu = static_cast<float>(i) / static_cast<float>(ropeLength);
+        child.transform().SetPosition(hose->PathWorldPosition(mu));
+    }
+}
+
+engine::Routine Player::CreateSpheres() {
+    for (;;) {
+        co_await engine::WaitUntil([] { return Player::IsAbsorbing(); });
+        engine::Transform* parent = sphereParent.get();
+        if (parent && parent->childCount() > 0) {
+            engine::SceneObject* free = nullptr;
+            for (engine::Transform* child : parent->children())
+                if (!child->sceneObject().activeSelf()) {
+                    free = &child->sceneObject();
+                    break;
+                }
+            if (!free) {
+                engine::SceneObject& first = parent->GetChild(0)->sceneObject();
+                free = &world().Clone(first, first.transform().position(), first.transform().rotation(), parent);
+            }
+            free->SetActive(true);
+        }
+        co_await engine::WaitSeconds(sphereRythm);
+    }
+}
+
+void Player::WriteSpheres(float power, const glm::vec4* tint) {
+    for (auto& ref : sphereRenderers) {
+        engine::Renderer* r = ref.get();
+        if (!r) continue;
+        r->GetPropertyBlock(mpb);
+        mpb.SetFloat("_FresnelPower", power);
+        if (tint) mpb.SetColor("_TintFresnel", *tint);
+        r->SetPropertyBlock(mpb);
+    }
+}
+
+void Player::StartSphereStretchFeedback() {
+    if (stretchRoutine && IsRoutineRunning(stretchRoutine)) return;
+    stretchRoutine = StartRoutine(IE_StretchFeedback());
+}
+
+void Player::StopSphereStretchFeedback() {
+    if (!stretchRoutine) return;
+    StopRoutine(stretchRoutine);
+    stretchRoutine = {};
+    WriteSpheres(kRestPower, &kRestTint);
+}
+
+engine::Routine Player::IE_StretchFeedback() {
+    float elapsed = 0.0f;
+    const float start = kRestPower;
+    while (elapsed < 0.5f) {
+        WriteSpheres(start + (0.0f - start) * std::clamp(elapsed * 2.0f, 0.0f, 1.0f), &kStretchTint);
+        elapsed += world().time().fixedDeltaTime;
+        co_await engine::NextFrame();
+    }
+    co_await engine::NextFrame();
+    elapsed = 0.0f;
+    while (elapsed < 0.5f) {
+        WriteSpheres(0.0f + (start - 0.0f) * std::clamp(elapsed * 2.0f, 0.0f, 1.0f), nullptr);
+        elapsed += world().time().fixedDeltaTime;
+        co_await engine::NextFrame();
+    }
+    co_await engine::NextFrame();
+    stretchRoutine = {};
 }
 
 }  // namespace game

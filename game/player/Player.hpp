@@ -1,16 +1,96 @@
-// The player character. For now it publishes itself so the start-up and the guidance line can find
-// it; steering and the hose join it as those systems arrive.
+// The player character: turns finger drags into a drag vector (the floating joystick), runs the
+// movement states once a frame, keeps the hose trigger volumes in step with the hose length, releases
+// suction spheres while sand is sucked, and flashes the spheres while the hose is over-stretched.
 #pragma once
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.hpp"
 #include "engine/core/Component.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Renderer.hpp"
+#include "game/player/PlayerStates.hpp"
 
 namespace game {
+
+class SellArea;
+class VacuumManager;
 
 class Player : public engine::Component {
 public:
     static Player* instance;
 
+    std::vector<std::string> stateHistory;
+    engine::Ref<SellArea> currentSellArea;
+    engine::Ref<engine::Transform> sphereParent;
+    engine::Ref<engine::Transform> triggerParent;
+    std::vector<engine::Ref<engine::Renderer>> sphereRenderers;
+    engine::PropertyBlock mpb;
+    float sphereRythm = 0.25f;
+    engine::Ref<engine::Rigidbody> rbody;
+    float turnSmoothTime = 0.1f;
+    float turnSmoothVelocity = 0.0f;
+    float speed = 4.0f;
+    glm::vec2 movementInitPos{0.0f};
+    bool canMove = true;
+    bool isMoving = false;
+    bool isTapped = false;
+    bool isSubscribed = false;
+    engine::Ref<engine::Animator> characterAnmtr;
+    engine::Ref<VacuumManager> vacuum;
+
+    PlayerStateBase* CurrentState() const { return currentState.get(); }
+    // Runs the old state's exit and the new one's entry; adds nothing to the history.
+    void SetCurrentState(std::unique_ptr<PlayerStateBase> state);
+    void SetState(std::unique_ptr<PlayerStateBase> newState);
+
+    glm::vec2 PlayerSpeed() const { return playerSpeed; }
+    // Also moves the joystick knob.
+    void SetPlayerSpeed(glm::vec2 value);
+
+    static bool IsAbsorbing() { return isAbsorbing; }
+    static void SetIsAbsorbing(bool value) { isAbsorbing = value; }
+    static int RopeLenght() { return ropeLength; }
+    // A new value adds or removes hose trigger volumes first.
+    static void SetRopeLenght(int value);
+
+    void Init();
+    void SubscribeTouch();
+    void UnsubscribeTouch();
+    void HandleFingerDown(const engine::Finger& finger);
+    virtual void HandleFingerUp(const engine::Finger& finger);
+    virtual void HandleFingerUpdate(const engine::Finger& finger);
+
+    void StartSphereStretchFeedback();
+    void StopSphereStretchFeedback();
+    engine::Routine IE_StretchFeedback();
+
+    // Hose helpers.
+    void ActivateTriggers(int previousSize, int nextSize);
+    engine::Routine CreateSpheres();
+
     void OnCreate() override;
+    void OnEnable() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnLateFrame() override;
     void OnDestroy() override;
+
+private:
+    void PlaceTriggers();
+    void WriteSpheres(float power, const glm::vec4* tint);
+
+    std::unique_ptr<PlayerStateBase> currentState;
+    // A state that asked to be replaced while its own action ran; dropped after the action returns.
+    std::unique_ptr<PlayerStateBase> retiredState;
+    glm::vec2 playerSpeed{0.0f};
+    engine::RoutineHandle stretchRoutine;
+    engine::Input::HandlerId handlers[3] = {0, 0, 0};
+    static bool isAbsorbing;
+    static int ropeLength;
 };
 
 }  // namespace game

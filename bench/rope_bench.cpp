@@ -1,0 +1,146 @@
+// The hose rope: one solver step of a 60-unit hose lying over a 40 x 40 field of sand-cell colliders,
+// with and without the cursor changing its rest length, and the heap allocations each step makes.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstddef>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/SceneObject.hpp"
+#include "engine/core/World.hpp"
+#include "engine/rope/Rope.hpp"
+#include "engine/rope/RopeCollider.hpp"
+#include "engine/rope/RopeCursor.hpp"
+#include "engine/rope/RopeFixedUpdater.hpp"
+#include "engine/rope/RopeSolver.hpp"
+
+// Heap allocations are counted where every operator new ends up, in malloc: another benchmark of this
+// binary replaces the global operator new already, and a program may only do that once. glibc lets a
+// program supply malloc and reach its own through __libc_malloc; free stays glibc's, the same heap.
+extern "C" void* __libc_malloc(std::size_t size) noexcept;
+
+namespace {
+// Counted only while a measured step runs, so setup and the benchmark library are left out.
+bool g_countAllocations = false;
+long g_allocations = 0;
+}  // namespace
+
+extern "C" void* malloc(std::size_t size) noexcept {
+    if (g_countAllocations) ++g_allocations;
+    return __libc_malloc(size);
+}
+
+namespace {
+
+constexpr int kCells = 40;
+constexpr float kCell = 0.5f;
+constexpr float kCellHeight = 0.2f;
+constexpr float kHoseLength = 60.0f;
+constexpr float kStep = 0.02f;
+
+struct Scene {
+    engine::World world;
+    engine::RopeSolver* solver = nullptr;
+    engine::Rope* rope = nullptr;
+    engine::RopeCursor* cursor = nullptr;
+
+    Scene() {
+        engine::SceneObject& field = world.CreateObject("Field");
+        for (int z = 0; z < kCells; ++z)
+            for (int x = 0; x < kCells; ++x) {
+                engine::SceneObject& cell = world.CreateObject("Cell", &field);
+                cell.transform().SetLocalPosition(
+                    {(static_cast<float>(x) + 0.5f) * kCell, 0.0f, (static_cast<float>(z) + 0.5f) * kCell});
+                auto& c = cell.AddComponent<engine::RopeCollider>();
+                c.SetBox({kCell, kCellHeight, kCell}, {0.0f, kCellHeight * 0.5f, 0.0f});
+                c.SetThickness(0.03f);
+            }
+        world.Spawn(field);
+
+        // A serpentine over the field: three passes joined by turns, about as long as the hose.
+        const float y = 0.3f;
+        const std::vector<glm::vec3> path = {{2, y, 3}, {18, y, 3}, {18, y, 10}, {2, y, 10}, {2, y, 17}, {18, y, 17}};
+        engine::SceneObject& back = world.CreateObject("Back");
+        back.transform().SetPosition(path.front());
+        engine::SceneObject& station = world.CreateObject("Station");
+        engine::SceneObject& rig = world.CreateObject("HoseRig");
+        solver = &rig.AddComponent<engine::RopeSolver>();
+        rig.AddComponent<engine::RopeFixedUpdater>();
+        engine::SceneObject& hose = world.CreateObject("Hose", &rig);
+        rope = &hose.AddComponent<engine::Rope>();
+        rope->initialLength = kHoseLength;
+        rope->startAttachment = &back.transform();
+        rope->endAttachment = &station.transform();
+        cursor = &hose.AddComponent<engine::RopeCursor>();
+        world.Spawn(back);
+        world.Spawn(station);
+        world.Spawn(rig);
+
+        // Lay the particles along the path at their rest spacing, and the station where the path ends.
+        std::size_t leg = 0;
+        float legStart = 0.0f, along = 0.0f;
+        auto place = [&](int particle) {
+            while (leg + 2 < path.size() && along > legStart + glm::distance(path[leg], path[leg + 1])) {
+                legStart += glm::distance(path[leg], path[leg + 1]);
+                ++leg;
+            }
+            const glm::vec3 a = path[leg], b = path[leg + 1];
+            const glm::vec3 p = a + glm::normalize(b - a) * (along - legStart);
+            rope->TeleportParticle(particle, p);
+            return p;
+        };
+        place(rope->elements().front().first);
+        glm::vec3 last(0.0f);
+        for (const auto& e : rope->elements()) {
+            along += e.restLength;
+            last = place(e.second);
+        }
+        station.transform().SetPosition(last);
+        // Let it settle on the cells before measuring.
+        for (int i = 0; i < 150; ++i) world.Frame(kStep);
+    }
+};
+
+void Report(benchmark::State& state, const Scene& scene, long allocations) {
+    const auto steps = static_cast<double>(state.iterations());
+    state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
+    state.counters["particles"] = static_cast<double>(scene.rope->activeParticleCount());
+    state.counters["contact_candidates"] = static_cast<double>(scene.solver->contactCandidateCount());
+}
+
+void BM_RopeStepOverField(benchmark::State& state) {
+    Scene scene;
+    g_allocations = 0;
+    for (auto _ : state) {
+        g_countAllocations = true;
+        scene.solver->Step(kStep);
+        g_countAllocations = false;
+    }
+    Report(state, scene, g_allocations);
+}
+BENCHMARK(BM_RopeStepOverField)->Unit(benchmark::kMicrosecond);
+
+// The cursor pays out and reels in a unit around the hose's length (period two seconds) every step.
+void BM_RopeStepWithCursorChangingLength(benchmark::State& state) {
+    Scene scene;
+    long step = 0;
+    auto lengthAt = [](long s) { return kHoseLength + std::sin(static_cast<float>(s) * kStep * 3.14159265f); };
+    // One period unmeasured first, so every particle the cycle needs has been through the pool once.
+    for (; step < 100; ++step) {
+        scene.cursor->ChangeLength(lengthAt(step));
+        scene.solver->Step(kStep);
+    }
+    g_allocations = 0;
+    for (auto _ : state) {
+        g_countAllocations = true;
+        scene.cursor->ChangeLength(lengthAt(step++));
+        scene.solver->Step(kStep);
+        g_countAllocations = false;
+    }
+    Report(state, scene, g_allocations);
+    state.counters["rest_length"] = static_cast<double>(scene.rope->restLength());
+}
+BENCHMARK(BM_RopeStepWithCursorChangingLength)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

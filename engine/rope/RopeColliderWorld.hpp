@@ -1,0 +1,108 @@
+// The per-world set of enabled rope colliders: their world-space shapes in a uniform grid, rebuilt only
+// when a collider is added, removed, changed or moved. Depends on the engine core and RopeCollider.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/World.hpp"
+#include "engine/rope/RopeCollider.hpp"
+
+namespace engine {
+
+// A collider as the solver sees it: world space, bounds already inflated by the thickness.
+struct RopeColliderShape {
+    RopeColliderKind kind = RopeColliderKind::Box;
+    glm::vec3 center{0.0f};
+    // Box axes as rows, so a world offset turns into box space with one multiply.
+    glm::mat3 toLocal{1.0f};
+    glm::vec3 halfExtents{0.0f};
+    float radius = 0.0f;
+    float thickness = 0.0f;
+    float friction = 0.0f;
+    glm::vec3 boundsMin{0.0f};
+    glm::vec3 boundsMax{0.0f};
+};
+
+class RopeColliderWorld : public World::ServiceBase {
+public:
+    RopeColliderWorld() = default;
+    RopeColliderWorld(const RopeColliderWorld&) = delete;
+    RopeColliderWorld& operator=(const RopeColliderWorld&) = delete;
+
+    // The world's collider set, made on first use.
+    static RopeColliderWorld& For(World& world);
+
+    void Add(RopeCollider& collider);
+    void Remove(RopeCollider& collider);
+    void MarkDirty() { dirty_ = true; }
+
+    // Once per step before queries: notices moved colliders and rebuilds the grid if anything changed.
+    void Refresh();
+    std::size_t colliderCount() const { return colliders_.size(); }
+    std::uint64_t rebuildCount() const { return rebuildCount_; }
+    const RopeColliderShape& shape(std::uint32_t index) const { return shapes_[index]; }
+    const std::vector<RopeColliderShape>& shapes() const { return shapes_; }
+
+    // Calls visit(index) once for every collider whose inflated bounds overlap the box. Not re-entrant.
+    template <class Visit>
+    void Query(glm::vec3 lo, glm::vec3 hi, Visit&& visit) {
+        if (shapes_.empty()) return;
+        for (std::uint32_t i : large_)
+            if (Overlaps(shapes_[i], lo, hi)) visit(i);
+        if (cellStart_.empty()) return;
+        if (++stamp_ == 0) {
+            // Once every four billion queries: start the marks over rather than mistake an old one.
+            for (auto& s : stamps_) s = 0;
+            stamp_ = 1;
+        }
+        int clo[3], chi[3];
+        for (int a = 0; a < 3; ++a) {
+            clo[a] = CellOf(lo[a], a);
+            chi[a] = CellOf(hi[a], a);
+        }
+        for (int z = clo[2]; z <= chi[2]; ++z)
+            for (int y = clo[1]; y <= chi[1]; ++y)
+                for (int x = clo[0]; x <= chi[0]; ++x) {
+                    const std::size_t cell = CellIndex(x, y, z);
+                    for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+                        const std::uint32_t i = cellItems_[k];
+                        if (stamps_[i] == stamp_) continue;
+                        stamps_[i] = stamp_;
+                        if (Overlaps(shapes_[i], lo, hi)) visit(i);
+                    }
+                }
+    }
+
+private:
+    static bool Overlaps(const RopeColliderShape& s, glm::vec3 lo, glm::vec3 hi) {
+        return s.boundsMin.x <= hi.x && s.boundsMax.x >= lo.x && s.boundsMin.y <= hi.y && s.boundsMax.y >= lo.y &&
+               s.boundsMin.z <= hi.z && s.boundsMax.z >= lo.z;
+    }
+    int CellOf(float v, int axis) const;
+    std::size_t CellIndex(int x, int y, int z) const {
+        return (static_cast<std::size_t>(z) * static_cast<std::size_t>(dims_[1]) + static_cast<std::size_t>(y)) *
+                   static_cast<std::size_t>(dims_[0]) +
+               static_cast<std::size_t>(x);
+    }
+    void Rebuild();
+    void BuildGrid();
+
+    std::vector<RopeCollider*> colliders_;
+    std::vector<RopeColliderShape> shapes_;
+    glm::vec3 origin_{0.0f};
+    float cell_ = 1.0f;
+    int dims_[3] = {0, 0, 0};
+    std::vector<std::uint32_t> cellStart_;
+    std::vector<std::uint32_t> cellItems_;
+    std::vector<std::uint32_t> cursor_;
+    // Colliders spanning too many cells (a floor slab) are kept aside and tested on every query.
+    std::vector<std::uint32_t> large_;
+    std::vector<std::uint32_t> stamps_;
+    std::uint32_t stamp_ = 0;
+    std::uint64_t rebuildCount_ = 0;
+    bool dirty_ = false;
+};
+
+}  // namespace engine

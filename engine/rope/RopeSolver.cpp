@@ -1,0 +1,317 @@
+// The solver step: integration, pinned ends, XPBD distance and bend constraints, ground and collider
+// contact with friction, sleeping. Depends on the engine core, Rope and RopeColliderWorld.
+#include "engine/rope/RopeSolver.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.hpp"
+#include "engine/core/World.hpp"
+#include "engine/rope/Rope.hpp"
+#include "engine/rope/RopeColliderWorld.hpp"
+
+namespace engine {
+
+namespace {
+
+// Pushes a particle `depth` out along the normal. Only the part of the push that undoes this substep's
+// approach becomes velocity; the rest (a collider appearing around the particle, moved into it, or
+// thickened) moves the previous position too, so resolving it places the particle instead of launching it.
+void PushOut(glm::vec3& x, glm::vec3& prev, glm::vec3 normal, float depth) {
+    const float approach = std::max(0.0f, -glm::dot(x - prev, normal));
+    x += normal * depth;
+    if (depth > approach) prev += normal * (depth - approach);
+}
+
+// Position-based Coulomb friction: the sliding a contact may cancel is proportional to how deep the
+// particle was pushed, so a resting particle (pushed only by gravity) feels mu * g, as it should.
+void ApplyFriction(glm::vec3& x, glm::vec3 prev, glm::vec3 normal, float depth, float mu) {
+    if (mu <= 0.0f) return;
+    const glm::vec3 moved = x - prev;
+    const glm::vec3 slide = moved - normal * glm::dot(moved, normal);
+    const float len = glm::length(slide);
+    if (len <= 0.0f) return;
+    const float limit = mu * depth;
+    x -= len <= limit ? slide : slide * (limit / len);
+}
+
+}  // namespace
+
+void RopeSolver::OnCreate() { colliders_ = &RopeColliderWorld::For(world()); }
+
+void RopeSolver::OnDestroy() {
+    // The child ropes go down with us (parents' hooks run first); leave them nothing to call back into.
+    for (Rope* r : ropes_) {
+        r->solver_ = nullptr;
+        r->solverIndices_.clear();
+        r->distance_.clear();
+        r->bend_.clear();
+        r->elements_.clear();
+    }
+    ropes_.clear();
+}
+
+int RopeSolver::AddRope(Rope& rope, std::size_t capacity) {
+    const std::size_t offset = positions_.size();
+    const std::size_t size = offset + capacity;
+    positions_.resize(size, glm::vec3(0.0f));
+    prevPositions_.resize(size, glm::vec3(0.0f));
+    velocities_.resize(size, glm::vec3(0.0f));
+    invMasses_.resize(size, 0.0f);
+    active_.resize(size, 0);
+    owners_.resize(size);
+    weights_.resize(size, 0.0f);
+    stepStart_.resize(size, glm::vec3(0.0f));
+    rope.solverIndices_.resize(capacity);
+    for (std::size_t i = 0; i < capacity; ++i) {
+        rope.solverIndices_[i] = static_cast<int>(offset + i);
+        owners_[offset + i] = {&rope, static_cast<int>(i)};
+    }
+    if (distanceLambdas_.size() < capacity) {
+        distanceLambdas_.resize(capacity, 0.0f);
+        bendLambdas_.resize(capacity, 0.0f);
+    }
+    // Room for a few contacts per particle, so a step over a dense field does not grow it.
+    contacts_.reserve(size * 8);
+    ropes_.push_back(&rope);
+    return static_cast<int>(offset);
+}
+
+void RopeSolver::RemoveRope(Rope& rope) {
+    auto it = std::find(ropes_.begin(), ropes_.end(), &rope);
+    if (it == ropes_.end()) return;
+    const auto offset = static_cast<std::ptrdiff_t>(rope.solverIndices_.empty() ? 0 : rope.solverIndices_[0]);
+    const auto count = static_cast<std::ptrdiff_t>(rope.solverIndices_.size());
+    auto cut = [&](auto& v) { v.erase(v.begin() + offset, v.begin() + offset + count); };
+    cut(positions_);
+    cut(prevPositions_);
+    cut(velocities_);
+    cut(invMasses_);
+    cut(active_);
+    cut(owners_);
+    cut(weights_);
+    cut(stepStart_);
+    ropes_.erase(it);
+    // Ropes after the removed block move down; their indices and constraints follow.
+    for (Rope* r : ropes_)
+        if (!r->solverIndices_.empty() && r->solverIndices_[0] > offset) {
+            for (int& si : r->solverIndices_) si -= static_cast<int>(count);
+            r->RebuildConstraints();
+        }
+    rope.solverIndices_.clear();
+    rope.distance_.clear();
+    rope.bend_.clear();
+}
+
+RopeParticleOwner RopeSolver::OwnerOf(int solverIndex) const {
+    if (solverIndex < 0 || static_cast<std::size_t>(solverIndex) >= owners_.size()) return {};
+    return owners_[solverIndex];
+}
+
+void RopeSolver::Step(float dt) {
+    if (!(dt > 0.0f)) return;
+    if (colliders_) colliders_->Refresh();
+    for (std::size_t i = 0; i < ropes_.size(); ++i) {
+        Rope& r = *ropes_[i];
+        if (r.isActiveAndEnabled() && !r.elements_.empty() && !r.solverIndices_.empty()) StepRope(r, dt);
+    }
+    ++stepCount_;
+}
+
+void RopeSolver::GatherContacts(Rope& rope, float dt) {
+    contacts_.clear();
+    if (!colliders_ || colliders_->colliderCount() == 0) return;
+    const int begin = rope.solverIndices_.front();
+    const int end = begin + static_cast<int>(rope.solverIndices_.size());
+    for (int k = begin; k < end; ++k) {
+        if (weights_[k] <= 0.0f) continue;
+        // Far enough to cover this step's travel; the contacts themselves are tested every substep.
+        const float reach = rope.thickness + glm::length(velocities_[k]) * dt + contactSkin;
+        const glm::vec3 p = positions_[k];
+        colliders_->Query(p - glm::vec3(reach), p + glm::vec3(reach), [&](std::uint32_t c) {
+            contacts_.push_back({k, c});
+        });
+    }
+}
+
+void RopeSolver::SolveDistances(const Rope& rope, bool forward, float alpha) {
+    const auto& cs = rope.distance_;
+    const std::size_t n = cs.size();
+    for (std::size_t j = 0; j < n; ++j) {
+        // Sweeping both ways in turn carries a pull from either pinned end down the whole hose.
+        const std::size_t i = forward ? j : n - 1 - j;
+        const RopeDistanceConstraint& c = cs[i];
+        const float wa = weights_[c.a], wb = weights_[c.b];
+        const float w = wa + wb;
+        if (w <= 0.0f) continue;
+        const glm::vec3 d = positions_[c.a] - positions_[c.b];
+        const float len = glm::length(d);
+        if (len < 1e-9f) continue;
+        const float dl = (-(len - c.restLength) - alpha * distanceLambdas_[i]) / (w + alpha);
+        distanceLambdas_[i] += dl;
+        const glm::vec3 corr = d * (dl / len);
+        positions_[c.a] += wa * corr;
+        positions_[c.b] -= wb * corr;
+    }
+}
+
+void RopeSolver::SolveBending(const Rope& rope, float alpha) {
+    const auto& cs = rope.bend_;
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+        const RopeBendConstraint& c = cs[i];
+        const float wa = weights_[c.a], wm = weights_[c.middle], wb = weights_[c.b];
+        const float w = wm + 0.25f * (wa + wb);
+        if (w <= 0.0f) continue;
+        const glm::vec3 d = positions_[c.middle] - 0.5f * (positions_[c.a] + positions_[c.b]);
+        const float len = glm::length(d);
+        if (len < 1e-7f) continue;
+        const glm::vec3 n = d / len;
+        const float dl = (-len - alpha * bendLambdas_[i]) / (w + alpha);
+        bendLambdas_[i] += dl;
+        positions_[c.middle] += (wm * dl) * n;
+        positions_[c.a] -= (0.5f * wa * dl) * n;
+        positions_[c.b] -= (0.5f * wb * dl) * n;
+    }
+}
+
+void RopeSolver::SolveGround(const Rope& rope) {
+    if (!rope.groundEnabled) return;
+    const float floor = rope.groundHeight + rope.thickness;
+    const int begin = rope.solverIndices_.front();
+    const int end = begin + static_cast<int>(rope.solverIndices_.size());
+    for (int k = begin; k < end; ++k) {
+        if (weights_[k] <= 0.0f || positions_[k].y >= floor) continue;
+        const float depth = floor - positions_[k].y;
+        PushOut(positions_[k], prevPositions_[k], glm::vec3(0.0f, 1.0f, 0.0f), depth);
+        positions_[k].y = floor;
+        ApplyFriction(positions_[k], prevPositions_[k], glm::vec3(0.0f, 1.0f, 0.0f), depth, rope.groundFriction);
+    }
+}
+
+void RopeSolver::SolveContacts(const Rope& rope) {
+    for (const Contact& contact : contacts_) {
+        const int k = contact.particle;
+        if (weights_[k] <= 0.0f) continue;
+        const RopeColliderShape& s = colliders_->shape(contact.collider);
+        const float reach = rope.thickness + s.thickness;
+        glm::vec3& x = positions_[k];
+        // Most candidates are neighbours the particle is not touching; their bounds say so cheaply.
+        const float r = rope.thickness;
+        if (x.x + r < s.boundsMin.x || x.x - r > s.boundsMax.x || x.y + r < s.boundsMin.y || x.y - r > s.boundsMax.y ||
+            x.z + r < s.boundsMin.z || x.z - r > s.boundsMax.z)
+            continue;
+        float dist;
+        glm::vec3 normal;
+        if (s.kind == RopeColliderKind::Box) {
+            const glm::vec3 local = s.toLocal * (x - s.center);
+            const glm::vec3 q = glm::abs(local) - s.halfExtents;
+            const glm::vec3 outside = glm::max(q, glm::vec3(0.0f));
+            const float out = glm::length(outside);
+            glm::vec3 nLocal(0.0f);
+            if (out > 0.0f) {
+                dist = out;
+                nLocal = (local - glm::clamp(local, -s.halfExtents, s.halfExtents)) / out;
+            } else {
+                // Inside: out through the nearest face.
+                int axis = q.x >= q.y && q.x >= q.z ? 0 : (q.y >= q.z ? 1 : 2);
+                dist = q[axis];
+                nLocal[axis] = local[axis] < 0.0f ? -1.0f : 1.0f;
+            }
+            if (dist >= reach) continue;
+            normal = glm::transpose(s.toLocal) * nLocal;
+        } else {
+            const glm::vec3 d = x - s.center;
+            const float len = glm::length(d);
+            dist = len - s.radius;
+            if (dist >= reach) continue;
+            normal = len > 1e-7f ? d / len : glm::vec3(0.0f, 1.0f, 0.0f);
+        }
+        const float depth = reach - dist;
+        PushOut(x, prevPositions_[k], normal, depth);
+        ApplyFriction(x, prevPositions_[k], normal, depth, s.friction);
+    }
+}
+
+void RopeSolver::StepRope(Rope& rope, float dt) {
+    const int n = std::max(1, substeps);
+    const int its = std::max(1, iterations);
+    const float h = dt / static_cast<float>(n);
+    const int begin = rope.solverIndices_.front();
+    const int end = begin + static_cast<int>(rope.solverIndices_.size());
+    const int first = rope.solverIndices_[rope.firstParticle()];
+    const int last = rope.solverIndices_[rope.lastParticle()];
+    const Transform* startPin = rope.startAttachment.get();
+    const Transform* endPin = rope.endAttachment.get();
+    const glm::vec3 startFrom = positions_[first], endFrom = positions_[last];
+    const glm::vec3 startTo = startPin ? startPin->position() : startFrom;
+    const glm::vec3 endTo = endPin ? endPin->position() : endFrom;
+
+    for (int k = begin; k < end; ++k) {
+        weights_[k] = active_[k] ? invMasses_[k] : 0.0f;
+        stepStart_[k] = positions_[k];
+    }
+    if (startPin) weights_[first] = 0.0f;
+    if (endPin) weights_[last] = 0.0f;
+
+    GatherContacts(rope, dt);
+
+    const float distanceAlpha = distanceCompliance / (h * h);
+    const float bendAlpha = rope.bendCompliance / (h * h);
+    const float keep = std::max(0.0f, 1.0f - damping * h);
+    const std::size_t distanceCount = rope.distance_.size();
+    const std::size_t bendCount = rope.bend_.size();
+    for (int s = 0; s < n; ++s) {
+        for (int k = begin; k < end; ++k) {
+            if (weights_[k] <= 0.0f) continue;
+            prevPositions_[k] = positions_[k];
+            velocities_[k] += rope.gravity * h;
+            positions_[k] += velocities_[k] * h;
+        }
+        // Pinned ends travel to their attachments across the substeps, so a jump is spread over the
+        // step instead of landing on one substep, and end the step on them exactly.
+        const float frac = static_cast<float>(s + 1) / static_cast<float>(n);
+        if (startPin) {
+            prevPositions_[first] = positions_[first];
+            positions_[first] = s + 1 == n ? startTo : glm::mix(startFrom, startTo, frac);
+        }
+        if (endPin) {
+            prevPositions_[last] = positions_[last];
+            positions_[last] = s + 1 == n ? endTo : glm::mix(endFrom, endTo, frac);
+        }
+
+        std::fill(distanceLambdas_.begin(), distanceLambdas_.begin() + static_cast<std::ptrdiff_t>(distanceCount),
+                  0.0f);
+        if (rope.bendingEnabled)
+            std::fill(bendLambdas_.begin(), bendLambdas_.begin() + static_cast<std::ptrdiff_t>(bendCount), 0.0f);
+        for (int it = 0; it < its; ++it) {
+            SolveDistances(rope, (s * its + it) % 2 == 0, distanceAlpha);
+            if (rope.bendingEnabled) SolveBending(rope, bendAlpha);
+        }
+        SolveGround(rope);
+        SolveContacts(rope);
+
+        const float maxSpeed2 = maxSpeed * maxSpeed;
+        for (int k = begin; k < end; ++k) {
+            if (weights_[k] <= 0.0f) continue;
+            glm::vec3 v = (positions_[k] - prevPositions_[k]) / h * keep;
+            const float speed2 = glm::dot(v, v);
+            if (speed2 > maxSpeed2) v *= maxSpeed / std::sqrt(speed2);
+            velocities_[k] = v;
+        }
+    }
+    if (startPin) velocities_[first] = (startTo - startFrom) / dt;
+    if (endPin) velocities_[last] = (endTo - endFrom) / dt;
+    const float sleepDistance = sleepSpeed * dt;
+    for (int k = begin; k < end; ++k) {
+        if (weights_[k] <= 0.0f) continue;
+        const glm::vec3 moved = positions_[k] - stepStart_[k];
+        if (glm::dot(moved, moved) < sleepDistance * sleepDistance) {
+            positions_[k] = stepStart_[k];
+            prevPositions_[k] = stepStart_[k];
+            velocities_[k] = glm::vec3(0.0f);
+        }
+    }
+    ++rope.version_;
+}
+
+}  // namespace engine

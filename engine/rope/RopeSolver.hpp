@@ -1,0 +1,95 @@
+// The rope solver: owns its child ropes' particles and steps them with XPBD distance constraints in
+// substeps, against gravity, the ground and rope colliders. Depends on the engine core and RopeColliderWorld.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/Component.hpp"
+
+namespace engine {
+
+class Rope;
+class RopeColliderWorld;
+
+// Which rope, and which of its particles, a solver particle belongs to.
+struct RopeParticleOwner {
+    Rope* rope = nullptr;
+    int actorIndex = -1;
+};
+
+class RopeSolver : public Component {
+public:
+    // A 60-unit hose is some 200 elements; small substeps converge a long stiff chain far better than
+    // more iterations of one big step, so most of the budget goes into substeps.
+    int substeps = 8;
+    int iterations = 2;
+    // Zero keeps the hose inextensible; raise it for a stretchy rope.
+    float distanceCompliance = 0.0f;
+    // Velocity lost per second (as a rate): enough that a loop hanging off a pin stops swinging within a
+    // few seconds, little enough that a falling hose still falls.
+    float damping = 1.0f;
+    // A yank (an end jumping across the map) must not fling the hose.
+    float maxSpeed = 25.0f;
+    // A particle that moved slower than this over a step is put back where it started it and stopped:
+    // a hose at rest is still, instead of creeping by rounding and constraint leftovers.
+    float sleepSpeed = 0.02f;
+    // Extra reach of the contact search each step, past what the particle's speed covers.
+    float contactSkin = 0.05f;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    // One step of dt seconds for every running child rope.
+    void Step(float dt);
+    std::uint64_t stepCount() const { return stepCount_; }
+
+    const std::vector<Rope*>& ropes() const { return ropes_; }
+    // World-space particle data, by solver index.
+    const std::vector<glm::vec3>& positions() const { return positions_; }
+    const std::vector<glm::vec3>& prevPositions() const { return prevPositions_; }
+    const std::vector<glm::vec3>& velocities() const { return velocities_; }
+    const std::vector<float>& inverseMasses() const { return invMasses_; }
+    std::size_t particleCount() const { return positions_.size(); }
+    RopeParticleOwner OwnerOf(int solverIndex) const;
+    // Contact candidates found in the last step (particle-collider pairs).
+    std::size_t contactCandidateCount() const { return contacts_.size(); }
+
+private:
+    friend class Rope;
+
+    struct Contact {
+        int particle;
+        std::uint32_t collider;
+    };
+
+    // A block of `capacity` particles for the rope; answers its first solver index.
+    int AddRope(Rope& rope, std::size_t capacity);
+    void RemoveRope(Rope& rope);
+    void StepRope(Rope& rope, float dt);
+    void GatherContacts(Rope& rope, float dt);
+    void SolveDistances(const Rope& rope, bool forward, float alpha);
+    void SolveBending(const Rope& rope, float alpha);
+    void SolveGround(const Rope& rope);
+    void SolveContacts(const Rope& rope);
+
+    std::vector<Rope*> ropes_;
+    std::vector<glm::vec3> positions_;
+    std::vector<glm::vec3> prevPositions_;
+    std::vector<glm::vec3> velocities_;
+    std::vector<float> invMasses_;
+    std::vector<std::uint8_t> active_;
+    std::vector<RopeParticleOwner> owners_;
+    // Scratch of a step, sized with the particles: the inverse masses the constraints see (zero for
+    // pinned and inactive particles).
+    std::vector<float> weights_;
+    std::vector<glm::vec3> stepStart_;
+    std::vector<float> distanceLambdas_;
+    std::vector<float> bendLambdas_;
+    std::vector<Contact> contacts_;
+    RopeColliderWorld* colliders_ = nullptr;
+    std::uint64_t stepCount_ = 0;
+};
+
+}  // namespace engine

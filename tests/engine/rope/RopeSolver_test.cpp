@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "RopeTestKit.hpp"
+
+namespace engine {
+namespace {
+
+using namespace rope_test;
+
+TEST(RopeSolver, PinnedEndsFollowTheirTransformsEveryStep) {
+    World world;
+    Hose h = MakeHose(world, {.start = {0, 1, 0}, .end = {6, 1, 0}, .length = 8.0f});
+    for (int f = 0; f < 140; ++f) {
+        const float a = static_cast<float>(f) * 0.05f;
+        h.back->transform().SetPosition({std::sin(a), 1.0f + 0.5f * std::cos(a), 0.0f});
+        h.station->transform().SetPosition({6.0f + std::cos(a), 1.0f, std::sin(a)});
+        const auto steps = h.solver->stepCount();
+        world.Frame(kFrame);
+        if (h.solver->stepCount() == steps) continue;  // no physics step this frame
+        ASSERT_EQ(h.rope->ParticleWorldPosition(h.rope->firstParticle()), h.back->transform().position()) << f;
+        ASSERT_EQ(h.rope->ParticleWorldPosition(h.rope->lastParticle()), h.station->transform().position()) << f;
+    }
+    EXPECT_EQ(h.solver->stepCount(), 100u);  // 2 s of 0.02 s steps
+}
+
+TEST(RopeSolver, HoseDroppedOnTheGroundSettlesAndStopsMoving) {
+    World world;
+    Hose h = MakeHose(world, {.start = {0, 1, 0}, .end = {10, 1, 0}, .length = 14.0f});
+    Seconds(world, 0.5f);
+    ASSERT_GT(MaxSpeed(*h.rope), 1.0f);  // it is falling
+    Seconds(world, 7.5f);
+    const auto settled = Chain(*h.rope);
+    Seconds(world, 2.0f);
+    const auto later = Chain(*h.rope);
+    EXPECT_LT(MaxDisplacement(settled, later), 1e-4f);
+    EXPECT_LT(MaxSpeed(*h.rope), 0.03f);
+    EXPECT_GE(MinHeight(later), h.rope->thickness - 1e-5f);
+    EXPECT_NEAR(h.rope->CurrentLength(), h.rope->restLength(), 0.01f);
+}
+
+TEST(RopeSolver, StaysStableWhenPulledToSixtyUnits) {
+    World world;
+    Hose h = MakeHose(world, {.start = {0, 0.8f, 0}, .end = {5, 0.8f, 0}, .length = 6.0f});
+    MakeField(world, 40, 0.5f, 0.2f, 0.03f, {-2, 0, -10});
+    Seconds(world, 1.0f);
+    const int frames = 4 * 70;
+    for (int f = 0; f <= frames; ++f) {
+        const float x = 5.0f + 55.0f * static_cast<float>(f) / frames;
+        h.station->transform().SetPosition({x, 0.8f, 0});
+        h.cursor->ChangeLength(std::max(h.rope->restLength(), x * 1.05f + 1.0f));
+        world.Frame(kFrame);
+        const auto chain = Chain(*h.rope);
+        ASSERT_TRUE(AllFinite(chain)) << "frame " << f;
+        ASSERT_LT(h.rope->CurrentLength(), h.rope->restLength() * 1.05f) << "frame " << f;
+        ASSERT_GE(MinHeight(chain), h.rope->thickness - 1e-5f) << "frame " << f;
+        for (const glm::vec3& p : chain)
+            ASSERT_TRUE(p.x > -5.0f && p.x < 65.0f && std::abs(p.z) < 20.0f && p.y < 3.0f) << "frame " << f;
+    }
+    EXPECT_GT(h.rope->restLength(), 63.0f);
+    EXPECT_GE(h.rope->activeParticleCount(), 210u);
+    Seconds(world, 8.0f);
+    EXPECT_LT(MaxSpeed(*h.rope), 0.05f);
+    EXPECT_LT(h.rope->CurrentLength(), h.rope->restLength() * 1.002f);
+}
+
+TEST(RopeSolver, SurvivesAnEndJumpingSeveralUnitsInOneFrame) {
+    World world;
+    Hose h = MakeHose(world, {.start = {0, 0.5f, 0}, .end = {8, 0.5f, 0}, .length = 10.0f});
+    Seconds(world, 3.0f);
+    h.station->transform().SetPosition({8, 0.5f, 4});  // four units sideways at once
+    for (int f = 0; f < 70; ++f) {
+        world.Frame(kFrame);
+        const auto chain = Chain(*h.rope);
+        ASSERT_TRUE(AllFinite(chain)) << "frame " << f;
+        ASSERT_LE(MaxSpeed(*h.rope), h.solver->maxSpeed * 1.001f) << "frame " << f;
+        // Not flung: nothing leaves the reach of the rope from its start.
+        for (const glm::vec3& p : chain) ASSERT_LT(glm::distance(p, glm::vec3(0, 0.5f, 0)), 10.5f) << "frame " << f;
+    }
+    Seconds(world, 6.0f);
+    EXPECT_LT(MaxSpeed(*h.rope), 0.05f);
+    EXPECT_NEAR(h.rope->CurrentLength(), h.rope->restLength(), 0.02f);
+    EXPECT_EQ(h.rope->ParticleWorldPosition(h.rope->lastParticle()), glm::vec3(8, 0.5f, 4));
+}
+
+TEST(RopeSolver, DisabledUpdaterFreezesTheRopeExactly) {
+    World world;
+    Hose h = MakeHose(world, {.start = {0, 2, 0}, .end = {6, 2, 0}, .length = 8.0f});
+    Seconds(world, 0.3f);  // mid-swing
+    ASSERT_GT(MaxSpeed(*h.rope), 0.5f);
+    h.updater->SetEnabled(false);
+    const auto frozen = Chain(*h.rope);
+    const auto steps = h.solver->stepCount();
+    h.station->transform().SetPosition({3, 5, 3});
+    Seconds(world, 1.0f);
+    EXPECT_EQ(h.solver->stepCount(), steps);
+    const auto still = Chain(*h.rope);
+    ASSERT_EQ(still.size(), frozen.size());
+    for (std::size_t i = 0; i < still.size(); ++i) EXPECT_EQ(still[i], frozen[i]) << "particle " << i;
+
+    h.updater->SetEnabled(true);
+    Frames(world, 2);
+    EXPECT_EQ(h.rope->ParticleWorldPosition(h.rope->lastParticle()), glm::vec3(3, 5, 3));
+}
+
+TEST(RopeSolver, DestroyingTheRigOrItsPartsMidRunIsSafe) {
+    World world;
+    Hose h = MakeHose(world, {.start = {0, 1, 0}, .end = {6, 1, 0}, .length = 8.0f});
+    SceneObject& spare = world.CreateObject("SpareRig");
+    spare.AddComponent<RopeSolver>();
+    auto& spareUpdater = spare.AddComponent<RopeFixedUpdater>();
+    world.Spawn(spare);
+    Seconds(world, 0.2f);
+    // The updater goes first (its slot is closed after the step), then the whole rig, hose and all.
+    world.Destroy(spareUpdater);
+    Seconds(world, 0.2f);
+    const auto steps = h.solver->stepCount();
+    world.Destroy(*h.rig);
+    Seconds(world, 0.5f);
+    EXPECT_EQ(world.FindByName("Hose"), nullptr);
+    EXPECT_GT(steps, 0u);
+    // A new hose in the same world steps as the first one did.
+    Hose again = MakeHose(world, {.start = {0, 1, 0}, .end = {6, 1, 0}, .length = 8.0f});
+    Seconds(world, 0.2f);
+    EXPECT_EQ(again.solver->stepCount(), 10u);
+}
+
+TEST(RopeSolver, SameSceneTwiceGivesIdenticalParticles) {
+    auto run = [] {
+        World world;
+        Hose h = MakeHose(world, {.start = {0, 1, 0}, .end = {4, 1, 0}, .length = 6.0f});
+        MakeField(world, 12, 0.5f, 0.2f, 0.03f, {-1, 0, -3});
+        for (int f = 0; f < 200; ++f) {
+            h.station->transform().SetPosition(
+                {4.0f + 0.03f * static_cast<float>(f), 1.0f, std::sin(static_cast<float>(f) * 0.1f)});
+            h.cursor->ChangeLength(6.0f + 0.02f * static_cast<float>(f));
+            world.Frame(kFrame);
+        }
+        return Chain(*h.rope);
+    };
+    const auto first = run();
+    const auto second = run();
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "particle " << i;
+}
+
+TEST(RopeSolver, NeverGoesBelowTheGround) {
+    struct Case {
+        float ground;
+        bool enabled;
+    };
+    for (const Case c : {Case{0.0f, true}, Case{-1.0f, true}, Case{0.0f, false}}) {
+        World world;
+        Hose h = MakeHose(world, {.start = {0, 3, 0}, .end = {5, 3, 0}, .length = 12.0f, .configure = [&](Rope& r) {
+                                      r.groundHeight = c.ground;
+                                      r.groundEnabled = c.enabled;
+                                  }});
+        float lowest = 1e9f;
+        for (int f = 0; f < 210; ++f) {
+            world.Frame(kFrame);
+            lowest = std::min(lowest, MinHeight(Chain(*h.rope)));
+        }
+        if (c.enabled)
+            EXPECT_NEAR(lowest, c.ground + h.rope->thickness, 1e-5f) << "ground " << c.ground;
+        else
+            EXPECT_LT(lowest, -1.0f);  // without a ground the slack hangs below the pins freely
+    }
+}
+
+// The sharpest turn between consecutive elements.
+float SharpestTurn(const std::vector<glm::vec3>& chain) {
+    float sharpest = 0.0f;
+    for (std::size_t i = 2; i < chain.size(); ++i) {
+        const glm::vec3 a = glm::normalize(chain[i - 1] - chain[i - 2]);
+        const glm::vec3 b = glm::normalize(chain[i] - chain[i - 1]);
+        sharpest = std::max(sharpest, std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f)));
+    }
+    return sharpest;
+}
+
+TEST(RopeSolver, BendingStiffnessRoundsTheHangingLoop) {
+    // Three units hanging between pins one unit apart: a limp rope folds sharply at the bottom.
+    auto sharpest = [](bool bending) {
+        World world;
+        Hose h = MakeHose(
+            world,
+            {.start = {0, 3, 0}, .end = {1, 3, 0}, .length = 3.0f, .resolution = 0.1f, .configure = [&](Rope& r) {
+                 r.bendingEnabled = bending;
+             }});
+        Seconds(world, 4.0f);
+        EXPECT_NEAR(h.rope->CurrentLength(), 3.0f, 0.03f) << "bending " << bending;
+        return SharpestTurn(Chain(*h.rope));
+    };
+    const float limp = sharpest(false);
+    const float stiff = sharpest(true);
+    EXPECT_GT(limp, 0.6f);
+    EXPECT_LT(stiff, limp * 0.5f);
+}
+
+TEST(RopeSolver, StepDoesNotAllocateInSteadyState) {
+    if (!AllocationCount::kAvailable) GTEST_SKIP() << "allocations are counted in the address-sanitizer build";
+    World world;
+    Hose h = MakeHose(world, {.start = {0, 0.5f, 0}, .end = {9, 0.5f, 0}, .length = 12.0f});
+    MakeField(world, 40, 0.5f, 0.2f, 0.03f, {-1, 0, -10});
+    Seconds(world, 1.0f);
+    AllocationCount count;
+    for (int i = 0; i < 50; ++i) {
+        h.station->transform().SetPosition({9.0f, 0.5f, 0.02f * static_cast<float>(i)});
+        h.cursor->ChangeLength(12.0f + 0.01f * static_cast<float>(i));
+        h.solver->Step(0.02f);
+    }
+    EXPECT_EQ(count.count(), 0);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,160 @@
+// The character steered through fingers on the game's own world.
+#include "game/player/Player.hpp"
+
+#include <gtest/gtest.h>
+
+#include "content/WorldBuilder.hpp"
+#include "engine/render/Camera.hpp"
+#include "game/ui/GameplayWindow.hpp"
+#include "game/ui/UIManager.hpp"
+#include "tests/testkit/TestKit.hpp"
+
+namespace {
+
+class PlayerTest : public ::testing::Test {
+protected:
+    PlayerTest() {
+        t.BuildGame();
+        t.Seconds(2.5);  // the cover is lifted and the HUD is in
+        player = game::Player::instance;
+        body = player->rbody.get();
+    }
+    float CameraYaw() { return engine::Camera::main(t.world)->transform().eulerAngles().y; }
+    engine::Animator* Joystick() { return game::UIManager::m_gameplayWindow()->dragParent->GetComponent<engine::Animator>(); }
+
+    testkit::TestWorld t;
+    game::Player* player = nullptr;
+    engine::Rigidbody* body = nullptr;
+    const glm::vec2 center{540.0f, 700.0f};
+};
+
+TEST_F(PlayerTest, ADragRunsAtSpeedInTheCameraRelativeDirection) {
+    engine::Camera::main(t.world)->transform().SetEulerAngles({40.0f, 90.0f, 0.0f});
+    ASSERT_NEAR(CameraYaw(), 90.0f, 1e-3f);
+    glm::vec3 start = player->transform().position();
+    t.FingerDown(0, center);
+    for (int i = 1; i <= 30; ++i) t.FingerMove(0, center + glm::vec2(0.0f, 10.0f + static_cast<float>(i)));
+    // Up the screen with the camera turned to +x: the character heads 90 degrees, along +x.
+    EXPECT_NEAR(body->velocity.x, player->speed, 1e-3f);
+    EXPECT_NEAR(body->velocity.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(player->transform().eulerAngles().y, 90.0f, 1.0f) << "turned within the smoothing time";
+    glm::vec3 moved = player->transform().position() - start;
+    EXPECT_GT(moved.x, 1.0f);
+    EXPECT_NEAR(moved.z, 0.0f, 0.05f);
+    EXPECT_EQ(player->CurrentState()->GetStateName(), "Running State");
+    EXPECT_TRUE(player->characterAnmtr->GetBool("Running"));
+    t.FingerUp(0);
+    t.Frames(1);
+    EXPECT_EQ(player->CurrentState()->GetStateName(), "Idle State");
+    EXPECT_FALSE(player->characterAnmtr->GetBool("Running"));
+    EXPECT_EQ(player->stateHistory, (std::vector<std::string>{"Running State", "Idle State"}));
+}
+
+TEST_F(PlayerTest, AShortAndALongDragGiveTheSameSpeed) {
+    for (float length : {5.0f, 500.0f}) {
+        SCOPED_TRACE(length);
+        t.FingerDown(0, center);
+        t.FingerMove(0, center + glm::vec2(length * 0.6f, length * 0.8f));
+        t.Frames(1);
+        EXPECT_NEAR(glm::length(body->velocity), player->speed, 1e-3f);
+        t.FingerUp(0);
+        t.Seconds(0.5);
+    }
+}
+
+TEST_F(PlayerTest, TheCharacterTurnsTheShortWay) {
+    player->transform().SetEulerAngles({0.0f, 350.0f, 0.0f});
+    float yaw = CameraYaw();
+    // A drag whose heading is 10 degrees: from 350 the short way is +20 through 0.
+    float h = glm::radians(10.0f - yaw);
+    t.FingerDown(0, center);
+    t.FingerMove(0, center + glm::vec2(std::sin(h), std::cos(h)) * 100.0f);
+    float previous = 350.0f;
+    for (int i = 0; i < 40; ++i) {
+        t.Frames(1);
+        float now = player->transform().eulerAngles().y;
+        float unwrapped = now < 180.0f ? now + 360.0f : now;
+        EXPECT_GE(unwrapped, previous - 1e-3f) << "never turns back through 180";
+        EXPECT_LE(unwrapped, 370.0f + 1e-3f);
+        previous = unwrapped;
+    }
+    EXPECT_NEAR(previous, 370.0f, 0.5f);
+}
+
+TEST_F(PlayerTest, ATouchOverTheInterfaceStartsNoDragButItsLiftStillStops) {
+    // A blocking element under the finger.
+    auto* hud = game::UIManager::m_gameplayWindow();
+    engine::SceneObject& button = t.world.CreateObject("Blocker", &hud->sceneObject());
+    auto& rect = button.AddComponent<engine::RectTransform>();
+    rect.Stretch();
+    button.AddComponent<engine::Image>();
+    t.world.Spawn(button);
+    t.FingerDown(0, center);
+    EXPECT_FALSE(player->isTapped);
+    t.FingerMove(0, center + glm::vec2(0, 80));
+    EXPECT_EQ(player->PlayerSpeed(), glm::vec2(0.0f));
+    t.world.DestroyImmediate(button);
+    player->SetPlayerSpeed({3.0f, 4.0f});
+    Joystick()->SetBool("isShown", true);
+    t.FingerUp(0);
+    EXPECT_EQ(player->PlayerSpeed(), glm::vec2(0.0f));
+    EXPECT_FALSE(Joystick()->GetBool("isShown"));
+}
+
+TEST_F(PlayerTest, WithCanMoveOffNoDragStarts) {
+    player->canMove = false;
+    t.FingerDown(0, center);
+    t.FingerMove(0, center + glm::vec2(50, 0));
+    EXPECT_FALSE(player->isTapped);
+    EXPECT_EQ(player->PlayerSpeed(), glm::vec2(0.0f));
+    t.FingerUp(0);
+    EXPECT_EQ(player->PlayerSpeed(), glm::vec2(0.0f));
+}
+
+TEST_F(PlayerTest, TheJoystickShowsUnderTheFingerAndTheKnobFollowsTheDrag) {
+    auto* hud = game::UIManager::m_gameplayWindow();
+    t.FingerDown(0, center);
+    EXPECT_TRUE(Joystick()->GetBool("isShown"));
+    EXPECT_TRUE(player->isTapped);
+    t.FingerMove(0, center + glm::vec2(30, 40));
+    EXPECT_EQ(player->PlayerSpeed(), glm::vec2(30, 40));
+    EXPECT_EQ(hud->dragJoystick->anchoredPosition, game::GameplayWindow::KnobPosition({30, 40}, hud->dragJoystickRange));
+    // Dragging back to the start point: zero drag while the finger is still down, and idle.
+    t.FingerMove(0, center);
+    t.Frames(1);
+    EXPECT_EQ(player->PlayerSpeed(), glm::vec2(0.0f));
+    EXPECT_EQ(player->CurrentState()->GetStateName(), "Idle State");
+    // The group hides after its timer even while the finger stays down.
+    t.Seconds(hud->timeToHideJoystick + 0.1);
+    EXPECT_FALSE(Joystick()->GetBool("isShown"));
+}
+
+TEST_F(PlayerTest, ASecondFingerTakesOverTheDragOrigin) {
+    t.FingerDown(0, center);
+    t.FingerMove(0, center + glm::vec2(100, 0));
+    t.FingerDown(1, {200, 200});
+    t.FingerMove(1, {200, 260});
+    EXPECT_EQ(player->movementInitPos, glm::vec2(200, 200));
+    EXPECT_EQ(player->PlayerSpeed().y, 60.0f);
+    t.FingerUp(0);
+    EXPECT_EQ(player->PlayerSpeed(), glm::vec2(0.0f)) << "lifting either finger ends the drag";
+}
+
+TEST(PlayerStatesTest, EachEnableStartsAFreshHistoryAndTheFirstIdleIsNotInIt) {
+    testkit::TestWorld t;
+    t.BuildGame();
+    t.Frames(1);
+    game::Player* player = game::Player::instance;
+    EXPECT_TRUE(player->stateHistory.empty());
+    ASSERT_NE(player->CurrentState(), nullptr);
+    EXPECT_EQ(player->CurrentState()->GetStateName(), "Idle State");
+    player->SetState(std::make_unique<game::PlayerStateRunning>(*player));
+    EXPECT_EQ(player->stateHistory.size(), 1u);
+    player->SetState(nullptr);
+    EXPECT_EQ(player->stateHistory.size(), 1u);
+    player->SetEnabled(false);
+    player->SetEnabled(true);
+    EXPECT_TRUE(player->stateHistory.empty());
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The carried hose: pay-out and reel-in, the over-stretch rule, trigger volumes and suction spheres.
+#include <gtest/gtest.h>
+
+#include "content/WorldBuilder.hpp"
+#include "engine/rope/RopeFixedUpdater.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/Level.hpp"
+#include "game/flow/LevelManager.hpp"
+#include "game/player/Player.hpp"
+#include "game/vacuum/FollowRope.hpp"
+#include "game/vacuum/RopeLengthChecker.hpp"
+#include "game/vacuum/VacuumManager.hpp"
+#include "tests/testkit/TestKit.hpp"
+
+using game::RopeLengthChecker;
+
+namespace {
+
+TEST(HoseRegulationTest, RestLengthFollowsTheRealLength) {
+    struct Case {
+        float current, rest, reach, expected;
+    };
+    const float dt = 1.0f / 70;
+    const Case cases[] = {
+        {5.0f, 4.0f, 20.0f, 4.0f - 30.0f * dt},  // ratio 1.25: reel in
+        {7.0f, 4.0f, 20.0f, 4.0f + dt},          // ratio 1.75: pay out
+        {1.2f, 1.1f, 20.0f, 1.0f},               // never below 1
+        {30.0f, 25.0f, 20.0f, 20.0f},            // cut to the reach in one frame
+        {80.0f, 25.0f, 20.0f, 25.0f + dt},       // paying out has no upper clamp
+        {5.6f, 4.0f, 20.0f, 4.0f - 30.0f * dt},  // exactly 1.4 is not beyond it
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(RopeLengthChecker::RegulatedRestLength(c.current, c.rest, c.reach, dt), c.expected, 1e-5f)
+            << c.current << "/" << c.rest;
+}
+
+TEST(HoseRegulationTest, OnAnOverStretchedHoseOnlyDragsWithinSixtyDegreesAreAllowed) {
+    const glm::vec3 hose(0.0f, 0.0f, 1.0f);
+    struct Case {
+        float degrees;
+        bool allowed;
+    };
+    const Case cases[] = {{0, true}, {45, true}, {59.5f, true}, {60.5f, false}, {90, false}, {-90, false}, {180, false}, {-50, true}};
+    for (const auto& c : cases) {
+        float r = glm::radians(c.degrees);
+        EXPECT_EQ(RopeLengthChecker::DragAllowed(hose, {std::sin(r), 0.0f, std::cos(r)}), c.allowed) << c.degrees;
+    }
+}
+
+TEST(FollowRopeTest, SpheresGrowInAndShrinkAwayInTheirLastSecond) {
+    struct Case {
+        float e, scale;
+    };
+    const Case cases[] = {{0.0f, 0.0f}, {0.1f, 0.25f}, {0.2f, 0.5f}, {1.5f, 0.5f}, {2.0f, 0.5f}, {2.5f, 0.25f}, {3.0f, 0.0f}};
+    for (const auto& c : cases) EXPECT_NEAR(game::FollowRope::ScaleAt(c.e, 3.0f), c.scale, 1e-5f) << c.e;
+    float previous = 0.5f;
+    for (float e = 2.0f; e <= 3.0f; e += 0.05f) {
+        float s = game::FollowRope::ScaleAt(e, 3.0f);
+        EXPECT_LE(s, previous + 1e-6f);
+        previous = s;
+    }
+}
+
+// The game's world with field 0's hose carried by the player, as a pickup leaves it.
+class CarriedHoseTest : public ::testing::Test {
+protected:
+    CarriedHoseTest() {
+        t.BuildGame();
+        t.Seconds(2.5);
+        player = game::Player::instance;
+        vacuum = player->vacuum.get();
+        hose = game::LevelManager::LevelAt(0)->sceneObject().GetComponentInChildren<RopeLengthChecker>();
+        engine::Transform* backpack = hose->rope->startAttachment.get();
+        backpack->SetParent(vacuum->backpackAnchor.get(), false);
+        backpack->SetLocalPosition(glm::vec3(0.0f));
+        hose->transform().parent()->sceneObject().GetComponent<engine::RopeFixedUpdater>()->SetEnabled(true);
+        vacuum->ropeLengthChecker = hose;
+        vacuum->SetVacuumLength(0);
+        RopeLengthChecker::canChangeRopeLength = true;
+        station = hose->rope->endAttachment->position();
+    }
+    // The screen drag that heads along a ground direction (the camera looks along +z).
+    static glm::vec2 DragAlong(glm::vec3 direction) {
+        glm::vec3 d = glm::normalize(glm::vec3(direction.x, 0.0f, direction.z));
+        return {d.x * 100.0f, d.z * 100.0f};
+    }
+    glm::vec3 AwayFromStation() const { return player->transform().position() - station; }
+    float Distance() const {
+        glm::vec3 d = AwayFromStation();
+        return glm::length(glm::vec2(d.x, d.z));
+    }
+    int ActiveTriggers() const {
+        int n = 0;
+        for (engine::Transform* c : player->triggerParent->children()) n += c->sceneObject().activeSelf() ? 1 : 0;
+        return n;
+    }
+
+    testkit::TestWorld t;
+    game::Player* player = nullptr;
+    game::VacuumManager* vacuum = nullptr;
+    RopeLengthChecker* hose = nullptr;
+    glm::vec3 station{0.0f};
+    const glm::vec2 origin{540.0f, 700.0f};
+};
+
+TEST_F(CarriedHoseTest, PulledTheHosePaysOutAndPastItsReachOnlyTheWayBackIsOpen) {
+    ASSERT_FLOAT_EQ(RopeLengthChecker::maxDistance, 10.0f);
+    float rest = hose->rope->restLength();
+    t.FingerDown(0, origin);
+    t.FingerMove(0, origin + DragAlong(AwayFromStation()));
+    t.Seconds(0.5);
+    EXPECT_GT(hose->rope->restLength(), rest) << "pulled beyond 1.4 times its rest length, it pays out";
+    t.Seconds(4.0);
+    EXPECT_FALSE(hose->playerAbleToMove);
+    EXPECT_LT(Distance(), RopeLengthChecker::maxDistance + 1.0f) << "the character cannot run on past the reach";
+    engine::PropertyBlock block;
+    hose->ropeRenderer->GetPropertyBlock(block);
+    EXPECT_EQ(block.GetColor("_TintFresnel"), glm::vec4(1, 0, 0, 0)) << "the hose flashes";
+
+    // Sideways is refused too; back towards the station (within 60 degrees of the hose) is open.
+    glm::vec3 away = AwayFromStation();
+    glm::vec3 side(-away.z, 0.0f, away.x);
+    glm::vec3 before = player->transform().position();
+    t.FingerMove(0, origin + DragAlong(side));
+    t.Seconds(0.5);
+    EXPECT_FALSE(hose->playerAbleToMove);
+    EXPECT_LT(glm::distance(player->transform().position(), before), 0.5f);
+    glm::vec3 back = -away + side * 0.5f;  // about 27 degrees off the way back
+    t.FingerMove(0, origin + DragAlong(back));
+    t.Seconds(1.0);
+    EXPECT_TRUE(hose->playerAbleToMove);
+    EXPECT_LT(Distance(), RopeLengthChecker::maxDistance - 1.0f) << "it ran back";
+    t.FingerUp(0);
+}
+
+TEST_F(CarriedHoseTest, SlackTheHoseReelsInButNeverBelowOneOrAboveTheReach) {
+    // Walk to the station and stand: the hose reels in to where its real length is 1.4 times the rest
+    // length, or to 1.
+    t.FingerDown(0, origin);
+    t.FingerMove(0, origin + DragAlong(-AwayFromStation()));
+    t.FramesUntil([&] { return Distance() < 1.0f; }, 400);
+    t.FingerUp(0);
+    t.Seconds(2.0);
+    float rest = hose->rope->restLength();
+    EXPECT_GE(rest, 1.0f - 1e-4f);
+    EXPECT_LE(rest, RopeLengthChecker::maxDistance);
+    EXPECT_LE(hose->rope->CurrentLength() / rest, 1.4f + 0.05f);
+    // A rest length above a lowered reach is cut to it at once.
+    hose->cursor->ChangeLength(30.0f);
+    RopeLengthChecker::maxDistance = 12.0f;
+    t.Frames(1);
+    EXPECT_NEAR(hose->rope->restLength(), 12.0f, 1e-3f);
+}
+
+TEST_F(CarriedHoseTest, ThereIsOneTriggerVolumePerWholeUnitOfHose) {
+    t.FingerDown(0, origin);
+    t.FingerMove(0, origin + DragAlong(AwayFromStation()));
+    for (int i = 0; i < 6; ++i) {
+        t.Seconds(0.4);
+        int units = static_cast<int>(hose->SmoothedLength());
+        EXPECT_EQ(game::Player::RopeLenght(), units);
+        EXPECT_EQ(ActiveTriggers(), std::min(units, static_cast<int>(player->triggerParent->childCount())));
+    }
+    // The active volumes sit along the path, the first at the character's end.
+    engine::Transform* first = player->triggerParent->GetChild(0);
+    EXPECT_LT(glm::distance(first->position(), hose->PathWorldPosition(0.0f)), 1e-3f);
+    t.FingerUp(0);
+}
+
+TEST_F(CarriedHoseTest, TriggersFollowTheWholeUnitLengthBothWays) {
+    game::Player::SetRopeLenght(7);
+    EXPECT_EQ(ActiveTriggers(), 7);
+    game::Player::SetRopeLenght(8);
+    EXPECT_TRUE(player->triggerParent->GetChild(7)->sceneObject().activeSelf());
+    game::Player::SetRopeLenght(7);
+    EXPECT_FALSE(player->triggerParent->GetChild(7)->sceneObject().activeSelf());
+    EXPECT_EQ(ActiveTriggers(), 7);
+}
+
+TEST_F(CarriedHoseTest, WhileAbsorbingSpheresAreReleasedAndTravelTheHose) {
+    player->sphereRythm = 0.1f;
+    std::size_t authored = player->sphereParent->childCount();
+    game::Player::SetIsAbsorbing(true);
+    t.Seconds(1.05);
+    int active = 0;
+    for (engine::Transform* c : player->sphereParent->children()) active += c->sceneObject().activeSelf() ? 1 : 0;
+    EXPECT_NEAR(active, 11, 1);
+    auto* sphere = player->sphereParent->GetChild(0)->sceneObject().GetComponent<game::FollowRope>();
+    EXPECT_NEAR(sphere->ropePosition, sphere->eTime / sphere->time, 1e-5f);
+    EXPECT_LT(glm::distance(sphere->transform().position(), hose->PathWorldPosition(sphere->ropePosition)), 1e-3f);
+    t.Seconds(2.5);
+    EXPECT_GT(player->sphereParent->childCount(), authored) << "with every sphere busy, child 0 is cloned";
+    game::Player::SetIsAbsorbing(false);
+    t.Seconds(3.5);
+    for (engine::Transform* c : player->sphereParent->children()) EXPECT_FALSE(c->sceneObject().activeSelf());
+}
+
+}  // namespace
