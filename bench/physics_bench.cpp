@@ -8,29 +8,12 @@
 #include <new>
 #include <vector>
 
+#include "bench/AllocationCounter.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 
-// Every heap allocation of the process goes through here; only those made while counting are counted.
-namespace {
-bool gCountAllocations = false;
-std::size_t gAllocations = 0;
-
-void* Allocate(std::size_t size) {
-    if (gCountAllocations) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -129,27 +112,24 @@ struct Scene {
 // rest of the frame's dispatch over the 4,800 cell components.
 void BM_PhysicsStepInAFrame(benchmark::State& state) {
     Scene scene;
-    gAllocations = 0;
-    gCountAllocations = true;
+    bench::StartCountingAllocations();
     for (auto _ : state) scene.world.Frame(0.02f);
-    gCountAllocations = false;
-    scene.Report(state, gAllocations);
+    scene.Report(state, bench::StopCountingAllocations());
 }
 BENCHMARK(BM_PhysicsStepInAFrame)->Unit(benchmark::kMicrosecond);
 
 // The physics alone: moving the bodies, the step and the callback dispatch.
 void BM_PhysicsStep(benchmark::State& state) {
     Scene scene;
-    gAllocations = 0;
-    gCountAllocations = true;
+    bench::StartCountingAllocations();
     for (auto _ : state) {
         scene.mover->Advance();
         scene.physics->Simulate();
         scene.physics->DispatchCallbacks();
     }
-    gCountAllocations = false;
+    std::size_t allocations = bench::StopCountingAllocations();
     benchmark::DoNotOptimize(scene.counter->stays);
-    scene.Report(state, gAllocations);
+    scene.Report(state, allocations);
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 

@@ -12,24 +12,10 @@
 #include "engine/rope/Rope.hpp"
 #include "engine/rope/RopeCollider.hpp"
 #include "engine/rope/RopeCursor.hpp"
+#include "bench/AllocationCounter.hpp"
 #include "engine/rope/RopeFixedUpdater.hpp"
 #include "engine/rope/RopeSolver.hpp"
 
-// Heap allocations are counted where every operator new ends up, in malloc: another benchmark of this
-// binary replaces the global operator new already, and a program may only do that once. glibc lets a
-// program supply malloc and reach its own through __libc_malloc; free stays glibc's, the same heap.
-extern "C" void* __libc_malloc(std::size_t size) noexcept;
-
-namespace {
-// Counted only while a measured step runs, so setup and the benchmark library are left out.
-bool g_countAllocations = false;
-long g_allocations = 0;
-}  // namespace
-
-extern "C" void* malloc(std::size_t size) noexcept {
-    if (g_countAllocations) ++g_allocations;
-    return __libc_malloc(size);
-}
 
 namespace {
 
@@ -102,7 +88,7 @@ struct Scene {
     }
 };
 
-void Report(benchmark::State& state, const Scene& scene, long allocations) {
+void Report(benchmark::State& state, const Scene& scene, std::size_t allocations) {
     const auto steps = static_cast<double>(state.iterations());
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
     state.counters["particles"] = static_cast<double>(scene.rope->activeParticleCount());
@@ -111,19 +97,20 @@ void Report(benchmark::State& state, const Scene& scene, long allocations) {
 
 void BM_RopeStepOverField(benchmark::State& state) {
     Scene scene;
-    g_allocations = 0;
+    std::size_t allocations = 0;
     for (auto _ : state) {
-        g_countAllocations = true;
+        bench::StartCountingAllocations();
         scene.solver->Step(kStep);
-        g_countAllocations = false;
+        allocations += bench::StopCountingAllocations();
     }
-    Report(state, scene, g_allocations);
+    Report(state, scene, allocations);
 }
 BENCHMARK(BM_RopeStepOverField)->Unit(benchmark::kMicrosecond);
 
 // The cursor pays out and reels in a unit around the hose's length (period two seconds) every step.
 void BM_RopeStepWithCursorChangingLength(benchmark::State& state) {
     Scene scene;
+    std::size_t allocations = 0;
     long step = 0;
     auto lengthAt = [](long s) { return kHoseLength + std::sin(static_cast<float>(s) * kStep * 3.14159265f); };
     // One period unmeasured first, so every particle the cycle needs has been through the pool once.
@@ -131,14 +118,13 @@ void BM_RopeStepWithCursorChangingLength(benchmark::State& state) {
         scene.cursor->ChangeLength(lengthAt(step));
         scene.solver->Step(kStep);
     }
-    g_allocations = 0;
     for (auto _ : state) {
-        g_countAllocations = true;
+        bench::StartCountingAllocations();
         scene.cursor->ChangeLength(lengthAt(step++));
         scene.solver->Step(kStep);
-        g_countAllocations = false;
+        allocations += bench::StopCountingAllocations();
     }
-    Report(state, scene, g_allocations);
+    Report(state, scene, allocations);
     state.counters["rest_length"] = static_cast<double>(scene.rope->restLength());
 }
 BENCHMARK(BM_RopeStepWithCursorChangingLength)->Unit(benchmark::kMicrosecond);
