@@ -196,3 +196,30 @@ TEST_F(CarriedHoseTest, WhileAbsorbingSpheresAreReleasedAndTravelTheHose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CarriedHoseTest, AStopWithoutAPulseLeavesTheSphereMaterialsAlone) {
+    ASSERT_FALSE(player->sphereRenderers.empty());
+    engine::Renderer* sphere = player->sphereRenderers.front().get();
+    engine::PropertyBlock block;
+    block.SetFloat("_FresnelPower", 1.25f);
+    sphere->SetPropertyBlock(block);
+    player->StopSphereStretchFeedback();
+    EXPECT_FLOAT_EQ(sphere->propertyBlock().GetFloat("_FresnelPower"), 1.25f);
+    // A pulse runs about 25 frames a phase and ends red; a stop during one restores the rest values.
+    player->StartSphereStretchFeedback();
+    t.Frames(10);
+    EXPECT_EQ(sphere->propertyBlock().GetColor("_TintFresnel"), glm::vec4(1, 0, 0, 0));
+    EXPECT_LT(sphere->propertyBlock().GetFloat("_FresnelPower"), 3.12f);
+    player->StopSphereStretchFeedback();
+    EXPECT_FLOAT_EQ(sphere->propertyBlock().GetFloat("_FresnelPower"), 3.12f);
+    EXPECT_EQ(sphere->propertyBlock().GetColor("_TintFresnel"), glm::vec4(1, 1, 1, 0));
+    player->StartSphereStretchFeedback();
+    t.Seconds(1.5);
+    EXPECT_EQ(sphere->propertyBlock().GetColor("_TintFresnel"), glm::vec4(1, 0, 0, 0)) << "a finished pulse stays red";
+    // Its last write was at 0.48 s into the second phase.
+    EXPECT_NEAR(sphere->propertyBlock().GetFloat("_FresnelPower"), 3.12f * 0.96f, 1e-3f);
+}
+
+}  // namespace
