@@ -1,0 +1,39 @@
+// The game's sounds, synthesised at start-up so the game ships without sound files: pickup chimes,
+// vacuum clicks, the two suction loops and the background music. Depends on engine audio clips.
+//
+// Every clip is built from fixed seeds and fixed notes, so each run hears exactly the same sound.
+// The loops are made periodic (the filters run round the loop, notes ring over the join), so a
+// looping source never clicks where the clip starts again.
+#pragma once
+#include <vector>
+
+#include "engine/audio/AudioClip.hpp"
+
+namespace content {
+
+constexpr int kSoundSampleRate = 22050;
+
+struct SoundBank {
+    // One-shots.
+    engine::AudioClipPtr gemPickup;       // bright two-note chime, 0.3 s
+    engine::AudioClipPtr treasurePickup;  // rising arpeggio, 0.6 s
+    engine::AudioClipPtr vacuumPickup;    // click and rising whoosh, 0.25 s
+    engine::AudioClipPtr vacuumDrop;      // falling plop, 0.25 s
+    // Loops.
+    engine::AudioClipPtr airSuction;   // soft filtered air, 1 s
+    engine::AudioClipPtr sandSuction;  // gritty, crackling, 1 s
+    engine::AudioClipPtr music;        // calm melody over a bass line, 4 s
+
+    static SoundBank Build();
+    std::vector<engine::AudioClipPtr> all() const;
+};
+
+engine::AudioClipPtr MakeGemPickup();
+engine::AudioClipPtr MakeTreasurePickup();
+engine::AudioClipPtr MakeVacuumPickup();
+engine::AudioClipPtr MakeVacuumDrop();
+engine::AudioClipPtr MakeAirSuctionLoop();
+engine::AudioClipPtr MakeSandSuctionLoop();
+engine::AudioClipPtr MakeMusicLoop();
+
+}  // namespace content

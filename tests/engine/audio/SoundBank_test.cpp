@@ -1,0 +1,115 @@
+#include "content/SoundBank.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using engine::AudioClipPtr;
+
+struct Expected {
+    AudioClipPtr content::SoundBank::*clip;
+    const char* name;
+    double seconds;
+    bool loop;
+};
+const Expected kClips[] = {
+    {&content::SoundBank::gemPickup, "GemPickup", 0.3, false},
+    {&content::SoundBank::treasurePickup, "TreasurePickup", 0.6, false},
+    {&content::SoundBank::vacuumPickup, "VacuumPickup", 0.25, false},
+    {&content::SoundBank::vacuumDrop, "VacuumDrop", 0.25, false},
+    {&content::SoundBank::airSuction, "AirSuctionLoop", 1.0, true},
+    {&content::SoundBank::sandSuction, "SandSuctionLoop", 1.0, true},
+    {&content::SoundBank::music, "MusicLoop", 4.0, true},
+};
+
+const content::SoundBank& Bank() {
+    static const content::SoundBank bank = content::SoundBank::Build();
+    return bank;
+}
+
+double RootMeanSquare(const std::vector<float>& s) {
+    double sum = 0.0;
+    for (float v : s) sum += static_cast<double>(v) * v;
+    return std::sqrt(sum / static_cast<double>(s.size()));
+}
+
+enum class Difference { Step, Bend };
+
+// The share of the clip's inner first (Step) or second (Bend) differences at least as large as the one
+// across the join from the last sample to the first.
+double ShareAtLeastAsSharpAsTheJoin(const std::vector<float>& s, Difference kind) {
+    const std::size_t n = s.size();
+    auto at = [&](std::size_t i) { return static_cast<double>(s[i % n]); };
+    auto sharpness = [&](std::size_t i) {  // the difference centred on sample i (Bend) or leaving it (Step)
+        return kind == Difference::Step ? std::fabs(at(i + 1) - at(i)) : std::fabs(at(i + n - 1) - 2.0 * at(i) + at(i + 1));
+    };
+    const double join = kind == Difference::Step ? sharpness(n - 1) : std::max(sharpness(n - 1), sharpness(0));
+    std::size_t asSharp = 0, inner = 0;
+    for (std::size_t i = 1; i + 1 < n; ++i, ++inner)
+        if (sharpness(i) >= join) ++asSharp;
+    return static_cast<double>(asSharp) / static_cast<double>(inner);
+}
+
+TEST(SoundBankTest, EveryClipHasItsLengthAndRate) {
+    EXPECT_EQ(Bank().all().size(), std::size(kClips));
+    for (const Expected& e : kClips) {
+        SCOPED_TRACE(e.name);
+        const AudioClipPtr& clip = Bank().*e.clip;
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->name(), e.name);
+        EXPECT_EQ(clip->sampleRate(), content::kSoundSampleRate);
+        EXPECT_NEAR(clip->length(), e.seconds, 1.0 / content::kSoundSampleRate);
+    }
+}
+
+TEST(SoundBankTest, EveryClipIsAudibleAndInRange) {
+    for (const Expected& e : kClips) {
+        SCOPED_TRACE(e.name);
+        const std::vector<float>& s = (Bank().*e.clip)->samples();
+        float peak = 0.0f;
+        for (float v : s) {
+            ASSERT_TRUE(std::isfinite(v));
+            peak = std::max(peak, std::fabs(v));
+        }
+        EXPECT_LE(peak, 1.0f);
+        EXPECT_GT(peak, 0.3f);
+        EXPECT_GT(RootMeanSquare(s), 0.03);
+    }
+}
+
+TEST(SoundBankTest, OneShotsStartAndEndAtSilence) {
+    for (const Expected& e : kClips) {
+        if (e.loop) continue;
+        SCOPED_TRACE(e.name);
+        const std::vector<float>& s = (Bank().*e.clip)->samples();
+        EXPECT_LT(std::fabs(s.front()), 0.01f);
+        EXPECT_LT(std::fabs(s.back()), 0.01f);
+    }
+}
+
+TEST(SoundBankTest, LoopsJoinAsSmoothlyAsTheyRun) {
+    for (const Expected& e : kClips) {
+        if (!e.loop) continue;
+        SCOPED_TRACE(e.name);
+        const std::vector<float>& s = (Bank().*e.clip)->samples();
+        // Read round the loop, the join must be an ordinary step and an ordinary bend: a jump or a kink
+        // sharper than ninety-nine in a hundred of the clip's own is heard as a click.
+        EXPECT_GT(ShareAtLeastAsSharpAsTheJoin(s, Difference::Step), 0.01);
+        EXPECT_GT(ShareAtLeastAsSharpAsTheJoin(s, Difference::Bend), 0.01);
+    }
+}
+
+TEST(SoundBankTest, BuildingTwiceGivesTheSameSamples) {
+    const content::SoundBank again = content::SoundBank::Build();
+    for (const Expected& e : kClips) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ((again.*e.clip)->samples(), (Bank().*e.clip)->samples());
+    }
+}
+
+}  // namespace
