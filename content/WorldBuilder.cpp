@@ -14,7 +14,28 @@
 #include "engine/rope/RopeFixedUpdater.hpp"
 #include "engine/rope/RopePathSmoother.hpp"
 #include "engine/rope/RopeSolver.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/render/RenderTargetBrush.hpp"
+#include "engine/rope/RopeCollider.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "content/SoundBank.hpp"
+#include "game/economy/Money.hpp"
+#include "game/economy/MoneyArea.hpp"
+#include "game/economy/MoneyAreasController.hpp"
+#include "game/economy/MoneyPlaces.hpp"
+#include "game/economy/SellArea.hpp"
+#include "game/economy/SellManager.hpp"
+#include "game/feedback/AudioManager.hpp"
+#include "game/feedback/AudioPool.hpp"
+#include "game/feedback/HapticsManager.hpp"
+#include "game/upgrades/UpgradesManager.hpp"
+#include "game/vacuum/ColliderSpheres.hpp"
+#include "game/vacuum/ResistanceCounter.hpp"
+#include "game/vacuum/RopeAttacher.hpp"
+#include "game/vacuum/SandPercentage.hpp"
+#include "game/vacuum/SetInteractiveShaderEffects.hpp"
+#include "game/vacuum/SuctionBrush.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/economy/CurrencyCounter.hpp"
 #include "game/flow/GameManager.hpp"
@@ -194,6 +215,170 @@ engine::AnimatorControllerPtr FadeController() {
     return controller;
 }
 
+namespace {
+
+// The authoring layout of a field's cells, run on the unspawned tree so the cells are part of the level.
+void BuildCells(engine::World& world, game::ColliderSpheres& spheres) {
+    const float xL = spheres.upperLeftCorner->position().x, xR = spheres.bottomRightCorner->position().x;
+    const float zT = spheres.upperLeftCorner->position().z, zB = spheres.bottomRightCorner->position().z;
+    const float n = static_cast<float>(spheres.resolution - 1);
+    for (int i = 0; i < spheres.resolution; ++i)
+        for (int j = 0; j < spheres.resolution; ++j) {
+            engine::SceneObject& cell = spheres.sphereInstance->build(world);
+            cell.transform().SetParent(&spheres.transform(), false);
+            cell.transform().SetPosition({xL + (xR - xL) / n * static_cast<float>(j), 0.15f, zB + (zT - zB) / n * static_cast<float>(i)});
+            cell.SetName(game::ColliderSpheres::CellName(j, i));
+            cell.GetComponent<game::ResistanceCounter>()->sphere =
+                game::ColliderSpheres::Sphere({static_cast<float>(j), static_cast<float>(i)}, spheres.SampleColor(j, i));
+        }
+}
+
+engine::PrefabPtr SandCellPrefab() {
+    static const engine::PrefabPtr prefab = engine::MakePrefab("SandCell", [](engine::World& world) -> engine::SceneObject& {
+        engine::SceneObject& o = world.CreateObject("SandCell");
+        o.SetLayer(kSandLayer);
+        auto& box = o.AddComponent<engine::BoxCollider>();
+        box.isTrigger = true;
+        box.SetSize({kCellSize, 0.3f, kCellSize});
+        auto& rope = o.AddComponent<engine::RopeCollider>();
+        rope.SetBox({kCellSize, 0.3f, kCellSize});
+        rope.SetEnabled(false);
+        o.AddComponent<game::ResistanceCounter>();
+        return o;
+    });
+    return prefab;
+}
+
+engine::PrefabPtr MoneyStackPrefab() {
+    static const engine::PrefabPtr prefab = engine::MakePrefab("MoneyStack", [](engine::World& world) -> engine::SceneObject& {
+        engine::SceneObject& o = world.CreateObject("MoneyStack");
+        auto& zone = o.AddComponent<engine::BoxCollider>();
+        zone.isTrigger = true;
+        zone.SetSize({1.2f, 2.0f, 1.6f});
+        zone.SetCenter({0.0f, 1.0f, 0.0f});
+        auto& places = o.AddComponent<game::MoneyPlaces>();
+        const glm::vec3 slots[] = {{-0.25f, 0.1f, -0.4f}, {0.25f, 0.1f, -0.4f}, {-0.25f, 0.1f, 0.4f}, {0.25f, 0.1f, 0.4f}};
+        for (glm::vec3 slot : slots) {
+            engine::SceneObject& place = world.CreateObject("Place", &o);
+            place.transform().SetLocalPosition(slot);
+            places.places.emplace_back(&place.transform());
+        }
+        engine::SceneObject& effect = world.CreateObject("ClaimEffect", &o);
+        auto& particles = effect.AddComponent<engine::ParticleSystem>();
+        particles.playOnCreate = false;
+        particles.rateOverTime = 0.0f;
+        auto& area = o.AddComponent<game::MoneyArea>();
+        area.placesController = &places;
+        area.particles = &particles;
+        return o;
+    });
+    return prefab;
+}
+
+engine::PrefabPtr MoneyBillPrefab() {
+    static const engine::PrefabPtr prefab = engine::MakePrefab("MoneyBill", [](engine::World& world) -> engine::SceneObject& {
+        engine::SceneObject& o = world.CreateObject("MoneyBill");
+        o.AddComponent<engine::BoxCollider>().SetSize({0.5f, 0.12f, 0.25f});
+        o.AddComponent<engine::Renderer>().material = "money_bill";
+        return o;
+    });
+    return prefab;
+}
+
+// The field's sand, the camera that reads its dug surface back, its progress display, its sell point
+// and its hose station.
+void BuildField(engine::World& world, engine::SceneObject& root, game::Level& level, int levelIndex,
+                engine::SceneObject& hose) {
+    // The camera over the sand: looking straight down, one target pixel per cell.
+    engine::SceneObject& surface = world.CreateObject("SandSurfaceCamera", &root);
+    surface.transform().SetLocalPosition({0.0f, 30.0f, 0.0f});
+    surface.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    auto& camera = surface.AddComponent<engine::Camera>();
+    camera.orthographic = true;
+    camera.orthographicSize = kCellSize * static_cast<float>(kFieldCells) / 2.0f;
+    auto target = std::make_shared<engine::RenderTexture>(kFieldCells, kFieldCells);
+    surface.AddComponent<engine::RenderTargetBrush>().target = target;
+    auto& effects = surface.AddComponent<game::SetInteractiveShaderEffects>();
+    effects.rt = target;
+
+    engine::SceneObject& sand = world.CreateObject("Sand", &root);
+    sand.AddComponent<game::ColliderInitializer>().shaderEffects = &effects;
+    engine::SceneObject& cells = world.CreateObject("SandCells", &sand);
+    auto& spheres = cells.AddComponent<game::ColliderSpheres>();
+    spheres.resolution = kFieldCells;
+    spheres.sphereInstance = SandCellPrefab();
+    const float half = kCellSize * static_cast<float>(kFieldCells - 1) / 2.0f;
+    engine::SceneObject& ul = world.CreateObject("UpperLeft", &sand);
+    ul.transform().SetLocalPosition({-half, 0.0f, half});
+    engine::SceneObject& br = world.CreateObject("BottomRight", &sand);
+    br.transform().SetLocalPosition({half, 0.0f, -half});
+    spheres.upperLeftCorner = &ul.transform();
+    spheres.bottomRightCorner = &br.transform();
+    // Warm sand with darker streaks, one texel per cell.
+    auto tex = std::make_shared<engine::Texture>(kFieldCells * 2, kFieldCells * 2);
+    for (int y = 0; y < tex->height(); ++y)
+        for (int x = 0; x < tex->width(); ++x) {
+            float streak = 0.08f * static_cast<float>(((x * 7 + y * 3 + levelIndex * 5) / 9) % 3);
+            tex->SetPixel(x, y, {0.93f - streak, 0.80f - streak, 0.52f - streak * 0.5f, 1.0f});
+        }
+    spheres.tex = tex;
+    // Laid out when the level is built, as an editor would have stored it.
+    BuildCells(world, spheres);
+
+    engine::SceneObject& progressObject = world.CreateObject("SandPercentage", &root);
+    progressObject.transform().SetLocalPosition({0.0f, 0.0f, half + 2.0f});
+    auto& progress = progressObject.AddComponent<game::SandPercentage>();
+    progress.spheresInLevel = &spheres;
+    progress.percentageText = &progressObject.AddComponent<engine::Text>();
+    engine::SceneObject& fill = world.CreateObject("SandFill", &progressObject);
+    engine::SceneObject& fillFrom = world.CreateObject("SandFillEmpty", &progressObject);
+    fillFrom.transform().SetLocalPosition({-3.0f, 0.0f, 0.0f});
+    engine::SceneObject& fillTo = world.CreateObject("SandFillFull", &progressObject);
+    fillTo.transform().SetLocalPosition({3.0f, 0.0f, 0.0f});
+    fill.transform().SetLocalPosition({-3.0f, 0.0f, 0.0f});
+    progress.sandFill = &fill;
+    progress.sandInitPos = &fillFrom.transform();
+    progress.sandEndPos = &fillTo.transform();
+    level.sandPercentage = &progress;
+
+    // The sell point beside the station: stacks march along +x from the first one.
+    engine::SceneObject& sell = world.CreateObject("SellPoint", &root);
+    // Within the first reach of the station (6, -12), so the player can claim without stretching.
+    sell.transform().SetLocalPosition({2.0f, 0.0f, -13.0f});
+    auto& manager = sell.AddComponent<game::SellManager>();
+    manager.acceptedProducts = game::ProductsFlags::dirt;
+    manager.values = {{game::ProductType::DIRT, 1 + levelIndex}};
+    auto& area = sell.AddComponent<game::SellArea>();
+    auto& money = sell.AddComponent<game::MoneyAreasController>();
+    money.stackAreaPrefab = MoneyStackPrefab();
+    money.moneyBillPrefab = MoneyBillPrefab();
+    money.stackSeparation = 1.5f;
+    engine::SceneObject& firstStack = world.CreateObject("FirstMoneyStack", &sell);
+    firstStack.transform().SetLocalPosition({0.0f, 0.0f, -1.5f});
+    money.firstMoneyAreaPosition = &firstStack.transform();
+    money.moneysAreaParent = &sell.transform();
+    engine::SceneObject& upgradeArea = world.CreateObject("UpgradeArea", &root);
+    upgradeArea.transform().SetLocalPosition({-1.0f, 0.0f, -15.0f});
+    manager.upgradeArea = &upgradeArea.transform();
+    manager.sellArea = &area;
+    manager.moneyAreasController = &money;
+
+    // The station's volume covers the field and its sell point: leaving it drops the vacuum.
+    engine::SceneObject& station = world.CreateObject("HoseStation", &root);
+    station.transform().SetLocalPosition({0.0f, 1.0f, -3.0f});
+    auto& volume = station.AddComponent<engine::BoxCollider>();
+    volume.isTrigger = true;
+    volume.SetSize({26.0f, 4.0f, 28.0f});
+    auto& attacher = station.AddComponent<game::RopeAttacher>();
+    attacher.fieldLevel = levelIndex;
+    attacher.correspondingArea = &area;
+    attacher.ropeChecker = hose.GetComponent<game::RopeLengthChecker>();
+    attacher.vacuumBackpack = &hose.GetComponent<engine::Rope>()->startAttachment->sceneObject();
+    level.ropeAttacher = &attacher;
+}
+
+}  // namespace
+
 engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, glm::vec3 stationLocal) {
     // The station end is fixed; the backpack end lies beside it until the player picks it up.
     engine::SceneObject& solverObject = world.CreateObject("HoseSolver", &field);
@@ -227,11 +412,12 @@ engine::PrefabPtr LevelPrefab(int levelIndex) {
     return engine::MakePrefab("Level_" + std::to_string(levelIndex), [levelIndex](engine::World& world) -> engine::SceneObject& {
         engine::SceneObject& root = world.CreateObject("Level_" + std::to_string(levelIndex));
         engine::SceneObject& start = world.CreateObject("PlayerStart", &root);
-        start.transform().SetLocalPosition({0.0f, 0.0f, -15.0f});
+        start.transform().SetLocalPosition({0.0f, 0.0f, -20.0f});
         engine::SceneObject& sand = world.CreateObject("SandStart", &root);
         sand.transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
-        MakeHose(world, root, {6.0f, 0.0f, -12.0f});
+        engine::SceneObject& hose = MakeHose(world, root, {6.0f, 0.0f, -12.0f});
         auto& level = root.AddComponent<game::Level>();
+        BuildField(world, root, level, levelIndex, hose);
         level.levelIndex = levelIndex;
         level.playerStartPosition = &start.transform();
         level.sandStartPoint = &sand.transform();
@@ -284,6 +470,21 @@ BuiltWorld BuildWorld(engine::World& world) {
     camera.transform().SetPosition({0.0f, 18.0f, -26.0f});
     camera.transform().SetEulerAngles({40.0f, 0.0f, 0.0f});
     built.camera = &camera;
+
+    // Sand cells meet only the suction and the hose trigger volumes; everything else walks over them.
+    engine::Physics& physics = engine::Physics::Of(world);
+    for (int layer = 0; layer < 32; ++layer)
+        if (layer != kSuctionLayer && layer != kHoseTriggerLayer) physics.IgnoreLayerCollision(kSandLayer, layer);
+
+    // The dust and grain the suction throws up, shared by every cell.
+    for (const char* name : {"DustParticles", "GrainParticles"}) {
+        engine::SceneObject& effect = world.CreateObject(name);
+        auto& particles = effect.AddComponent<engine::ParticleSystem>();
+        particles.rateOverTime = 0.0f;
+        particles.startLifetime = 0.8f;
+        particles.maxParticles = 400;
+        world.Spawn(effect);
+    }
 
     // Fields first, so the roster links them; all but the first start inactive and the hose
     // stations switch neighbours on as the player moves.
@@ -355,6 +556,7 @@ BuiltWorld BuildWorld(engine::World& world) {
     for (int i = 0; i < kHoseTriggers; ++i) {
         engine::SceneObject& trigger = world.CreateObject("RopeTrigger", &triggers);
         trigger.SetTag("RopeTrigger");
+        trigger.SetLayer(kHoseTriggerLayer);
         auto& volume = trigger.AddComponent<engine::SphereCollider>();
         volume.isTrigger = true;
         volume.SetRadius(0.35f);
@@ -362,8 +564,40 @@ BuiltWorld BuildWorld(engine::World& world) {
         trigger.SetActive(false);
     }
 
+    engine::SceneObject& feedback = world.CreateObject("Feedback");
+    {
+        content::SoundBank sounds = content::SoundBank::Build();
+        auto& music = feedback.AddComponent<engine::AudioSource>();
+        music.clip = sounds.music;
+        music.loop = true;
+        engine::SceneObject& poolObject = world.CreateObject("AudioPool", &feedback);
+        auto& pool = poolObject.AddComponent<game::AudioPool>();
+        pool.poolStartCount = 4;
+        pool.audioPrefab = engine::MakePrefab("AudioPlayer", [](engine::World& w) -> engine::SceneObject& {
+            engine::SceneObject& o = w.CreateObject("AudioPlayer");
+            auto& source = o.AddComponent<engine::AudioSource>();
+            o.AddComponent<game::AudioPooledObject>().aSource = &source;
+            o.SetActive(false);
+            return o;
+        });
+        auto& audio = feedback.AddComponent<game::AudioManager>();
+        audio.m_GlobalVolume = 0.8f;
+        audio.audioPool = &pool;
+        audio.audioClips = {sounds.gemPickup, sounds.treasurePickup, sounds.vacuumPickup, sounds.vacuumDrop};
+        for (const engine::AudioClipPtr& clip : {sounds.airSuction, sounds.sandSuction}) {
+            engine::SceneObject& loopObject = world.CreateObject("Loop", &feedback);
+            auto& loop = loopObject.AddComponent<engine::AudioSource>();
+            loop.clip = clip;
+            loop.loop = true;
+            audio.audioSourcesLoopable.emplace_back(&loop);
+        }
+        feedback.AddComponent<game::HapticsManager>();
+        feedback.AddComponent<game::UpgradesManager>();
+    }
+
     engine::SceneObject& player = world.CreateObject("Player");
     player.SetTag("Player");
+    player.SetLayer(kPlayerLayer);
     auto& body = player.AddComponent<engine::Rigidbody>();
     body.linearDamping = 12.0f;
     body.constraints = engine::RigidbodyConstraints::FreezePositionY;
@@ -382,6 +616,14 @@ BuiltWorld BuildWorld(engine::World& world) {
     cone.AddComponent<engine::ParticleSystem>();
     cone.SetActive(false);
     vacuum.vfxParticleSuck = &cone;
+    // The suction volume in front of the nozzle: the one collider that digs sand cells.
+    engine::SceneObject& suctionVolume = world.CreateObject("SuctionVolume", &player);
+    suctionVolume.SetLayer(kSuctionLayer);
+    suctionVolume.transform().SetLocalPosition({0.0f, 0.15f, 1.0f});
+    auto& suck = suctionVolume.AddComponent<engine::SphereCollider>();
+    suck.isTrigger = true;
+    suck.SetRadius(0.75f);
+    suctionVolume.AddComponent<game::SuctionBrush>();
     engine::SceneObject& anchor = world.CreateObject("BackpackAnchor", &player);
     anchor.transform().SetLocalPosition({0.0f, 1.2f, -0.35f});
     vacuum.backpackAnchor = &anchor.transform();
@@ -394,7 +636,8 @@ BuiltWorld BuildWorld(engine::World& world) {
         player.transform().SetPosition(first->playerStartPosition->position());
     built.player = &player;
 
-    for (engine::SceneObject* root : {&camera, &line, &managers, &ui, &spheres, &triggers, &player}) world.Spawn(*root);
+    for (engine::SceneObject* root : {&camera, &line, &managers, &ui, &feedback, &spheres, &triggers, &player})
+        world.Spawn(*root);
     return built;
 }
 

@@ -29,6 +29,14 @@ constexpr int kTreasureKinds = 15;
 // whole unit of the longest hose.
 constexpr int kSuctionSpheres = 12;
 constexpr int kHoseTriggers = 61;
+// Each field's sand: kFieldCells x kFieldCells cells of kCellSize units.
+constexpr int kFieldCells = 40;
+constexpr float kCellSize = 0.5f;
+// Physics layers: sand cells meet only the suction and the hose trigger volumes.
+constexpr int kSandLayer = 8;
+constexpr int kPlayerLayer = 9;
+constexpr int kSuctionLayer = 10;
+constexpr int kHoseTriggerLayer = 11;
 // Fields lie side by side along +z, this far apart.
 constexpr float kFieldSpacing = 40.0f;
 

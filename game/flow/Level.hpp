@@ -5,13 +5,18 @@
 
 namespace game {
 
+class SandPercentage;
+class RopeAttacher;
+
 class Level : public engine::Component {
 public:
     engine::Ref<engine::Transform> playerStartPosition;
     int levelIndex = 0;
     float requiredPercentageToCompleteLevel = 0.8f;
     bool isComplete = false;
+    engine::Ref<SandPercentage> sandPercentage;
     engine::Ref<engine::Transform> sandStartPoint;
+    engine::Ref<RopeAttacher> ropeAttacher;
 
     // Points the guidance line's origin at the player.
     void InitLevel();

@@ -1,0 +1,78 @@
+#include "game/economy/Money.hpp"
+
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/World.hpp"
+#include "game/economy/MoneyArea.hpp"
+#include "game/economy/MoneyAreasController.hpp"
+#include "game/economy/ProductFollowTarget.hpp"
+
+namespace game {
+
+Money* Money::CreateNewMoney(const engine::PrefabPtr& billPrefab, engine::Transform& parent) {
+    engine::World& world = parent.sceneObject().world();
+    const glm::quat flat = glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+    engine::SceneObject* bill = nullptr;
+    if (billPrefab) {
+        bill = &world.Clone(billPrefab, parent.position(), flat, &parent);
+    } else {
+        bill = &world.CreateObject("Money", &parent.sceneObject());
+        bill->transform().SetPosition(parent.position());
+        bill->transform().SetRotation(flat);
+        world.Spawn(*bill);
+    }
+    bill->SetName("Money");
+    Money& money = bill->AddComponent<Money>();
+    ProductFollowTarget& follow = bill->AddComponent<ProductFollowTarget>();
+    money.follow = &follow;
+    if (auto* box = bill->GetComponent<engine::BoxCollider>()) {
+        box->isTrigger = true;
+        money.col = box;
+    }
+    return &money;
+}
+
+void Money::Initialize() {
+    sceneObject().SetActive(true);
+    if (ProductFollowTarget* f = follow.get()) f->isFollowingTarget = false;
+    StopAllRoutines();
+    StartRoutine(GoToGoal(kFlightSeconds));
+}
+
+engine::Routine Money::GoToGoal(float duration) {
+    co_await engine::NextFrame();
+    const glm::vec3 start = transform().position();
+    float t = 0.0f;
+    co_await engine::NextFrame();
+    while (true) {
+        // mix lands exactly on the goal at the end, where start + (goal - start) could miss it by a rounding.
+        const float k = duration > 0.0f ? std::clamp(t / duration, 0.0f, 1.0f) : 1.0f;
+        transform().SetPosition(glm::mix(start, goal, k));
+        // Reaching the duration exactly draws the final pose once more and then ends.
+        if (t == duration)
+            t = duration + 1.0f;
+        else
+            t = std::min(t + world().time().deltaTime(), duration);
+        if (t > duration) break;
+        co_await engine::NextFrame();
+    }
+}
+
+void Money::ActivateFollowPlayer(engine::Transform& node) {
+    if (ProductFollowTarget* f = follow.get()) {
+        f->target = &node;
+        f->StartFollow(&node);
+    }
+}
+
+void Money::OnTriggerStay(engine::Collider& other) {
+    ProductFollowTarget* f = follow.get();
+    if (!f || !f->isFollowingTarget || !other.sceneObject().CompareTag("Player")) return;
+    MoneyArea* area = moneyArea.get();
+    if (!area) return;
+    if (MoneyAreasController* controller = area->controller.get()) controller->RemoveMoneyFromPool(*this);
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#include "game/vacuum/SandPercentage.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/core/World.hpp"
+#include "game/vacuum/ColliderSpheres.hpp"
+
+namespace game {
+
+void SandPercentage::OnCreate() {
+    if (ColliderSpheres* field = spheresInLevel.get()) {
+        totalSpheresInLevel = field->resolution * field->resolution;
+    } else {
+        engine::Log::Error("SandPercentage on '" + sceneObject().name() + "' has no sand field linked");
+    }
+    // A field without cells never advances rather than dividing by zero.
+    advancementRate = totalSpheresInLevel > 0 ? 100.0f / static_cast<float>(totalSpheresInLevel) : 0.0f;
+    if (engine::Text* label = percentageText.get()) label->SetText("0%");
+}
+
+void SandPercentage::AdvancePercentage() {
+    completePercentage += advancementRate;
+    float t = std::clamp(completePercentage / 100.0f, 0.0f, 1.0f);
+    if (sandFill && sandInitPos && sandEndPos) {
+        glm::vec3 from = sandInitPos->position();
+        sandFill->transform().SetPosition(from + (sandEndPos->position() - from) * t);
+    }
+    if (engine::Text* label = percentageText.get()) {
+        // The nearest whole number, halves away from zero.
+        label->SetText(std::to_string(std::lround(completePercentage)) + "%");
+    }
+}
+
+void ParticleAbsorb::OnFrame() {
+    engine::ParticleSystem* system = ps.get();
+    engine::Transform* goal = target.get();
+    if (!system || !goal) return;
+    int n = system->GetParticles(particles);
+    const glm::vec3 to = goal->position();
+    const float step = speed * world().time().deltaTime();
+    for (int i = 0; i < n; ++i) {
+        engine::Particle& p = particles[static_cast<std::size_t>(i)];
+        p.position = engine::math::MoveTowards(p.position, to, step);
+    }
+    system->SetParticles(std::span<const engine::Particle>(particles.data(), static_cast<std::size_t>(n)));
+}
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#include "game/vacuum/SuctionBrush.hpp"
+
+#include "engine/core/World.hpp"
+#include "engine/render/RenderTargetBrush.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/Level.hpp"
+#include "game/flow/LevelManager.hpp"
+#include "game/vacuum/ColliderSpheres.hpp"
+#include "game/vacuum/SetInteractiveShaderEffects.hpp"
+#include "game/vacuum/VacuumManager.hpp"
+
+namespace game {
+
+void SuctionBrush::OnPhysicsStep() {
+    GameManager* gm = GameManager::instance;
+    VacuumManager* vacuum = VacuumManager::instance;
+    if (!gm || !vacuum || gm->playerCurrentStandingFieldLevel < 0) return;
+    Level* level = LevelManager::LevelAt(gm->playerCurrentStandingFieldLevel);
+    auto* field = level ? level->GetComponentInChildren<ColliderInitializer>(true) : nullptr;
+    SetInteractiveShaderEffects* surface = field ? field->shaderEffects.get() : nullptr;
+    auto* brush = surface ? surface->GetComponent<engine::RenderTargetBrush>() : nullptr;
+    if (!brush) return;
+    float burst = VacuumManager::GetStrengthAtLevel(vacuum->VacuumStrength());
+    brush->Draw(transform().position(), radius, strengthPerBurst * burst * world().time().deltaTime());
+}
+
+}  // namespace game

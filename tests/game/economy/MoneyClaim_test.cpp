@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/LineRenderer.hpp"
+#include "game/economy/CurrencyCounter.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/TargetingLineRenderer.hpp"
+#include "game/save/SaveManager.hpp"
+#include "game/ui/UIManager.hpp"
+#include "tests/game/economy/SellPointKit.hpp"
+#include "tests/testkit/TestKit.hpp"
+
+namespace {
+
+using economy_test::MakeWalker;
+using economy_test::SellPointKit;
+using game::SaveManager;
+using game::Tutorial;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Walks the player into the first stack and runs frames until its claim has started; the claim's
+// first bills leave in the frame after.
+::testing::AssertionResult StartClaim(testkit::TestWorld& t, SellPointKit& k, std::size_t stack = 0) {
+    k.WalkInto(*k.Stack(stack));
+    for (int i = 0; i < 5; ++i) {
+        t.Frame(kFrame);
+        if (k.Stack(stack)->individualStackBeingClaimed) return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the claim never started";
+}
+
+bool RunClaimToTheEnd(testkit::TestWorld& t, SellPointKit& k, std::size_t stack = 0) {
+    for (int i = 0; i < 600 && k.Stack(stack)->individualStackBeingClaimed; ++i) t.Frame(kFrame);
+    return !k.Stack(stack)->individualStackBeingClaimed;
+}
+
+class MoneyClaimTest : public ::testing::Test {
+protected:
+    testkit::TestWorld t;
+    SellPointKit k{t.world};
+};
+
+TEST_F(MoneyClaimTest, TwentyFiveBillsLeaveAtTheirIntervalWithAPuffAtTwentyTenAndZeroLeft) {
+    k.Spawn();
+    k.MakeBills(25);
+    t.Seconds(0.5);
+    const engine::ParticleSystem* puff = k.Stack(0)->particles.get();
+    ASSERT_EQ(puff->particleCount(), 0);
+    ASSERT_TRUE(StartClaim(t, k));
+    ASSERT_EQ(k.Bills(0), 25u) << "nothing leaves in the frame the claim starts";
+
+    const std::size_t leaving[] = {3, 3, 4, 3, 3, 4, 3, 2};
+    const int puffs[] = {0, 1, 1, 1, 2, 2, 2, 3};
+    for (int i = 0; i < 8; ++i) {
+        const std::size_t before = k.Bills(0);
+        t.Frame(kFrame);
+        EXPECT_EQ(before - k.Bills(0), leaving[i]) << "frame " << i + 1;
+        EXPECT_EQ(puff->particleCount(), puffs[i]) << "frame " << i + 1;
+        EXPECT_EQ(k.Stack(0)->individualStackBeingClaimed, i < 7) << "frame " << i + 1;
+    }
+    EXPECT_EQ(k.controller->pool->CountInactive(), 25u) << "every claimed bill is back in the pool";
+}
+
+TEST_F(MoneyClaimTest, AClaimRunsOnAfterThePlayerLeavesAndTakesBillsAddedMeanwhile) {
+    k.Spawn();
+    k.MakeBills(30);
+    t.Seconds(0.5);
+    ASSERT_TRUE(StartClaim(t, k));
+    k.WalkAway();
+    t.Frame(kFrame);
+    t.Frame(kFrame);
+    const std::size_t left = k.Bills(0);
+    ASSERT_GT(left, 0u);
+    k.MakeBills(5);
+    EXPECT_EQ(k.Bills(0), left + 5) << "new bills join the stack being claimed";
+    ASSERT_TRUE(RunClaimToTheEnd(t, k));
+    EXPECT_EQ(k.Bills(0), 0u);
+    EXPECT_EQ(k.controller->pool->CountActive(), 0u);
+    EXPECT_EQ(k.controller->pool->CountAll(), 30u) << "the late bills were claimed ones handed out again";
+}
+
+TEST(MoneyClaimCaseTest, WalkingInAsSomeoneElseOrIntoAnEmptyStackStartsNothing) {
+    struct Case {
+        const char* name;
+        const char* tag;
+        int bills;
+    };
+    const Case cases[] = {{"untagged visitor", "Untagged", 6}, {"player at an empty stack", "Player", 0}};
+    for (const Case& c : cases) {
+        testkit::TestWorld w;
+        SellPointKit kit(w.world);
+        kit.Spawn();
+        kit.MakeBills(c.bills);
+        if (c.bills == 0) kit.controller->CreateNewStack();
+        w.Seconds(0.5);
+        engine::SceneObject& walker = MakeWalker(w.world, c.tag, kit.Stack(0)->transform().position());
+        w.Seconds(0.5);
+        EXPECT_TRUE(walker.activeInHierarchy()) << c.name;
+        EXPECT_FALSE(kit.Stack(0)->individualStackBeingClaimed) << c.name;
+        EXPECT_EQ(kit.Bills(0), static_cast<std::size_t>(c.bills)) << c.name;
+        EXPECT_FALSE(SaveManager::IsTutorialDone(Tutorial::Money)) << c.name << ": no claim, no guidance step";
+    }
+}
+
+TEST_F(MoneyClaimTest, ASecondPlayerWalkingIntoAStackBeingClaimedStartsNoSecondClaim) {
+    k.Spawn();
+    k.MakeBills(60);
+    t.Seconds(0.5);
+    ASSERT_TRUE(StartClaim(t, k));
+    MakeWalker(t.world, "Player", k.Stack(0)->transform().position());
+    // A second claim would double what leaves from the frame its player is seen on.
+    const std::size_t leaving[] = {3, 3, 4, 3, 3, 4, 3, 3};
+    for (int i = 0; i < 8; ++i) {
+        const std::size_t before = k.Bills(0);
+        t.Frame(kFrame);
+        EXPECT_EQ(before - k.Bills(0), leaving[i]) << "frame " << i + 1;
+    }
+}
+
+TEST(MoneyClaimCaseTest, WithoutTheInterfaceOrItsCounterTheClaimStillEmptiesTheStack) {
+    for (bool withManager : {false, true}) {
+        testkit::TestWorld w;
+        if (withManager) {
+            engine::SceneObject& ui = w.world.CreateObject("Interface");
+            ui.AddComponent<game::UIManager>();
+            w.world.Spawn(ui);
+            ASSERT_NE(game::UIManager::instance, nullptr);
+            ASSERT_EQ(game::UIManager::instance->normalCurrencyCounter.get(), nullptr);
+        } else {
+            ASSERT_EQ(game::UIManager::instance, nullptr);
+        }
+        SellPointKit kit(w.world);
+        kit.Spawn();
+        kit.MakeBills(12);
+        w.Seconds(0.5);
+        ASSERT_TRUE(StartClaim(w, kit)) << "with manager: " << withManager;
+        ASSERT_TRUE(RunClaimToTheEnd(w, kit));
+        EXPECT_EQ(kit.Bills(0), 0u) << "with manager: " << withManager;
+        EXPECT_EQ(kit.controller->pool->CountInactive(), 12u);
+        EXPECT_FALSE(w.prefs.HasKey("RegularCurrency")) << "nothing credited";
+    }
+}
+
+TEST(MoneyClaimGuidanceTest, TheFirstClaimSavesTheStepAndPointsTheLineAtTheUpgradesUnlessThoseAreDone) {
+    struct Case {
+        bool upgradesDone;
+        bool lineShown;
+        bool aimsAtUpgrades;
+    };
+    const Case cases[] = {{false, true, true}, {true, false, false}};
+    for (const Case& c : cases) {
+        testkit::TestWorld t;
+        engine::SceneObject& managers = t.world.CreateObject("Managers");
+        auto& gm = managers.AddComponent<game::GameManager>();
+        engine::SceneObject& lineObject = t.world.CreateObject("TargetingLine");
+        auto& line = lineObject.AddComponent<game::TargetingLineRenderer>();
+        line.lineRenderer = &lineObject.AddComponent<engine::LineRenderer>();
+        gm.targetingLineRenderer = &line;
+        engine::SceneObject& sand = t.world.CreateObject("Sand");
+        line.target = &sand.transform();
+        for (engine::SceneObject* o : {&managers, &lineObject, &sand}) t.world.Spawn(*o);
+        if (c.upgradesDone) SaveManager::SaveTutorialState(Tutorial::Upgrades, true);
+
+        SellPointKit k(t.world);
+        k.Spawn();
+        k.MakeBills(3);
+        t.Seconds(0.5);
+        ASSERT_TRUE(StartClaim(t, k));
+        EXPECT_TRUE(SaveManager::IsTutorialDone(Tutorial::Money));
+        EXPECT_EQ(lineObject.activeSelf(), c.lineShown) << "upgrades done: " << c.upgradesDone;
+        EXPECT_EQ(line.target == k.upgrades, c.aimsAtUpgrades) << "upgrades done: " << c.upgradesDone;
+        EXPECT_EQ(line.target == &sand.transform(), !c.aimsAtUpgrades);
+
+        // Later claims leave the line as they find it.
+        ASSERT_TRUE(RunClaimToTheEnd(t, k));
+        k.WalkAway();
+        line.target = &sand.transform();
+        const bool shown = lineObject.activeSelf();
+        k.MakeBills(3);
+        t.Seconds(0.5);
+        ASSERT_TRUE(StartClaim(t, k));
+        EXPECT_EQ(lineObject.activeSelf(), shown);
+        EXPECT_EQ(line.target, &sand.transform());
+    }
+}
+
+TEST(MoneyClaimBalanceTest, ClaimedMoneyReachesTheSavedBalanceAndTheCounter) {
+    testkit::TestWorld t;
+    t.prefs.SetInt("RegularCurrency", 40);
+    t.BuildGame();
+    t.Seconds(2.5);
+    game::UIManager* ui = game::UIManager::instance;
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(ui->normalCurrencyCounter.get(), nullptr);
+
+    SellPointKit k(t.world);
+    k.sell->values = {{game::ProductType::DIRT, 5}};
+    k.Spawn();
+    k.MakeBills(12);
+    t.Seconds(0.5);
+    ASSERT_TRUE(StartClaim(t, k));
+    ASSERT_TRUE(RunClaimToTheEnd(t, k));
+    EXPECT_EQ(t.prefs.GetInt("RegularCurrency"), 40 + 12 * 5);
+    t.Seconds(1.2);
+    EXPECT_EQ(ui->normalCurrencyCounter->txtCurrency->text, "100");
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Log.hpp"
+#include "game/economy/ProductFollowTarget.hpp"
+#include "tests/game/economy/SellPointKit.hpp"
+#include "tests/testkit/TestKit.hpp"
+
+namespace {
+
+using economy_test::SellPointKit;
+using game::Money;
+using game::ProductType;
+
+class MoneyStackTest : public ::testing::Test {
+protected:
+    testkit::TestWorld t;
+    SellPointKit k{t.world};
+};
+
+glm::vec3 ExpectedGoal(const game::MoneyArea& stack, int k) {
+    const auto& places = stack.placesController->places;
+    return places[static_cast<std::size_t>(k % 4)]->position() +
+           glm::vec3(0.0f, static_cast<float>(k / 4) * 0.14f, 0.0f);
+}
+
+TEST_F(MoneyStackTest, AStackTakesFourPlacesTimesFiftyFloorsThenTheNextOneOpensBesideIt) {
+    k.Spawn();
+    k.MakeBills(200);
+    ASSERT_EQ(k.controller->moneyAreas.size(), 1u);
+    game::MoneyArea& first = *k.Stack(0);
+    EXPECT_EQ(first.sceneObject().name(), "MoneyStack0");
+    EXPECT_EQ(first.transform().position(), k.first->position());
+    EXPECT_EQ(first.transform().parent(), k.controller->moneysAreaParent.get());
+    EXPECT_EQ(first.controller, k.controller);
+    ASSERT_EQ(first.moneyInThisStack.size(), 200u);
+    EXPECT_TRUE(first.isFull());
+    for (int i = 0; i < 200; ++i) {
+        const Money& bill = *first.moneyInThisStack[static_cast<std::size_t>(i)];
+        const glm::vec3 want = ExpectedGoal(first, i);
+        EXPECT_FLOAT_EQ(bill.goal.x, want.x) << "bill " << i;
+        EXPECT_FLOAT_EQ(bill.goal.y, want.y) << "bill " << i;
+        EXPECT_FLOAT_EQ(bill.goal.z, want.z) << "bill " << i;
+        EXPECT_EQ(bill.moneyArea, &first);
+    }
+    EXPECT_FLOAT_EQ(first.moneyInThisStack.back()->goal.y - k.first->position().y, 49 * 0.14f) << "the top floor";
+
+    Money* next = k.controller->CreateMoney(ProductType::DIRT);
+    ASSERT_EQ(k.controller->moneyAreas.size(), 2u);
+    game::MoneyArea& second = *k.Stack(1);
+    EXPECT_EQ(second.sceneObject().name(), "MoneyStack1");
+    EXPECT_EQ(second.transform().position(), k.first->position() + glm::vec3(2.5f, 0.0f, 0.0f));
+    EXPECT_EQ(second.transform().rotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(next->moneyArea, &second);
+    EXPECT_EQ(next->goal, ExpectedGoal(second, 0));
+    EXPECT_EQ(first.moneyInThisStack.size(), 200u);
+}
+
+TEST_F(MoneyStackTest, AFreedPlaceInAnEarlierStackIsFilledFirst) {
+    k.Spawn();
+    k.MakeBills(201);
+    ASSERT_EQ(k.controller->moneyAreas.size(), 2u);
+    k.controller->RemoveMoneyFromPool(*k.Stack(0)->moneyInThisStack.back());
+    Money* bill = k.controller->CreateMoney(ProductType::DIRT);
+    EXPECT_EQ(bill->moneyArea, k.Stack(0));
+    EXPECT_EQ(bill->goal, ExpectedGoal(*k.Stack(0), 199));
+    EXPECT_EQ(k.controller->moneyAreas.size(), 2u);
+}
+
+TEST_F(MoneyStackTest, ABillIsMadeAtTheCreationPointAndLandsExactlyOnItsPlaceAfterTheFlight) {
+    k.Spawn();
+    k.MakeBills(5);
+    Money* bill = k.Stack(0)->moneyInThisStack.back().get();
+    const glm::vec3 made = k.controller->moneyCreationPoint->position();
+    EXPECT_EQ(bill->transform().position(), made);
+    EXPECT_EQ(bill->transform().parent(), k.controller->moneysParent.get());
+    EXPECT_EQ(bill->sceneObject().name(), "Money");
+    ASSERT_NE(bill->col.get(), nullptr);
+    EXPECT_TRUE(bill->col->isTrigger);
+    const glm::quat flat = glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(glm::dot(bill->transform().rotation(), flat), 1.0f, 1e-6f) << "lying flat";
+    EXPECT_EQ(bill->goal, ExpectedGoal(*k.Stack(0), 4)) << "the fifth bill starts the second floor";
+
+    // Frames of 1/16 s: two frames of waiting, then 0.2 s of flight (the last step is clamped to it).
+    const float frame = 1.0f / 16.0f;
+    for (int i = 0; i < 2; ++i) t.Frame(frame);
+    EXPECT_EQ(bill->transform().position(), made) << "the flight has not started";
+    for (int i = 0; i < 3; ++i) t.Frame(frame);
+    EXPECT_NE(bill->transform().position(), bill->goal);
+    EXPECT_GT(bill->transform().position().y, bill->goal.y) << "on the way down from the creation point";
+    t.Frame(frame);
+    EXPECT_EQ(bill->transform().position(), bill->goal);
+    t.Frames(5);
+    EXPECT_EQ(bill->transform().position(), bill->goal);
+}
+
+TEST_F(MoneyStackTest, WithoutACreationPointOrParentBillsAreMadeAtAndUnderTheController) {
+    k.controller->moneyCreationPoint = nullptr;
+    k.controller->moneysParent = nullptr;
+    k.Spawn();
+    Money* bill = k.controller->CreateMoney(ProductType::DIRT);
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(bill->transform().parent(), &k.controller->transform());
+    EXPECT_EQ(bill->transform().position(), k.controller->transform().position());
+}
+
+TEST_F(MoneyStackTest, ReturningABillTwiceIsRefusedAndThePoolStaysSound) {
+    k.Spawn();
+    Money* a = k.controller->CreateMoney(ProductType::DIRT);
+    Money* b = k.controller->CreateMoney(ProductType::DIRT);
+    ASSERT_TRUE(k.controller->RemoveMoneyFromPool(*a));
+    EXPECT_FALSE(a->sceneObject().activeSelf());
+    EXPECT_EQ(k.Bills(0), 1u);
+    engine::Log::Clear();
+
+    EXPECT_FALSE(k.controller->RemoveMoneyFromPool(*a));
+    EXPECT_FALSE(engine::Log::Entries().empty());
+    EXPECT_EQ(engine::Log::Entries().front().level, engine::LogLevel::Error);
+    EXPECT_EQ(k.controller->pool->CountInactive(), 1u);
+    EXPECT_EQ(k.controller->pool->CountAll(), 2u);
+
+    // Had the bill gone in twice, both of these would be the same bill.
+    Money* c = k.controller->CreateMoney(ProductType::DIRT);
+    Money* d = k.controller->CreateMoney(ProductType::DIRT);
+    EXPECT_EQ(c, a) << "the returned bill is handed out again";
+    EXPECT_TRUE(c->sceneObject().activeSelf());
+    EXPECT_NE(d, a);
+    EXPECT_NE(d, b);
+    EXPECT_EQ(k.Bills(0), 3u);
+    EXPECT_EQ(k.controller->pool->CountAll(), 3u);
+}
+
+TEST_F(MoneyStackTest, ABillFollowingThePlayerIsGoneOnReachingItWithoutPaying) {
+    k.Spawn();
+    k.MakeBills(3);
+    t.Seconds(0.5);
+    Money* bill = k.Stack(0)->moneyInThisStack.front().get();
+    // A wide player three units off: the bill is inside it while it still follows.
+    k.player->GetComponent<engine::BoxCollider>()->SetSize(glm::vec3(2.0f));
+    k.player->transform().SetPosition(bill->transform().position() + glm::vec3(0.0f, 0.0f, 3.0f));
+    bill->ActivateFollowPlayer(k.player->transform());
+    EXPECT_EQ(bill->follow->target, &k.player->transform());
+    EXPECT_TRUE(bill->follow->isFollowingTarget);
+    // Frames of 0.025 s, so every frame runs a physics step.
+    for (int i = 0; i < 7; ++i) t.Frame(0.025f);
+    ASSERT_TRUE(bill->sceneObject().activeSelf()) << "not there yet";
+    for (int i = 0; i < 2; ++i) t.Frame(0.025f);
+    EXPECT_FALSE(bill->sceneObject().activeSelf());
+    EXPECT_EQ(k.Bills(0), 2u);
+    EXPECT_EQ(k.controller->pool->CountInactive(), 1u);
+    EXPECT_FALSE(t.prefs.HasKey("RegularCurrency"));
+}
+
+}  // namespace
