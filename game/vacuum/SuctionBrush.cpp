@@ -15,10 +15,14 @@ void SuctionBrush::OnPhysicsStep() {
     GameManager* gm = GameManager::instance;
     VacuumManager* vacuum = VacuumManager::instance;
     if (!gm || !vacuum || gm->playerCurrentStandingFieldLevel < 0) return;
-    Level* level = LevelManager::LevelAt(gm->playerCurrentStandingFieldLevel);
-    auto* field = level ? level->GetComponentInChildren<ColliderInitializer>(true) : nullptr;
-    SetInteractiveShaderEffects* surface = field ? field->shaderEffects.get() : nullptr;
-    auto* brush = surface ? surface->GetComponent<engine::RenderTargetBrush>() : nullptr;
+    if (gm->playerCurrentStandingFieldLevel != cachedField_ || !cachedBrush_) {
+        cachedField_ = gm->playerCurrentStandingFieldLevel;
+        Level* level = LevelManager::LevelAt(cachedField_);
+        auto* field = level ? level->GetComponentInChildren<ColliderInitializer>(true) : nullptr;
+        SetInteractiveShaderEffects* surface = field ? field->shaderEffects.get() : nullptr;
+        cachedBrush_ = surface ? surface->GetComponent<engine::RenderTargetBrush>() : nullptr;
+    }
+    auto* brush = static_cast<engine::RenderTargetBrush*>(cachedBrush_.get());
     if (!brush) return;
     float burst = VacuumManager::GetStrengthAtLevel(vacuum->VacuumStrength());
     brush->Draw(transform().position(), radius, strengthPerBurst * burst * world().time().deltaTime());

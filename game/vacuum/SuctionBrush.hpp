@@ -15,6 +15,11 @@ public:
     float strengthPerBurst = 0.2f;
 
     void OnPhysicsStep() override;
+
+private:
+    // The standing field's brush, looked up again only when the field changes.
+    int cachedField_ = -1;
+    engine::Ref<engine::Component> cachedBrush_;
 };
 
 }  // namespace game

@@ -1,0 +1,211 @@
+// A sand cell under the suction and a hose station, on small fixtures built in code.
+#include <gtest/gtest.h>
+
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/rope/RopeCollider.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/LevelManager.hpp"
+#include "game/player/Player.hpp"
+#include "game/save/SaveManager.hpp"
+#include "game/vacuum/ResistanceCounter.hpp"
+#include "game/vacuum/RopeAttacher.hpp"
+#include "game/vacuum/SetInteractiveShaderEffects.hpp"
+#include "tests/testkit/TestKit.hpp"
+
+using game::ResistanceCounter;
+
+namespace {
+
+// One cell at grid (x, y) over a readback whose bytes the test writes, and a suction volume that
+// can be moved onto it.
+class CellTest : public ::testing::Test {
+protected:
+    CellTest() {
+        for (const char* name : {"DustParticles", "GrainParticles"}) {
+            engine::SceneObject& o = t.world.CreateObject(name);
+            auto& ps = o.AddComponent<engine::ParticleSystem>();
+            ps.rateOverTime = 0.0f;
+            ps.startLifetime = 100.0f;
+            t.world.Spawn(o);
+            (std::string(name) == "DustParticles" ? dust : grain) = &ps;
+        }
+        engine::SceneObject& surfaceObject = t.world.CreateObject("Surface");
+        surface = &surfaceObject.AddComponent<game::SetInteractiveShaderEffects>();
+        t.world.Spawn(surfaceObject);
+        engine::SceneObject& field = t.world.CreateObject("Field");
+        field.AddComponent<game::ColliderInitializer>().shaderEffects = surface;
+        engine::SceneObject& cellObject = t.world.CreateObject("3,2", &field);
+        cellObject.transform().SetPosition({0.0f, 0.15f, 0.0f});
+        auto& box = cellObject.AddComponent<engine::BoxCollider>();
+        box.isTrigger = true;
+        box.SetSize({0.5f, 0.3f, 0.5f});
+        rope = &cellObject.AddComponent<engine::RopeCollider>();
+        rope->SetBox({0.5f, 0.3f, 0.5f});
+        cell = &cellObject.AddComponent<ResistanceCounter>();
+        cell->sphere = game::ColliderSpheres::Sphere({3.0f, 2.0f}, {0.8f, 0.6f, 0.4f, 1.0f});
+        t.world.Spawn(field);
+        suction = &MakeVolume("Suction", "Untagged");
+        hoseTrigger = &MakeVolume("HoseTrigger", "RopeTrigger");
+    }
+    engine::SceneObject& MakeVolume(const char* name, const char* tag) {
+        engine::SceneObject& o = t.world.CreateObject(name);
+        o.SetTag(tag);
+        o.transform().SetPosition({0.0f, 0.15f, 50.0f});
+        o.AddComponent<engine::SphereCollider>().isTrigger = true;
+        o.GetComponent<engine::SphereCollider>()->SetRadius(0.4f);
+        o.AddComponent<engine::Rigidbody>().isKinematic = true;
+        t.world.Spawn(o);
+        return o;
+    }
+    void Over(engine::SceneObject& volume) { volume.transform().SetPosition({0.0f, 0.15f, 0.0f}); }
+    void Away(engine::SceneObject& volume) { volume.transform().SetPosition({0.0f, 0.15f, 50.0f}); }
+    // A picture 40 pixels wide with one green byte set.
+    void Surface(std::size_t index, std::uint8_t value) {
+        surface->colors.assign(3200, 0);
+        surface->colors[index] = value;
+    }
+
+    testkit::TestWorld t{1, 0.02f};
+    engine::ParticleSystem* dust = nullptr;
+    engine::ParticleSystem* grain = nullptr;
+    game::SetInteractiveShaderEffects* surface = nullptr;
+    engine::RopeCollider* rope = nullptr;
+    ResistanceCounter* cell = nullptr;
+    engine::SceneObject* suction = nullptr;
+    engine::SceneObject* hoseTrigger = nullptr;
+};
+
+TEST_F(CellTest, TheHoseTriggerOnlyLetsTheHoseLieOnTheCell) {
+    rope->SetEnabled(false);
+    Surface(167, 255);
+    Over(*hoseTrigger);
+    t.Frames(5);
+    EXPECT_TRUE(rope->enabled());
+    EXPECT_TRUE(cell->sceneObject().activeSelf()) << "never dug by the hose";
+    EXPECT_EQ(cell->frameCount, 0);
+    EXPECT_FALSE(game::Player::IsAbsorbing());
+    Away(*hoseTrigger);
+    t.Frames(2);
+    EXPECT_FALSE(rope->enabled());
+}
+
+TEST_F(CellTest, UnderSuctionGrainComesEveryFifthStepAndDustEveryTenth) {
+    Surface(167, 100);  // not dug yet
+    Over(*suction);
+    t.Frames(1);        // the enter step
+    int dustBefore = dust->particleCount(), grainBefore = grain->particleCount();
+    t.Frames(4);        // stays 1..4
+    EXPECT_EQ(cell->frameCount, 4);
+    EXPECT_EQ(grain->particleCount(), grainBefore);
+    t.Frames(1);        // stay 5
+    EXPECT_EQ(grain->particleCount(), grainBefore + 3);
+    EXPECT_EQ(dust->particleCount(), dustBefore);
+    t.Frames(5);        // stay 10
+    EXPECT_EQ(grain->particleCount(), grainBefore + 6);
+    EXPECT_EQ(dust->particleCount(), dustBefore + 2);
+    EXPECT_EQ(dust->startColor, glm::vec4(0.8f, 0.6f, 0.4f, 0.55f));
+    EXPECT_TRUE(game::Player::IsAbsorbing());
+    EXPECT_TRUE(cell->sceneObject().activeSelf());
+    // A new pass goes on counting.
+    Away(*suction);
+    t.Frames(2);
+    EXPECT_FALSE(game::Player::IsAbsorbing());
+    Over(*suction);
+    t.Frames(2);
+    EXPECT_EQ(cell->frameCount, 11);
+}
+
+TEST_F(CellTest, AByteOf115UnderTheCellRemovesItAndCountsTheGuidance) {
+    Surface(167, 114);
+    Over(*suction);
+    t.Frames(4);
+    EXPECT_TRUE(cell->sceneObject().activeSelf()) << "114 is not dug enough";
+    Surface(167, 115);
+    t.Frames(1);
+    EXPECT_FALSE(cell->sceneObject().activeSelf());
+    EXPECT_EQ(ResistanceCounter::moneyCreated, 1);
+    EXPECT_FALSE(rope->enabled());
+    EXPECT_FALSE(game::Player::IsAbsorbing());
+}
+
+TEST_F(CellTest, TheExitCheckReadsTheCellsOwnPixel) {
+    // The byte a row step of 40 would find for (3, 2) is 87; only the cell's own pixel may decide.
+    Surface(87, 255);
+    Over(*suction);
+    t.Frames(3);
+    Away(*suction);
+    t.Frames(2);
+    EXPECT_TRUE(cell->sceneObject().activeSelf());
+    Surface(167, 200);
+    surface->colors[167] = 0;  // dug only after the suction left...
+    Over(*suction);
+    t.Frames(2);
+    surface->colors[167] = 200;
+    Away(*suction);           // ...and judged on the way out
+    t.Frames(2);
+    EXPECT_FALSE(cell->sceneObject().activeSelf());
+}
+
+TEST_F(CellTest, ABeforeTheFirstReadbackOrShortPictureIsNeverReadOutside) {
+    surface->colors.clear();
+    Over(*suction);
+    t.Frames(5);
+    EXPECT_TRUE(cell->sceneObject().activeSelf());
+    surface->colors.assign(100, 255);  // too short to hold pixel (3, 2)
+    t.Frames(5);
+    EXPECT_TRUE(cell->sceneObject().activeSelf());
+    EXPECT_GT(cell->frameCount, 0) << "the suction still plays while it waits for data";
+}
+
+TEST_F(CellTest, WithoutACarriedHoseTheCellStillGoesAndMakesNoBill) {
+    ASSERT_EQ(game::Player::instance, nullptr);
+    Surface(167, 255);
+    Over(*suction);
+    t.Frames(3);
+    EXPECT_FALSE(cell->sceneObject().activeSelf());
+    EXPECT_EQ(ResistanceCounter::moneyCreated, 1);
+}
+
+TEST_F(CellTest, OnceTheGuidanceStepIsDoneCellsNoLongerCount) {
+    game::SaveManager::SaveTutorialState(game::Tutorial::SuckSand, true);
+    Surface(167, 255);
+    Over(*suction);
+    t.Frames(3);
+    EXPECT_FALSE(cell->sceneObject().activeSelf());
+    EXPECT_EQ(ResistanceCounter::moneyCreated, 0);
+}
+
+TEST(HoseStationTest, OnlyTheNeighbouringFieldsStayActive) {
+    struct Case {
+        int field;
+        bool active[5];
+    };
+    const Case cases[] = {
+        {0, {true, true, false, false, false}},
+        {4, {false, false, false, true, true}},
+        {2, {false, true, true, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        testkit::TestWorld t;
+        engine::SceneObject& managers = t.world.CreateObject("Managers");
+        auto& levels = managers.AddComponent<game::LevelManager>();
+        for (int i = 0; i < 5; ++i) {
+            engine::SceneObject& level = t.world.CreateObject("Level");
+            // The station leaves its own field alone: start it as the other fields would not be.
+            level.SetActive(i == c.field ? c.active[i] : i % 2 == 0);
+            levels.levels.emplace_back(&level);
+        }
+        engine::SceneObject& stationObject = t.world.CreateObject("Station");
+        auto& station = stationObject.AddComponent<game::RopeAttacher>();
+        station.fieldLevel = c.field;
+        t.world.Spawn(managers);
+        t.world.Spawn(stationObject);
+        station.ToggleLevelsBasedOnStandingPosition();
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(levels.levels[i]->activeSelf(), c.active[i]) << "area " << i;
+    }
+}
+
+}  // namespace
