@@ -5,10 +5,11 @@
 #include "content/WorldBuilder.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/prefs/MemoryPrefStore.hpp"
-#include "engine/rope/RopeFixedUpdater.hpp"
+#include "engine/physics/Collider.hpp"
 #include "game/flow/Level.hpp"
 #include "game/flow/LevelManager.hpp"
 #include "game/player/Player.hpp"
+#include "game/vacuum/RopeAttacher.hpp"
 #include "game/vacuum/RopeLengthChecker.hpp"
 #include "game/vacuum/VacuumManager.hpp"
 
@@ -25,14 +26,11 @@ void BM_HoseCarriedFixedStep(benchmark::State& state) {
         for (int i = 0; i < 150; ++i) world.Frame(step);
         game::Player* player = game::Player::instance;
         game::VacuumManager* vacuum = player->vacuum.get();
-        auto* hose = game::LevelManager::LevelAt(0)->sceneObject().GetComponentInChildren<game::RopeLengthChecker>();
-        engine::Transform* backpack = hose->rope->startAttachment.get();
-        backpack->SetParent(vacuum->backpackAnchor.get(), false);
-        backpack->SetLocalPosition(glm::vec3(0.0f));
-        hose->transform().parent()->sceneObject().GetComponent<engine::RopeFixedUpdater>()->SetEnabled(true);
-        vacuum->ropeLengthChecker = hose;
+        // Picked up at field 0's station, as walking into it does.
+        game::LevelManager::LevelAt(0)->ropeAttacher->OnTriggerEnter(*player->GetComponent<engine::CapsuleCollider>());
+        for (int i = 0; i < 50; ++i) world.Frame(step);
+        auto* hose = vacuum->ropeLengthChecker.get();
         vacuum->SetVacuumLength(5);
-        game::RopeLengthChecker::canChangeRopeLength = true;
         // Run out across the field until the hose is well paid out, then keep running.
         engine::Input& input = engine::Input::Of(world);
         input.FingerDown(0, {540.0f, 700.0f});

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "content/WorldBuilder.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/rope/RopeFixedUpdater.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/Level.hpp"
 #include "game/flow/LevelManager.hpp"
 #include "game/player/Player.hpp"
 #include "game/vacuum/FollowRope.hpp"
+#include "game/vacuum/RopeAttacher.hpp"
 #include "game/vacuum/RopeLengthChecker.hpp"
 #include "game/vacuum/VacuumManager.hpp"
 #include "tests/testkit/TestKit.hpp"
@@ -69,14 +71,12 @@ protected:
         t.Seconds(2.5);
         player = game::Player::instance;
         vacuum = player->vacuum.get();
-        hose = game::LevelManager::LevelAt(0)->sceneObject().GetComponentInChildren<RopeLengthChecker>();
-        engine::Transform* backpack = hose->rope->startAttachment.get();
-        backpack->SetParent(vacuum->backpackAnchor.get(), false);
-        backpack->SetLocalPosition(glm::vec3(0.0f));
-        hose->transform().parent()->sceneObject().GetComponent<engine::RopeFixedUpdater>()->SetEnabled(true);
-        vacuum->ropeLengthChecker = hose;
+        // Picked up at field 0's station, as walking into it does, and past the pay-out delay.
+        game::RopeAttacher* attacher = game::LevelManager::LevelAt(0)->ropeAttacher.get();
+        attacher->OnTriggerEnter(*player->GetComponent<engine::CapsuleCollider>());
+        t.Seconds(0.8);
+        hose = vacuum->ropeLengthChecker.get();
         vacuum->SetVacuumLength(0);
-        RopeLengthChecker::canChangeRopeLength = true;
         station = hose->rope->endAttachment->position();
     }
     // The screen drag that heads along a ground direction (the camera looks along +z).
