@@ -1,0 +1,62 @@
+#include "game/upgrades/TreasureHandler.hpp"
+
+#include "engine/core/World.hpp"
+#include "game/save/SaveManager.hpp"
+#include "game/util/SmallBehaviours.hpp"
+
+namespace game {
+
+void TreasureHandler::OnEnable() {
+    canPickUp = !SaveManager::IsCollectionItemAquired(static_cast<int>(treasureType));
+    // Level sections are switched off and on as the player moves; the model is made only once.
+    if (!hasAppeared) Appear();
+    if (!canPickUp) sceneObject().SetActive(false);
+}
+
+void TreasureHandler::Appear() {
+    // Counted as appeared even without a model, so a gap in the template list is not retried on
+    // every activation.
+    hasAppeared = true;
+    const int index = static_cast<int>(treasureType);
+    if (index < 0 || index >= static_cast<int>(treasures.size())) return;
+    const engine::PrefabPtr& prefab = treasures[static_cast<std::size_t>(index)];
+    if (!prefab || !prefab->build) return;
+
+    engine::SceneObject& model = world().Clone(prefab, &transform());
+    model.transform().SetLocalEulerAngles({0.0f, kModelYaw, 0.0f});
+
+    auto* relay = model.GetComponent<AnimationEvent>();
+    if (!relay) relay = &model.AddComponent<AnimationEvent>();
+    relay->actionsList.push_back([self = engine::Ref<TreasureHandler>(this)] {
+        if (TreasureHandler* handler = self.get()) handler->SetEndParticles();
+    });
+
+    anim = model.GetComponent<engine::Animator>();
+    if (engine::Animator* a = anim.get()) a->controller = animator;
+}
+
+void TreasureHandler::Disappear() {
+    // A second contact or a stale pickup must not replay the removal.
+    if (!canPickUp) return;
+    if (engine::Animator* a = anim.get()) a->SetTrigger("Dissappear");
+    canPickUp = false;
+    // The delay lets the removal play; a handler that is not running has nothing to show, and is
+    // switched off at once rather than left to a routine that could not start.
+    if (isActiveAndEnabled())
+        StartRoutine(IE_DelayDeactivation());
+    else
+        sceneObject().SetActive(false);
+}
+
+void TreasureHandler::SetEndParticles() {
+    engine::Transform& self = transform();
+    if (self.childCount() > 0) self.GetChild(0)->sceneObject().SetActive(false);
+    if (self.childCount() > 1) self.GetChild(1)->sceneObject().SetActive(true);
+}
+
+engine::Routine TreasureHandler::IE_DelayDeactivation() {
+    co_await engine::WaitSeconds(kDeactivationDelay);
+    sceneObject().SetActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,14 @@
+// A trigger volume in the level where the upgrade window is open while the player stands in it; the
+// first entry also ends the guidance step that led the player here.
+#pragma once
+#include "engine/core/Component.hpp"
+
+namespace game {
+
+class UpgradeArea : public engine::Component {
+public:
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+};
+
+}  // namespace game
