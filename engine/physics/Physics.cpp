@@ -110,7 +110,7 @@ void Physics::Leave(Collider& collider) {
     if (collider.slot_ == Collider::kNoSlot || collider.slot_ >= entries_.size()) return;
     Entry& e = entries_[collider.slot_];
     if (e.collider != &collider || e.role == Role::Left || e.role == Role::Free) return;
-    if (e.role == Role::Static) staticsDirty_ = true;
+    if (e.role == Role::Static || e.inGrid) TouchStatic(collider.slot_);
     if (e.role == Role::Moving) moversDirty_ = true;
     e.role = Role::Left;
     e.body = nullptr;
@@ -193,6 +193,8 @@ void Physics::ReleaseSlots() {
             leaving_[out++] = slot;
             continue;
         }
+        // Always taken out of the grid by the step that followed its leaving; this only guards the reuse.
+        if (e.inGrid) UnfileStatic(slot);
         if (e.collider) e.collider->slot_ = Collider::kNoSlot;
         for (std::size_t i = 0; i < departed_.size(); ++i)
             if (departed_[i].slot == slot) {
@@ -233,7 +235,7 @@ void Physics::Classify(std::uint32_t slot) {
     const Role next = body ? Role::Moving : Role::Static;
     e.body = body;
     if (e.role == next) return;
-    if (e.role == Role::Static || next == Role::Static) staticsDirty_ = true;
+    if (e.role == Role::Static || next == Role::Static || e.inGrid) TouchStatic(slot);
     if (e.role == Role::Moving || next == Role::Moving) moversDirty_ = true;
     e.role = next;
 }
@@ -267,42 +269,166 @@ bool Physics::StaticPosesChanged() const {
     return false;
 }
 
+void Physics::TouchStatic(std::uint32_t slot) {
+    Entry& e = entries_[slot];
+    if (e.touched) return;
+    e.touched = true;
+    staticTouched_.push_back(slot);
+}
+
+std::size_t Physics::FindAncestor(const Transform* transform, int depth) const {
+    // Deepest first, then by address: the order StaticPosesChanged walks them in.
+    const std::less<const Transform*> before;
+    std::size_t lo = 0, hi = ancestors_.size();
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        const AncestorPose& a = ancestors_[mid];
+        if (a.depth != depth ? a.depth > depth : before(a.transform, transform))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+bool Physics::FileStatic(std::uint32_t slot) {
+    Entry& e = entries_[slot];
+    const Collider& c = *e.collider;
+    staticShapes_[slot] = c.worldShape();
+    staticBounds_[slot] = staticShapes_[slot].bounds();
+    if (!grid_.Insert(slot, staticBounds_)) return false;
+    const Transform* t = &c.transform();
+    int depth = 0;
+    for (const Transform* p = t->parent(); p; p = p->parent()) ++depth;
+    staticIndex_[slot] = static_cast<std::uint32_t>(staticSlots_.size());
+    staticSlots_.push_back(slot);
+    staticTransforms_.push_back(t);
+    staticPoses_.push_back(PoseOf(*t));
+    staticDepths_.push_back(depth);
+    for (const Transform* p = t->parent(); p; p = p->parent()) {
+        const std::size_t at = FindAncestor(p, --depth);
+        if (at < ancestors_.size() && ancestors_[at].transform == p)
+            ++ancestors_[at].users;
+        else
+            ancestors_.insert(ancestors_.begin() + static_cast<std::ptrdiff_t>(at), AncestorPose{p, PoseOf(*p), depth, 1});
+    }
+    e.inGrid = true;
+    return true;
+}
+
+void Physics::UnfileStatic(std::uint32_t slot) {
+    grid_.Remove(slot, staticBounds_);
+    const std::uint32_t i = staticIndex_[slot];
+    // Its parents as they were when it was filed: it may be destroyed by now, and they with it.
+    const Transform* p = staticPoses_[i].parent;
+    int depth = staticDepths_[i];
+    while (p) {
+        const std::size_t at = FindAncestor(p, --depth);
+        if (at == ancestors_.size() || ancestors_[at].transform != p) break;
+        p = ancestors_[at].pose.parent;
+        if (--ancestors_[at].users == 0) ancestors_.erase(ancestors_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    const std::uint32_t last = static_cast<std::uint32_t>(staticSlots_.size() - 1);
+    if (i != last) {
+        staticSlots_[i] = staticSlots_[last];
+        staticTransforms_[i] = staticTransforms_[last];
+        staticPoses_[i] = staticPoses_[last];
+        staticDepths_[i] = staticDepths_[last];
+        staticIndex_[staticSlots_[i]] = i;
+    }
+    staticSlots_.pop_back();
+    staticTransforms_.pop_back();
+    staticPoses_.pop_back();
+    staticDepths_.pop_back();
+    entries_[slot].inGrid = false;
+}
+
+void Physics::SyncStatics() {
+    if (staticShapes_.size() < entries_.size()) {
+        staticShapes_.resize(entries_.size());
+        staticBounds_.resize(entries_.size());
+        staticIndex_.resize(entries_.size());
+    }
+    if (!staticsDirty_) {
+        // Out first: one that was destroyed must be gone before the poses are read. One that is still
+        // static (left and came back) is filed again, as it may have changed shape meanwhile.
+        for (std::uint32_t slot : staticTouched_)
+            if (entries_[slot].inGrid) UnfileStatic(slot);
+        if (StaticPosesChanged()) {
+            // Moved, or reparented (perhaps under a body): every static is looked at again.
+            staticsDirty_ = true;
+            reclassifyStatics_ = true;
+        }
+    }
+    if (!staticsDirty_) {
+        for (std::uint32_t slot : staticTouched_) {
+            const Entry& e = entries_[slot];
+            if (e.role != Role::Static || e.inGrid) continue;
+            // Outside the grid, or so many more than it was sized for that its cells would crowd.
+            if (staticSlots_.size() > 2 * staticsAtBuild_ + 64 || !FileStatic(slot)) {
+                staticsDirty_ = true;
+                break;
+            }
+        }
+    }
+    if (staticsDirty_) {
+        RebuildStatics();
+        return;
+    }
+    for (std::uint32_t slot : staticTouched_) entries_[slot].touched = false;
+    staticTouched_.clear();
+}
+
 void Physics::RebuildStatics() {
     if (reclassifyStatics_)
         for (std::uint32_t slot = 0; slot < entries_.size(); ++slot)
             if (entries_[slot].role == Role::Static) Classify(slot);
+    for (std::uint32_t slot : staticTouched_) entries_[slot].touched = false;
+    staticTouched_.clear();
 
     staticSlots_.clear();
-    for (std::uint32_t slot = 0; slot < entries_.size(); ++slot)
-        if (entries_[slot].role == Role::Static) staticSlots_.push_back(slot);
+    for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+        Entry& e = entries_[slot];
+        e.inGrid = e.role == Role::Static;
+        if (e.inGrid) staticSlots_.push_back(slot);
+    }
     const std::size_t n = staticSlots_.size();
-    staticShapes_.resize(n);
-    staticBounds_.resize(n);
     staticTransforms_.resize(n);
     staticPoses_.resize(n);
+    staticDepths_.resize(n);
     ancestors_.clear();
     for (std::size_t i = 0; i < n; ++i) {
-        const Collider& c = *entries_[staticSlots_[i]].collider;
-        staticShapes_[i] = c.worldShape();
-        staticBounds_[i] = staticShapes_[i].bounds();
+        const std::uint32_t slot = staticSlots_[i];
+        const Collider& c = *entries_[slot].collider;
+        staticShapes_[slot] = c.worldShape();
+        staticBounds_[slot] = staticShapes_[slot].bounds();
+        staticIndex_[slot] = static_cast<std::uint32_t>(i);
         const Transform* t = &c.transform();
         staticTransforms_[i] = t;
         staticPoses_[i] = PoseOf(*t);
         int depth = 0;
         for (const Transform* p = t->parent(); p; p = p->parent()) ++depth;
-        for (const Transform* p = t->parent(); p; p = p->parent()) ancestors_.push_back({p, PoseOf(*p), --depth});
+        staticDepths_[i] = depth;
+        for (const Transform* p = t->parent(); p; p = p->parent()) ancestors_.push_back({p, PoseOf(*p), --depth, 1});
     }
     const std::less<const Transform*> before;
     std::sort(ancestors_.begin(), ancestors_.end(),
               [&](const AncestorPose& a, const AncestorPose& b) { return before(a.transform, b.transform); });
-    ancestors_.erase(std::unique(ancestors_.begin(), ancestors_.end(),
-                                 [](const AncestorPose& a, const AncestorPose& b) { return a.transform == b.transform; }),
-                     ancestors_.end());
+    // One entry per parent, counting the statics under it.
+    std::size_t out = 0;
+    for (std::size_t k = 0; k < ancestors_.size(); ++k) {
+        if (out > 0 && ancestors_[out - 1].transform == ancestors_[k].transform)
+            ++ancestors_[out - 1].users;
+        else
+            ancestors_[out++] = ancestors_[k];
+    }
+    ancestors_.resize(out);
     std::sort(ancestors_.begin(), ancestors_.end(), [&](const AncestorPose& a, const AncestorPose& b) {
         return a.depth != b.depth ? a.depth > b.depth : before(a.transform, b.transform);
     });
 
-    grid_.Build(staticBounds_, gridCellSize);
+    grid_.Build(staticBounds_, staticSlots_, gridCellSize);
+    staticsAtBuild_ = n;
     ++gridBuilds_;
     staticsDirty_ = false;
     reclassifyStatics_ = false;
@@ -348,12 +474,7 @@ void Physics::Sync() {
     // Moving colliders look their body up again: it may have gone, or the collider been reparented.
     for (std::uint32_t slot : moverSlots_)
         if (entries_[slot].role == Role::Moving) Classify(slot);
-    if (!staticsDirty_ && StaticPosesChanged()) {
-        // Moved, or reparented (perhaps under a body): every static is looked at again.
-        staticsDirty_ = true;
-        reclassifyStatics_ = true;
-    }
-    if (staticsDirty_) RebuildStatics();
+    SyncStatics();
     if (moversDirty_) RebuildMoverList();
     UpdateMovers();
 }
@@ -385,7 +506,7 @@ void Physics::MoveBodies(float dt) {
 void Physics::GatherObstacles(std::uint32_t bodyIndex, const Bounds& swept) {
     obstacles_.clear();
     grid_.Query(swept, staticBounds_, [&](std::uint32_t s) {
-        const Collider& c = *entries_[staticSlots_[s]].collider;
+        const Collider& c = *entries_[s].collider;
         if (!c.isTrigger) obstacles_.push_back({&staticShapes_[s], LayerOf(c)});
     });
     for (std::size_t m = 0; m < moverSlots_.size(); ++m) {
@@ -515,10 +636,10 @@ void Physics::FindPairs() {
         const int layer = LayerOf(c);
         const Shape& shape = moverShapes_[i];
         grid_.Query(moverBounds_[i], staticBounds_, [&](std::uint32_t s) {
-            const Collider& other = *entries_[staticSlots_[s]].collider;
+            const Collider& other = *entries_[s].collider;
             if (!trigger && !other.isTrigger) return;
             if (Ignores(layer, LayerOf(other))) return;
-            if (Overlaps(shape, staticShapes_[s])) found_.push_back(PairKey(slot, staticSlots_[s]));
+            if (Overlaps(shape, staticShapes_[s])) found_.push_back(PairKey(slot, s));
         });
     }
 
@@ -665,9 +786,9 @@ std::size_t Physics::OverlapSphere(glm::vec3 center, float radius, std::vector<C
         return ((layerMask >> LayerOf(c)) & 1u) != 0;
     };
     grid_.Query(area, staticBounds_, [&](std::uint32_t s) {
-        const Entry& e = entries_[staticSlots_[s]];
+        const Entry& e = entries_[s];
         if (e.role != Role::Static || !wanted(*e.collider)) return;
-        if (Overlaps(probe, staticShapes_[s])) querySlots_.push_back(staticSlots_[s]);
+        if (Overlaps(probe, staticShapes_[s])) querySlots_.push_back(s);
     });
     for (std::size_t m = 0; m < moverSlots_.size(); ++m) {
         const Entry& e = entries_[moverSlots_[m]];

@@ -3,8 +3,9 @@
 //
 // Each physics step, in the world's simulation phase:
 //   1. Structural changes since the last step take effect: colliders and bodies that were enabled,
-//      disabled, created, destroyed or reparented; static colliders that moved or changed shape (then,
-//      and only then, the static grid is rebuilt).
+//      disabled, created, destroyed or reparented. A static collider that comes or goes is filed in or
+//      taken out of the static grid on its own; the grid is rebuilt only when a static moved or changed
+//      shape, or one arrives outside the grid's extent.
 //   2. Bodies that are not kinematic move, in the order they were enabled, sliding along solids.
 //   3. Trigger pairs are found: one side at least a trigger, one side at least with a Rigidbody (on the
 //      collider's object or up its parent chain), layers not ignored by the matrix, colliders of the
@@ -73,7 +74,8 @@ public:
     std::size_t staticColliderCount() const { return staticSlots_.size(); }
     std::size_t movingColliderCount() const { return moverSlots_.size(); }
     std::size_t triggerPairCount() const { return active_.size(); }
-    // How many times the static grid has been built: once, then again only when statics change.
+    // How many times the static grid has been built: once, then again only when a static moves or
+    // changes shape, or statics arrive that the grid was not built to hold.
     std::uint64_t staticGridBuilds() const { return gridBuilds_; }
 
     // Run from the world's physics phases.
@@ -92,7 +94,9 @@ private:
         Rigidbody* body = nullptr;     // refreshed at every step for moving colliders
         std::uint64_t leftAtStep = 0;  // the step count when it left; its Exits go out at the next step
         Role role = Role::Free;
-        bool queued = false;  // in leaving_
+        bool queued = false;   // in leaving_
+        bool inGrid = false;   // filed in the static grid, with its shape in staticShapes_
+        bool touched = false;  // in staticTouched_
     };
     // A transform's parent and the bits of its local position, rotation and scale.
     struct Pose {
@@ -103,6 +107,7 @@ private:
         const Transform* transform;
         Pose pose;
         int depth;
+        std::uint32_t users;  // statics under it
     };
     // What a destroyed collider's stand-in shows to the callbacks of its last pairs.
     struct Departed {
@@ -143,6 +148,11 @@ private:
     void ReclassifySubtree(const Transform& root);
     bool StaticPosesChanged() const;
     void RebuildStatics();
+    void TouchStatic(std::uint32_t slot);
+    void SyncStatics();
+    bool FileStatic(std::uint32_t slot);
+    void UnfileStatic(std::uint32_t slot);
+    std::size_t FindAncestor(const Transform* transform, int depth) const;
     void RebuildMoverList();
     void UpdateMovers();
 
@@ -183,15 +193,22 @@ private:
     std::vector<Rigidbody*> newBodies_;
     bool bodyHoles_ = false;
 
-    // Static colliders, in slot order, with the shapes, bounds and poses of the last rebuild.
-    std::vector<std::uint32_t> staticSlots_;
+    // Shapes and bounds of the filed static colliders, by slot: the grid's items are slots.
     std::vector<Shape> staticShapes_;
     std::vector<Bounds> staticBounds_;
+    // The filed statics (in no particular order) with the transforms, poses and depths they were filed
+    // with; staticIndex_ gives a slot's place in them.
+    std::vector<std::uint32_t> staticSlots_;
     std::vector<const Transform*> staticTransforms_;
     std::vector<Pose> staticPoses_;
+    std::vector<int> staticDepths_;
+    std::vector<std::uint32_t> staticIndex_;
     // Parents of static colliders, deepest first, so each is known to be alive before it is read.
     std::vector<AncestorPose> ancestors_;
+    // Slots whose static role may have changed since the last step.
+    std::vector<std::uint32_t> staticTouched_;
     StaticGrid grid_;
+    std::size_t staticsAtBuild_ = 0;
     bool staticsDirty_ = false;
     bool reclassifyStatics_ = false;
     std::uint64_t gridBuilds_ = 0;

@@ -1,5 +1,5 @@
-// Building the static grid: cell size, a counting pass and a filling pass into one flat item list.
-// Depends on the physics shapes (Bounds) only.
+// Building the static grid: cell size, a counting pass and a filling pass into one flat item list; and
+// filing or taking out a single item. Depends on the physics shapes (Bounds) only.
 #include "engine/physics/StaticGrid.hpp"
 
 #include <algorithm>
@@ -10,6 +10,13 @@ namespace engine {
 namespace {
 // An item covering more cells than this is tested against every query instead.
 constexpr std::size_t kMaxCellsPerItem = 64;
+// Room left in every cell at a build, so a cell taking back an item or two does not have to move.
+constexpr std::uint32_t kSpare = 2;
+
+bool Inside(const Bounds& inner, const Bounds& outer) {
+    return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y && inner.min.z >= outer.min.z &&
+           inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+}
 }  // namespace
 
 void StaticGrid::CellRange(const Bounds& b, int lo[3], int hi[3]) const {
@@ -22,21 +29,31 @@ void StaticGrid::CellRange(const Bounds& b, int lo[3], int hi[3]) const {
     }
 }
 
-void StaticGrid::Build(const std::vector<Bounds>& items, float cellSize) {
-    const std::size_t n = items.size();
-    stamps_.assign(n, 0);
+bool StaticGrid::IsLarge(const int lo[3], const int hi[3]) const {
+    const std::size_t covered = static_cast<std::size_t>(hi[0] - lo[0] + 1) *
+                                static_cast<std::size_t>(hi[1] - lo[1] + 1) *
+                                static_cast<std::size_t>(hi[2] - lo[2] + 1);
+    return covered > kMaxCellsPerItem;
+}
+
+void StaticGrid::Build(const std::vector<Bounds>& items, const std::vector<std::uint32_t>& ids, float cellSize) {
+    const std::size_t n = ids.size();
+    stamps_.assign(items.size(), 0);
     stamp_ = 0;
     large_.clear();
     cellItems_.clear();
     if (n == 0) {
         dims_[0] = dims_[1] = dims_[2] = 0;
         cellStart_.assign(1, 0);
+        cellCount_.assign(1, 0);
+        cellCapacity_.assign(1, 0);
         return;
     }
 
-    extent_ = items[0];
+    extent_ = items[ids[0]];
     double meanSize = 0.0;
-    for (const Bounds& b : items) {
+    for (std::uint32_t i : ids) {
+        const Bounds& b = items[i];
         extent_ = extent_.Union(b);
         const glm::vec3 s = b.size();
         meanSize += std::max(s.x, std::max(s.y, s.z));
@@ -59,31 +76,100 @@ void StaticGrid::Build(const std::vector<Bounds>& items, float cellSize) {
     }
 
     const std::size_t cells = cellCount();
-    cellStart_.assign(cells + 1, 0);
+    cellCount_.assign(cells, 0);
     int lo[3], hi[3];
-    for (std::uint32_t i = 0; i < n; ++i) {
+    for (std::uint32_t i : ids) {
         CellRange(items[i], lo, hi);
-        const std::size_t covered = static_cast<std::size_t>(hi[0] - lo[0] + 1) *
-                                    static_cast<std::size_t>(hi[1] - lo[1] + 1) *
-                                    static_cast<std::size_t>(hi[2] - lo[2] + 1);
-        if (covered > kMaxCellsPerItem) {
+        if (IsLarge(lo, hi)) {
             large_.push_back(i);
             continue;
         }
         for (int z = lo[2]; z <= hi[2]; ++z)
             for (int y = lo[1]; y <= hi[1]; ++y)
-                for (int x = lo[0]; x <= hi[0]; ++x) ++cellStart_[Index(x, y, z) + 1];
+                for (int x = lo[0]; x <= hi[0]; ++x) ++cellCount_[Index(x, y, z)];
     }
-    for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
-    cellItems_.resize(cellStart_[cells]);
-    cursor_.assign(cellStart_.begin(), cellStart_.end() - 1);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        if (!large_.empty() && std::binary_search(large_.begin(), large_.end(), i)) continue;
+    cellStart_.resize(cells);
+    cellCapacity_.resize(cells);
+    std::uint32_t at = 0;
+    for (std::size_t c = 0; c < cells; ++c) {
+        cellStart_[c] = at;
+        cellCapacity_[c] = cellCount_[c] + kSpare;
+        at += cellCapacity_[c];
+        cellCount_[c] = 0;
+    }
+    cellItems_.resize(at);
+    std::size_t nextLarge = 0;
+    for (std::uint32_t i : ids) {
+        if (nextLarge < large_.size() && large_[nextLarge] == i) {
+            ++nextLarge;
+            continue;
+        }
         CellRange(items[i], lo, hi);
         for (int z = lo[2]; z <= hi[2]; ++z)
             for (int y = lo[1]; y <= hi[1]; ++y)
-                for (int x = lo[0]; x <= hi[0]; ++x) cellItems_[cursor_[Index(x, y, z)]++] = i;
+                for (int x = lo[0]; x <= hi[0]; ++x) {
+                    const std::size_t cell = Index(x, y, z);
+                    cellItems_[cellStart_[cell] + cellCount_[cell]++] = i;
+                }
     }
+}
+
+void StaticGrid::InsertIntoCell(std::size_t cell, std::uint32_t index) {
+    if (cellCount_[cell] == cellCapacity_[cell]) {
+        // Out of room: the run moves to the end, twice as long.
+        const std::uint32_t from = cellStart_[cell];
+        const std::uint32_t count = cellCount_[cell];
+        const auto to = static_cast<std::uint32_t>(cellItems_.size());
+        cellItems_.resize(cellItems_.size() + 2 * count + kSpare);
+        std::copy(cellItems_.begin() + from, cellItems_.begin() + from + count, cellItems_.begin() + to);
+        cellStart_[cell] = to;
+        cellCapacity_[cell] = 2 * count + kSpare;
+    }
+    // Kept ascending, as a build files them, so queries visit items in the same order either way.
+    const auto begin = cellItems_.begin() + cellStart_[cell];
+    const auto end = begin + cellCount_[cell];
+    const auto at = std::upper_bound(begin, end, index);
+    std::copy_backward(at, end, end + 1);
+    *at = index;
+    ++cellCount_[cell];
+}
+
+bool StaticGrid::Insert(std::uint32_t index, const std::vector<Bounds>& items) {
+    const Bounds& b = items[index];
+    if (dims_[0] == 0 || !Inside(b, extent_)) return false;
+    if (stamps_.size() < items.size()) stamps_.resize(items.size(), 0);
+    int lo[3], hi[3];
+    CellRange(b, lo, hi);
+    if (IsLarge(lo, hi)) {
+        large_.insert(std::upper_bound(large_.begin(), large_.end(), index), index);
+        return true;
+    }
+    for (int z = lo[2]; z <= hi[2]; ++z)
+        for (int y = lo[1]; y <= hi[1]; ++y)
+            for (int x = lo[0]; x <= hi[0]; ++x) InsertIntoCell(Index(x, y, z), index);
+    return true;
+}
+
+void StaticGrid::Remove(std::uint32_t index, const std::vector<Bounds>& items) {
+    if (dims_[0] == 0) return;
+    int lo[3], hi[3];
+    CellRange(items[index], lo, hi);
+    if (IsLarge(lo, hi)) {
+        const auto it = std::lower_bound(large_.begin(), large_.end(), index);
+        if (it != large_.end() && *it == index) large_.erase(it);
+        return;
+    }
+    for (int z = lo[2]; z <= hi[2]; ++z)
+        for (int y = lo[1]; y <= hi[1]; ++y)
+            for (int x = lo[0]; x <= hi[0]; ++x) {
+                const std::size_t cell = Index(x, y, z);
+                const auto begin = cellItems_.begin() + cellStart_[cell];
+                const auto end = begin + cellCount_[cell];
+                const auto it = std::lower_bound(begin, end, index);
+                if (it == end || *it != index) continue;
+                std::copy(it + 1, end, it);
+                --cellCount_[cell];
+            }
 }
 
 }  // namespace engine

@@ -59,6 +59,10 @@ private:
     float thickness_ = 0.0f;
     float friction_ = 0.4f;
     RopeColliderWorld* world_ = nullptr;
+    // Its place among the world's colliders, and when it joined them: colliders are visited in the order
+    // they joined, wherever they sit.
+    std::uint32_t index_ = 0;
+    std::uint64_t joined_ = 0;
     // What the grid was built with, to notice a move: the object's own local pose, its parent and the
     // parent's world pose (shared by a whole field of cells, so computed once per parent).
     Pose builtLocal_;

@@ -1,5 +1,6 @@
-// The per-world set of enabled rope colliders: their world-space shapes in a uniform grid, rebuilt only
-// when a collider is added, removed, changed or moved. Depends on the engine core and RopeCollider.
+// The per-world set of enabled rope colliders: their world-space shapes in a uniform grid. A collider
+// that is added or removed is filed in or taken out on its own; the grid is rebuilt only when a collider
+// changes or moves, or one arrives outside the grid. Depends on the engine core and RopeCollider.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -38,14 +39,16 @@ public:
     void Remove(RopeCollider& collider);
     void MarkDirty() { dirty_ = true; }
 
-    // Once per step before queries: notices moved colliders and rebuilds the grid if anything changed.
+    // Once per step before queries: notices moved colliders, files the ones added since, and rebuilds
+    // the grid if that is needed.
     void Refresh();
-    std::size_t colliderCount() const { return colliders_.size(); }
+    std::size_t colliderCount() const { return colliders_.size() + pending_.size(); }
     std::uint64_t rebuildCount() const { return rebuildCount_; }
     const RopeColliderShape& shape(std::uint32_t index) const { return shapes_[index]; }
     const std::vector<RopeColliderShape>& shapes() const { return shapes_; }
 
-    // Calls visit(index) once for every collider whose inflated bounds overlap the box. Not re-entrant.
+    // Calls visit(index) once for every collider whose inflated bounds overlap the box, in the order the
+    // colliders were added. Not re-entrant.
     template <class Visit>
     void Query(glm::vec3 lo, glm::vec3 hi, Visit&& visit) {
         if (shapes_.empty()) return;
@@ -66,7 +69,8 @@ public:
             for (int y = clo[1]; y <= chi[1]; ++y)
                 for (int x = clo[0]; x <= chi[0]; ++x) {
                     const std::size_t cell = CellIndex(x, y, z);
-                    for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+                    const std::uint32_t end = cellStart_[cell] + cellCount_[cell];
+                    for (std::uint32_t k = cellStart_[cell]; k < end; ++k) {
                         const std::uint32_t i = cellItems_[k];
                         if (stamps_[i] == stamp_) continue;
                         stamps_[i] = stamp_;
@@ -88,16 +92,36 @@ private:
     }
     void Rebuild();
     void BuildGrid();
+    void CellRange(const RopeColliderShape& s, int lo[3], int hi[3]) const;
+    bool IsLarge(const int lo[3], const int hi[3]) const;
+    bool Fits(const RopeColliderShape& s) const;
+    void File(std::uint32_t index);
+    void Unfile(std::uint32_t index);
+    void Renumber(std::uint32_t from, std::uint32_t to);
+    void InsertIntoCell(std::size_t cell, std::uint32_t index);
+    void TakeOut(std::uint32_t index);
 
+    // Filed colliders, with their shapes and when they joined; the grid's items are indices into them.
     std::vector<RopeCollider*> colliders_;
     std::vector<RopeColliderShape> shapes_;
+    std::vector<std::uint64_t> joined_;
+    // Enabled since the last step, filed at the next one.
+    std::vector<RopeCollider*> pending_;
+    std::uint64_t nextJoined_ = 0;
     glm::vec3 origin_{0.0f};
+    glm::vec3 extentLo_{0.0f};
+    glm::vec3 extentHi_{0.0f};
     float cell_ = 1.0f;
     int dims_[3] = {0, 0, 0};
+    std::size_t builtCount_ = 0;
+    // Each cell owns a run of cellItems_, in joining order, with room to spare; a cell that outgrows its
+    // run moves to the end of the array, leaving its old run unused until the next rebuild.
     std::vector<std::uint32_t> cellStart_;
+    std::vector<std::uint32_t> cellCount_;
+    std::vector<std::uint32_t> cellCapacity_;
     std::vector<std::uint32_t> cellItems_;
-    std::vector<std::uint32_t> cursor_;
-    // Colliders spanning too many cells (a floor slab) are kept aside and tested on every query.
+    // Colliders spanning too many cells (a floor slab) are kept aside, in joining order, and tested on
+    // every query.
     std::vector<std::uint32_t> large_;
     std::vector<std::uint32_t> stamps_;
     std::uint32_t stamp_ = 0;

@@ -225,7 +225,7 @@ void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.name; }
 
 class PhysicsStaticGrid : public ::testing::TestWithParam<RebuildCase> {};
 
-TEST_P(PhysicsStaticGrid, IsRebuiltOnlyWhenAStaticColliderChanges) {
+TEST_P(PhysicsStaticGrid, IsRebuiltOnlyWhenAStaticColliderMovesOrChangesShape) {
     World world;
     for (int i = 0; i < 50; ++i) Spawned(world, AddBox(world, "Cell", {static_cast<float>(i) * 0.5f, 0, 0}, {0.5f, 0.5f, 0.5f}, true));
     auto& cell = Spawned(world, AddBox(world, "Target", {-3, 0, 0}, {0.5f, 0.5f, 0.5f}, true));
@@ -257,10 +257,15 @@ INSTANTIATE_TEST_SUITE_P(
                     [](World& w, SceneObject&, SceneObject&) {
                         Spawned(w, AddBox(w, "New", {9, 0, 0}, {0.5f, 0.5f, 0.5f}, true));
                     },
+                    false},
+        RebuildCase{"StaticAddedFarAway",
+                    [](World& w, SceneObject&, SceneObject&) {
+                        Spawned(w, AddBox(w, "New", {100, 0, 0}, {0.5f, 0.5f, 0.5f}, true));
+                    },
                     true},
         RebuildCase{"StaticDisabled", [](World&, SceneObject& c, SceneObject&) { ColliderOf(c).SetEnabled(false); },
-                    true},
-        RebuildCase{"StaticDestroyed", [](World& w, SceneObject& c, SceneObject&) { w.Destroy(c); }, true},
+                    false},
+        RebuildCase{"StaticDestroyed", [](World& w, SceneObject& c, SceneObject&) { w.Destroy(c); }, false},
         RebuildCase{"StaticResized",
                     [](World&, SceneObject& c, SceneObject&) {
                         c.GetComponent<engine::BoxCollider>()->SetSize({1, 1, 1});
@@ -270,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](World&, SceneObject& c, SceneObject&) { c.transform().SetEulerAngles({0, 30, 0}); }, true},
         RebuildCase{"StaticGivenABody",
                     [](World&, SceneObject& c, SceneObject&) { c.AddComponent<Rigidbody>().isKinematic = true; },
-                    true}),
+                    false}),
     [](const ::testing::TestParamInfo<RebuildCase>& p) { return std::string(p.param.name); });
 
 TEST(PhysicsQueries, OverlapSphereFiltersByLayerAndTriggersInAFixedOrder) {

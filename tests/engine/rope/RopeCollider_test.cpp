@@ -93,7 +93,7 @@ TEST(RopeCollider, ThickerColliderLiftsTheHose) {
     EXPECT_NEAR(y, 1.0f + 0.25f + d.hose.rope->thickness, 2e-3f);
 }
 
-TEST(RopeCollider, GridRebuildsOnlyWhenAColliderChanges) {
+TEST(RopeCollider, GridRebuildsOnlyWhenAColliderMovesOrChanges) {
     struct Case {
         const char* change;
         std::function<void(World&, Field&)> apply;
@@ -125,10 +125,10 @@ TEST(RopeCollider, GridRebuildsOnlyWhenAColliderChanges) {
          16, true},
         {"thickness", [](World&, Field& f) { f.cells[3]->SetThickness(0.2f); }, 16, true},
         {"shape", [](World&, Field& f) { f.cells[3]->SetSphere(0.3f); }, 16, true},
-        {"component disabled", [](World&, Field& f) { f.cells[3]->SetEnabled(false); }, 15, true},
-        {"object inactive", [](World&, Field& f) { f.cells[3]->sceneObject().SetActive(false); }, 15, true},
-        {"field inactive", [](World&, Field& f) { f.root->SetActive(false); }, 0, true},
-        {"destroyed", [](World& w, Field& f) { w.Destroy(f.cells[3]->sceneObject()); }, 15, true},
+        {"component disabled", [](World&, Field& f) { f.cells[3]->SetEnabled(false); }, 15, false},
+        {"object inactive", [](World&, Field& f) { f.cells[3]->sceneObject().SetActive(false); }, 15, false},
+        {"field inactive", [](World&, Field& f) { f.root->SetActive(false); }, 0, false},
+        {"destroyed", [](World& w, Field& f) { w.Destroy(f.cells[3]->sceneObject()); }, 15, false},
         {"added",
          [](World& w, Field& f) {
              SceneObject& o = w.CreateObject("Extra", f.root);
@@ -136,6 +136,16 @@ TEST(RopeCollider, GridRebuildsOnlyWhenAColliderChanges) {
              w.Spawn(o);
          },
          17, true},
+        {"added among the cells",
+         [](World& w, Field& f) {
+             SceneObject& o = w.CreateObject("Extra", f.root);
+             o.transform().SetLocalPosition(f.cells[5]->transform().localPosition());
+             auto& c = o.AddComponent<RopeCollider>();
+             c.SetBox({0.5f, 0.2f, 0.5f}, {0.0f, 0.1f, 0.0f});
+             c.SetThickness(0.03f);
+             w.Spawn(o);
+         },
+         17, false},
     };
     for (const Case& c : cases) {
         World world;
