@@ -17,10 +17,14 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/render/RenderTargetBrush.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/rope/RopeCollider.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "content/SoundBank.hpp"
 #include "game/economy/Money.hpp"
+#include "game/economy/SmoothMoveToTarget.hpp"
+#include "game/flow/BlockingWall.hpp"
+#include "game/flow/NextLevelSection.hpp"
 #include "game/economy/MoneyArea.hpp"
 #include "game/economy/MoneyAreasController.hpp"
 #include "game/economy/MoneyPlaces.hpp"
@@ -285,6 +289,74 @@ engine::PrefabPtr MoneyBillPrefab() {
     return prefab;
 }
 
+engine::AnimatorControllerPtr WallController() {
+    static const engine::AnimatorControllerPtr controller = [] {
+        auto opening = engine::AnimationClipBuilder("ANM_Wall_Open")
+                           .Key("", "roadBlockOpenValue", 0.0f, 0.0f)
+                           .Key("", "roadBlockOpenValue", 1.0f, 1.0f)
+                           .Build();
+        engine::AnimatorControllerBuilder b("Wall");
+        b.Trigger("Open").State("Closed").State("Opening", opening);
+        b.Transition("Closed", "Opening").WhenTrigger("Open");
+        return b.Build();
+    }();
+    return controller;
+}
+
+// The gate at the far end of a field: its charging volume, the solid collider that blocks the way until
+// it is paid, a floating sign with the price, and the wall that opens.
+void BuildGate(engine::World& world, engine::SceneObject& root, game::Level& level, int levelIndex) {
+    engine::SceneObject& gateObject = world.CreateObject("NextLevelGate", &root);
+    gateObject.transform().SetLocalPosition({0.0f, 1.0f, kGateDistance});
+    auto& volume = gateObject.AddComponent<engine::BoxCollider>();
+    volume.isTrigger = true;
+    volume.SetSize({6.0f, 3.0f, 3.0f});
+    engine::SceneObject& blocker = world.CreateObject("GateBlocker", &gateObject);
+    blocker.transform().SetLocalPosition({0.0f, 0.0f, 2.0f});
+    auto& blocking = blocker.AddComponent<engine::BoxCollider>();
+    blocking.SetSize({6.0f, 3.0f, 0.5f});
+    engine::SceneObject& sign = world.CreateObject("FloatingSign", &gateObject);
+    sign.transform().SetLocalPosition({0.0f, 2.5f, 0.0f});
+    auto& signAnimator = sign.AddComponent<engine::Animator>();
+    signAnimator.controller = WindowController();
+    signAnimator.SetBool("isShown", true);
+    auto& amount = sign.AddComponent<engine::Text>();
+    amount.worldUnitsPerPixel = 0.01f;
+
+    engine::SceneObject& wallObject = world.CreateObject("BlockingWall", &root);
+    wallObject.transform().SetLocalPosition({0.0f, 1.0f, kGateDistance + 2.5f});
+    wallObject.AddComponent<engine::Animator>().controller = WallController();
+    // The wall's own volume only marks it; the gate's blocker is what stops the player.
+    auto& wallVolume = wallObject.AddComponent<engine::BoxCollider>();
+    wallVolume.SetSize({6.0f, 3.0f, 0.3f});
+    wallVolume.isTrigger = true;
+    auto& wallRenderer = wallObject.AddComponent<engine::Renderer>();
+    wallRenderer.material = "road_block";
+    auto& wall = wallObject.AddComponent<game::BlockingWall>();
+    wall.wallRenderer = &wallRenderer;
+    engine::SceneObject& stop = world.CreateObject("StopSign", &wallObject);
+    stop.AddComponent<engine::SpriteRenderer>().sprite = "stop_sign";
+
+    auto& gate = gateObject.AddComponent<game::NextLevelSection>();
+    gate.defaultPricePerLevel = kGatePriceStep * (levelIndex + 1);
+    gate.level = &level;
+    gate.floatingSign = &signAnimator;
+    gate.floatingSignAmount = &amount;
+    gate.colliderToIgnoreWhenCompleted = &blocking;
+    gate.blockingWall = &wall;
+
+    // A row of gems beside the sand, outside the station's volume, on the way to the gate.
+    for (int i = 0; i < kGemsPerField; ++i) {
+        engine::SceneObject& gem = world.CreateObject("Gem", &root);
+        gem.transform().SetLocalPosition({-14.5f, 0.5f, -6.0f + 3.0f * static_cast<float>(i)});
+        auto& touch = gem.AddComponent<engine::SphereCollider>();
+        touch.isTrigger = true;
+        touch.SetRadius(0.4f);
+        gem.AddComponent<engine::Renderer>().material = "gem";
+        gem.AddComponent<game::SmoothMoveToTarget>();
+    }
+}
+
 // The field's sand, the camera that reads its dug surface back, its progress display, its sell point
 // and its hose station.
 void BuildField(engine::World& world, engine::SceneObject& root, game::Level& level, int levelIndex,
@@ -375,6 +447,7 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     attacher.ropeChecker = hose.GetComponent<game::RopeLengthChecker>();
     attacher.vacuumBackpack = &hose.GetComponent<engine::Rope>()->startAttachment->sceneObject();
     level.ropeAttacher = &attacher;
+    BuildGate(world, root, level, levelIndex);
 }
 
 }  // namespace
@@ -624,6 +697,13 @@ BuiltWorld BuildWorld(engine::World& world) {
     suck.isTrigger = true;
     suck.SetRadius(0.75f);
     suctionVolume.AddComponent<game::SuctionBrush>();
+    // What gems fly to.
+    engine::SceneObject& collector = world.CreateObject("GemCollector", &player);
+    collector.SetTag("GemCollector");
+    collector.transform().SetLocalPosition({0.0f, 0.8f, 0.0f});
+    auto& reach = collector.AddComponent<engine::SphereCollider>();
+    reach.isTrigger = true;
+    reach.SetRadius(1.2f);
     engine::SceneObject& anchor = world.CreateObject("BackpackAnchor", &player);
     anchor.transform().SetLocalPosition({0.0f, 1.2f, -0.35f});
     vacuum.backpackAnchor = &anchor.transform();

@@ -32,6 +32,11 @@ constexpr int kHoseTriggers = 61;
 // Each field's sand: kFieldCells x kFieldCells cells of kCellSize units.
 constexpr int kFieldCells = 40;
 constexpr float kCellSize = 0.5f;
+// The gate stands this far along +z from a field's centre, beyond its sand; its price grows by this
+// much a field. Gems lie in a row beside the sand.
+constexpr float kGateDistance = 14.0f;
+constexpr int kGatePriceStep = 20;
+constexpr int kGemsPerField = 5;
 // Physics layers: sand cells meet only the suction and the hose trigger volumes.
 constexpr int kSandLayer = 8;
 constexpr int kPlayerLayer = 9;

@@ -1,0 +1,86 @@
+// Gems and the gate to the next field, played through fingers on the game's own world.
+#include <gtest/gtest.h>
+
+#include "content/WorldBuilder.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "game/flow/BlockingWall.hpp"
+#include "game/flow/Level.hpp"
+#include "game/flow/LevelManager.hpp"
+#include "game/flow/NextLevelSection.hpp"
+#include "game/player/Player.hpp"
+#include "tests/testkit/TestKit.hpp"
+
+namespace {
+
+class GateWalkTest : public ::testing::Test {
+protected:
+    GateWalkTest() {
+        t.BuildGame();
+        t.Seconds(2.5);
+        player = game::Player::instance;
+        gate = game::LevelManager::LevelAt(0)->GetComponentInChildren<game::NextLevelSection>();
+        // Start beside the row of gems, outside the hose station's volume.
+        player->transform().SetPosition({-14.5f, 0.0f, -9.0f});
+    }
+    bool WalkTo(glm::vec2 goal, float tolerance = 0.3f, int maxFrames = 3000) {
+        if (!down) t.FingerDown(0, origin);
+        down = true;
+        for (int i = 0; i < maxFrames; ++i) {
+            glm::vec3 p = player->transform().position();
+            glm::vec2 d = goal - glm::vec2(p.x, p.z);
+            if (glm::length(d) < tolerance) return true;
+            t.FingerMove(0, origin + glm::normalize(d) * 120.0f);
+        }
+        return false;
+    }
+    void Stop() {
+        if (down) t.FingerUp(0);
+        down = false;
+    }
+    testkit::TestWorld t;
+    game::Player* player = nullptr;
+    game::NextLevelSection* gate = nullptr;
+    const glm::vec2 origin{540.0f, 600.0f};
+    bool down = false;
+};
+
+TEST_F(GateWalkTest, GemsFlyInAndPayTheGateWhichOpensOntoTheNextField) {
+    ASSERT_NE(gate, nullptr);
+    // Along the row of gems: each flies to the collector and adds one gem.
+    ASSERT_TRUE(WalkTo({-14.5f, 7.0f}));
+    Stop();
+    t.Seconds(1.0);
+    EXPECT_EQ(t.prefs.GetInt("PremiumCurrency"), content::kGemsPerField);
+
+    // Round the station's volume to the gate: it charges 1 ten times, then 10, and the price is 20.
+    ASSERT_EQ(gate->RemainingAmountToPay(), 20);
+    t.prefs.SetInt("PremiumCurrency", 100);
+    ASSERT_TRUE(WalkTo({-14.5f, 13.0f}));
+    ASSERT_TRUE(WalkTo({0.0f, 13.0f}));
+    ASSERT_TRUE(WalkTo({0.0f, 14.0f}));
+    Stop();
+    t.Seconds(1.5);
+    EXPECT_TRUE(gate->isComplete());
+    EXPECT_EQ(t.prefs.GetInt("PremiumCurrency"), 80);
+    EXPECT_EQ(t.prefs.GetInt(game::NextLevelSection::PriceKey(0), -1), 0);
+    EXPECT_EQ(t.prefs.GetInt("CurrentLevel"), 1) << "the stored current level moves past the gate";
+    EXPECT_TRUE(gate->colliderToIgnoreWhenCompleted->isTrigger);
+    EXPECT_TRUE(gate->blockingWall->WallActive());
+
+    // Through the opened gate towards the next field.
+    ASSERT_TRUE(WalkTo({0.0f, 19.0f}, 0.4f, 600)) << "the blocker lets the player through";
+    Stop();
+}
+
+TEST_F(GateWalkTest, AnUnpaidGateBlocksThePassage) {
+    t.prefs.SetInt("PremiumCurrency", 0);
+    ASSERT_TRUE(WalkTo({-14.5f, 13.0f}));
+    ASSERT_TRUE(WalkTo({0.0f, 13.0f}));
+    EXPECT_FALSE(WalkTo({0.0f, 19.0f}, 0.4f, 300));
+    Stop();
+    EXPECT_LT(player->transform().position().z, 16.0f) << "the blocker holds without gems";
+    EXPECT_FALSE(gate->isComplete());
+}
+
+}  // namespace
