@@ -33,6 +33,9 @@
 #include "game/feedback/AudioManager.hpp"
 #include "game/feedback/AudioPool.hpp"
 #include "game/feedback/HapticsManager.hpp"
+#include "game/upgrades/UpgradeArea.hpp"
+#include "game/upgrades/UpgradeSubWindow.hpp"
+#include "game/upgrades/UpgradeUIHolder.hpp"
 #include "game/upgrades/UpgradesManager.hpp"
 #include "game/vacuum/ColliderSpheres.hpp"
 #include "game/vacuum/ResistanceCounter.hpp"
@@ -152,6 +155,39 @@ game::CollectionSubwindow& MakeCollection(engine::World& world, engine::SceneObj
     return collection;
 }
 
+game::UpgradeUIHolder& MakeUpgradeRow(engine::World& world, engine::SceneObject& parent, const char* name,
+                                       game::UpgradeType type) {
+    engine::SceneObject& o = MakeHolder(world, parent, name);
+    auto& row = o.AddComponent<game::UpgradeUIHolder>();
+    row.upgradeType = type;
+    row.canvasGroup = &o.AddComponent<engine::CanvasGroup>();
+    row.txtCurrentLevel = &MakeLabel(world, o, "Current");
+    row.txtNextLevel = &MakeLabel(world, o, "Next");
+    row.txtCost = &MakeLabel(world, o, "Cost");
+    engine::SceneObject& button = MakeHolder(world, o, "Buy");
+    button.AddComponent<engine::Image>().sprite = "button_buy";
+    row.btnUpgrade = &button.AddComponent<engine::Button>();
+    row.txtUpgrade = &MakeLabel(world, button, "Caption");
+    row.BindButton();
+    return row;
+}
+
+// The upgrade window: a hose-length row with the hand that points at it on a first purchase, and a
+// suction-strength row, on an inner panel that comes in after the window.
+game::UpgradeSubWindow& MakeUpgradeWindow(engine::World& world, engine::SceneObject& hud) {
+    auto& window = MakeWindow<game::UpgradeSubWindow>(world, hud, "UpgradeSubWindow");
+    engine::SceneObject& holder = MakePanel(world, window.sceneObject(), "Holder");
+    window.holderAnmtr = holder.GetComponent<engine::Animator>();
+    auto& length = MakeUpgradeRow(world, holder, "LengthRow", game::UpgradeType::VACUUM_LENGTH);
+    auto& strength = MakeUpgradeRow(world, holder, "StrengthRow", game::UpgradeType::VACUUM_STRENGTH);
+    engine::SceneObject& hand = MakePanel(world, length.sceneObject(), "Hand");
+    hand.SetActive(false);
+    length.tutorialHand = hand.GetComponent<engine::Animator>();
+    window.tutorialHand = &hand;
+    window.upgradeHolders = {&length, &strength};
+    return window;
+}
+
 game::GameplayWindow& MakeHud(engine::World& world, engine::SceneObject& ui) {
     auto& hud = MakeWindow<game::GameplayWindow>(world, ui, "GameplayWindow");
     engine::SceneObject& joystick = MakePanel(world, hud.sceneObject(), "Joystick");
@@ -164,6 +200,7 @@ game::GameplayWindow& MakeHud(engine::World& world, engine::SceneObject& ui) {
     hud.timeToHideJoystick = 2.0f;
     hud.levelSelectionSubwindow = &MakeLevelMap(world, hud.sceneObject());
     hud.collectionSubwindow = &MakeCollection(world, hud.sceneObject());
+    hud.upgradesSubwindow = &MakeUpgradeWindow(world, hud.sceneObject());
     engine::SceneObject& arrow = MakePanel(world, hud.sceneObject(), "TargetingArrow");
     auto& targetingArrow = arrow.AddComponent<game::TargetingArrow>();
     targetingArrow.anmtr = arrow.GetComponent<engine::Animator>();
@@ -432,6 +469,10 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     engine::SceneObject& upgradeArea = world.CreateObject("UpgradeArea", &root);
     upgradeArea.transform().SetLocalPosition({-1.0f, 0.0f, -15.0f});
     manager.upgradeArea = &upgradeArea.transform();
+    auto& upgradeVolume = upgradeArea.AddComponent<engine::BoxCollider>();
+    upgradeVolume.isTrigger = true;
+    upgradeVolume.SetSize({3.0f, 3.0f, 3.0f});
+    upgradeArea.AddComponent<game::UpgradeArea>();
     manager.sellArea = &area;
     manager.moneyAreasController = &money;
 

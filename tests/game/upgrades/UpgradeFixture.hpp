@@ -1,5 +1,5 @@
-// The game's world with an upgrade window laid out in code (a hose-length row with its hand, and a
-// suction-strength row) and an upgrade area volume at field 0's upgrade spot.
+// The game's world, with handles on its upgrade window (a hose-length row with its hand, and a
+// suction-strength row) and on field 0's upgrade area.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -29,65 +29,21 @@ protected:
         t.BuildGame();
         // Past the opening cover.
         t.Seconds(2.5);
-        engine::SceneObject& hud = game::UIManager::m_gameplayWindow()->sceneObject();
-        window = &MakePanel(hud, "UpgradeSubWindow").AddComponent<game::UpgradeSubWindow>();
-        window->anmtrWindow = window->sceneObject().GetComponent<engine::Animator>();
-        engine::SceneObject& holder = MakePanel(window->sceneObject(), "Holder");
-        window->holderAnmtr = holder.GetComponent<engine::Animator>();
-        lengthRow = &MakeRow(holder, "LengthRow", game::UpgradeType::VACUUM_LENGTH);
-        strengthRow = &MakeRow(holder, "StrengthRow", game::UpgradeType::VACUUM_STRENGTH);
-        engine::SceneObject& hand = MakePanel(lengthRow->sceneObject(), "Hand");
-        hand.SetActive(false);
-        lengthRow->tutorialHand = hand.GetComponent<engine::Animator>();
-        window->tutorialHand = &hand;
-        window->upgradeHolders = {lengthRow, strengthRow};
-        t.world.Spawn(window->sceneObject());
-        game::UIManager::m_gameplayWindow()->upgradesSubwindow = window;
-
+        // The world's own upgrade window and field 0's upgrade area.
+        window = game::UpgradeSubWindow::Current();
+        EXPECT_NE(window, nullptr);
+        lengthRow = window->upgradeHolders.at(0).get();
+        strengthRow = window->upgradeHolders.at(1).get();
         engine::SceneObject* spot = Field0UpgradeSpot();
         EXPECT_NE(spot, nullptr);
-        engine::SceneObject& volume = t.world.CreateObject("UpgradeVolume", spot);
-        auto& box = volume.AddComponent<engine::BoxCollider>();
-        box.isTrigger = true;
-        box.SetSize({3.0f, 3.0f, 3.0f});
-        area = &volume.AddComponent<game::UpgradeArea>();
-        t.world.Spawn(volume);
+        area = spot->GetComponent<game::UpgradeArea>();
+        EXPECT_NE(area, nullptr);
 
         player = game::Player::instance;
         vacuum = player->vacuum.get();
         playerCollider = player->GetComponent<engine::CapsuleCollider>();
     }
 
-    engine::SceneObject& MakePanel(engine::SceneObject& parent, const char* name) {
-        engine::SceneObject& o = t.world.CreateObject(name, &parent);
-        o.AddComponent<engine::RectTransform>();
-        auto& group = o.AddComponent<engine::CanvasGroup>();
-        group.alpha = 0.0f;
-        group.blocksRaycasts = group.interactable = false;
-        o.AddComponent<engine::Animator>().controller = content::WindowController();
-        return o;
-    }
-    engine::Text& Label(engine::SceneObject& parent, const char* name) {
-        engine::SceneObject& o = t.world.CreateObject(name, &parent);
-        o.AddComponent<engine::RectTransform>();
-        return o.AddComponent<engine::Text>();
-    }
-    game::UpgradeUIHolder& MakeRow(engine::SceneObject& parent, const char* name, game::UpgradeType type) {
-        engine::SceneObject& o = t.world.CreateObject(name, &parent);
-        o.AddComponent<engine::RectTransform>();
-        auto& row = o.AddComponent<game::UpgradeUIHolder>();
-        row.upgradeType = type;
-        row.canvasGroup = &o.AddComponent<engine::CanvasGroup>();
-        row.txtCurrentLevel = &Label(o, "Current");
-        row.txtNextLevel = &Label(o, "Next");
-        row.txtCost = &Label(o, "Cost");
-        engine::SceneObject& button = t.world.CreateObject("Buy", &o);
-        button.AddComponent<engine::RectTransform>();
-        row.btnUpgrade = &button.AddComponent<engine::Button>();
-        row.txtUpgrade = &Label(button, "Caption");
-        row.BindButton();
-        return row;
-    }
     static engine::SceneObject* Field0UpgradeSpot() {
         game::Level* level = game::LevelManager::LevelAt(0);
         if (!level) return nullptr;
