@@ -33,6 +33,8 @@
 #include "game/feedback/AudioManager.hpp"
 #include "game/feedback/AudioPool.hpp"
 #include "game/feedback/HapticsManager.hpp"
+#include "game/upgrades/CollectionItem.hpp"
+#include "game/upgrades/TreasureHandler.hpp"
 #include "game/upgrades/UpgradeArea.hpp"
 #include "game/upgrades/UpgradeSubWindow.hpp"
 #include "game/upgrades/UpgradeUIHolder.hpp"
@@ -340,6 +342,56 @@ engine::AnimatorControllerPtr WallController() {
     return controller;
 }
 
+// One model template per treasure kind: a body with an animator (the handler gives it its controller).
+const std::vector<engine::PrefabPtr>& TreasureModels() {
+    static const std::vector<engine::PrefabPtr> models = [] {
+        std::vector<engine::PrefabPtr> out;
+        for (int i = 0; i < kTreasureKinds; ++i)
+            out.push_back(engine::MakePrefab("Treasure_" + std::to_string(i), [i](engine::World& world) -> engine::SceneObject& {
+                engine::SceneObject& model = world.CreateObject("TreasureModel");
+                model.AddComponent<engine::Renderer>().material = "treasure_" + std::to_string(i);
+                model.AddComponent<engine::Animator>();
+                return model;
+            }));
+        return out;
+    }();
+    return models;
+}
+
+// The model's controller: "Dissappear" plays the removal, whose event swaps in the end effect.
+engine::AnimatorControllerPtr TreasureController() {
+    static const engine::AnimatorControllerPtr controller = [] {
+        auto removal = engine::AnimationClipBuilder("ANM_Treasure_Dissappear")
+                           .Key("", "localScale.y", 0.0f, 1.0f)
+                           .Key("", "localScale.y", 0.6f, 0.0f)
+                           .Event(0.5f, "Action")
+                           .Build();
+        engine::AnimatorControllerBuilder b("Treasure");
+        b.Trigger("Dissappear").State("Idle").State("Dissappear", removal);
+        b.Transition("Idle", "Dissappear").WhenTrigger("Dissappear");
+        return b.Build();
+    }();
+    return controller;
+}
+
+void BuildTreasure(engine::World& world, engine::SceneObject& root, int kind, glm::vec3 local) {
+    engine::SceneObject& o = world.CreateObject("Treasure", &root);
+    o.transform().SetLocalPosition(local);
+    world.CreateObject("Glow", &o);
+    engine::SceneObject& burst = world.CreateObject("EndParticles", &o);
+    burst.AddComponent<engine::ParticleSystem>().rateOverTime = 0.0f;
+    burst.SetActive(false);
+    auto& handler = o.AddComponent<game::TreasureHandler>();
+    handler.treasureType = static_cast<game::TreasureType>(kind);
+    handler.treasures = TreasureModels();
+    handler.animator = TreasureController();
+    engine::SceneObject& pickup = world.CreateObject("Pickup", &o);
+    auto& touch = pickup.AddComponent<engine::BoxCollider>();
+    touch.isTrigger = true;
+    touch.SetSize({1.0f, 1.5f, 1.0f});
+    pickup.AddComponent<game::CollectionItem>().treasure = &handler;
+}
+
 // The gate at the far end of a field: its charging volume, the solid collider that blocks the way until
 // it is paid, a floating sign with the price, and the wall that opens.
 void BuildGate(engine::World& world, engine::SceneObject& root, game::Level& level, int levelIndex) {
@@ -381,6 +433,10 @@ void BuildGate(engine::World& world, engine::SceneObject& root, game::Level& lev
     gate.floatingSignAmount = &amount;
     gate.colliderToIgnoreWhenCompleted = &blocking;
     gate.blockingWall = &wall;
+
+    // Two treasures a field, off the sand on either side.
+    BuildTreasure(world, root, (levelIndex * 2) % kTreasureKinds, {16.0f, 0.5f, 4.0f});
+    BuildTreasure(world, root, (levelIndex * 2 + 1) % kTreasureKinds, {-16.0f, 0.5f, 10.0f});
 
     // A row of gems beside the sand, outside the station's volume, on the way to the gate.
     for (int i = 0; i < kGemsPerField; ++i) {

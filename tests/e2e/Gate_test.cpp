@@ -9,6 +9,7 @@
 #include "game/flow/LevelManager.hpp"
 #include "game/flow/NextLevelSection.hpp"
 #include "game/player/Player.hpp"
+#include "game/upgrades/TreasureHandler.hpp"
 #include "tests/testkit/TestKit.hpp"
 
 namespace {
@@ -81,6 +82,23 @@ TEST_F(GateWalkTest, AnUnpaidGateBlocksThePassage) {
     Stop();
     EXPECT_LT(player->transform().position().z, 16.0f) << "the blocker holds without gems";
     EXPECT_FALSE(gate->isComplete());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GateWalkTest, ATreasureWalkedIntoJoinsTheCollectionAndStaysCollected) {
+    // The treasure beside field 0 on the far side from the gems: kind 1.
+    ASSERT_FALSE(t.prefs.GetInt("IsCollectionItem1Aquired", 0));
+    ASSERT_TRUE(WalkTo({-16.0f, 10.0f}, 0.4f));
+    Stop();
+    EXPECT_EQ(t.prefs.GetInt("IsCollectionItem1Aquired"), 1);
+    t.Seconds(2.0);
+    bool anyTreasureLeft = false;
+    for (auto* treasure : game::LevelManager::LevelAt(0)->GetComponentsInChildren<game::TreasureHandler>(true))
+        if (treasure->treasureType == game::TreasureType(1)) anyTreasureLeft = treasure->sceneObject().activeSelf();
+    EXPECT_FALSE(anyTreasureLeft) << "it switches itself off 1.5 s after the pickup";
 }
 
 }  // namespace
