@@ -6,6 +6,7 @@
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "game/feedback/StretchPulse.hpp"
 #include "game/ui/GameplayWindow.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/vacuum/RopeLengthChecker.hpp"
@@ -23,9 +24,6 @@ engine::StaticReset g_reset([] {
     Player::SetRopeLenght(0);
 });
 
-constexpr float kRestPower = 3.12f;
-const glm::vec4 kStretchTint(1.0f, 0.0f, 0.0f, 0.0f);
-const glm::vec4 kRestTint(1.0f, 1.0f, 1.0f, 0.0f);
 
 engine::Animator* JoystickGroup() {
     GameplayWindow* hud = UIManager::m_gameplayWindow();
@@ -190,14 +188,8 @@ engine::Routine Player::CreateSpheres() {
 }
 
 void Player::WriteSpheres(float power, const glm::vec4* tint) {
-    for (auto& ref : sphereRenderers) {
-        engine::Renderer* r = ref.get();
-        if (!r) continue;
-        r->GetPropertyBlock(mpb);
-        mpb.SetFloat("_FresnelPower", power);
-        if (tint) mpb.SetColor("_TintFresnel", *tint);
-        r->SetPropertyBlock(mpb);
-    }
+    for (auto& ref : sphereRenderers)
+        if (engine::Renderer* r = ref.get()) stretch::Write(*r, mpb, power, tint);
 }
 
 void Player::StartSphereStretchFeedback() {
@@ -209,25 +201,12 @@ void Player::StopSphereStretchFeedback() {
     if (!stretchRoutine) return;
     StopRoutine(stretchRoutine);
     stretchRoutine = {};
-    WriteSpheres(kRestPower, &kRestTint);
+    WriteSpheres(stretch::kRestPower, &stretch::kRestTint);
 }
 
 engine::Routine Player::IE_StretchFeedback() {
-    float elapsed = 0.0f;
-    const float start = kRestPower;
-    while (elapsed < 0.5f) {
-        WriteSpheres(start + (0.0f - start) * std::clamp(elapsed * 2.0f, 0.0f, 1.0f), &kStretchTint);
-        elapsed += world().time().fixedDeltaTime;
-        co_await engine::NextFrame();
-    }
-    co_await engine::NextFrame();
-    elapsed = 0.0f;
-    while (elapsed < 0.5f) {
-        WriteSpheres(0.0f + (start - 0.0f) * std::clamp(elapsed * 2.0f, 0.0f, 1.0f), nullptr);
-        elapsed += world().time().fixedDeltaTime;
-        co_await engine::NextFrame();
-    }
-    co_await engine::NextFrame();
+    auto write = [this](float power, const glm::vec4* tint) { WriteSpheres(power, tint); };
+    co_await stretch::Pulse(write, world().time().fixedDeltaTime);
     stretchRoutine = {};
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Statics.hpp"
 #include "engine/core/World.hpp"
 #include "engine/rope/RopeExtrudedRenderer.hpp"
+#include "game/feedback/StretchPulse.hpp"
 #include "game/player/Player.hpp"
 #include "game/vacuum/VacuumManager.hpp"
 
@@ -20,7 +21,6 @@ engine::StaticReset g_reset([] {
     RopeLengthChecker::canChangeRopeLength = false;
 });
 
-constexpr float kRestPower = 3.12f;
 constexpr float kPayOutRatio = 1.4f;
 constexpr float kReelInSpeed = 30.0f;
 constexpr float kMaxTurnFromHose = 60.0f;
@@ -123,37 +123,15 @@ void RopeLengthChecker::StopStretchFeedback() {
     if (!stretchRoutine) return;
     StopRoutine(stretchRoutine);
     stretchRoutine = {};
-    if (engine::Renderer* renderer = ropeRenderer.get()) {
-        renderer->GetPropertyBlock(mpb);
-        mpb.SetFloat("_FresnelPower", kRestPower);
-        mpb.SetColor("_TintFresnel", {1.0f, 1.0f, 1.0f, 0.0f});
-        renderer->SetPropertyBlock(mpb);
-    }
+    if (engine::Renderer* renderer = ropeRenderer.get())
+        stretch::Write(*renderer, mpb, stretch::kRestPower, &stretch::kRestTint);
 }
 
 engine::Routine RopeLengthChecker::IE_StretchFeedback() {
-    auto write = [this](float power, bool red) {
-        engine::Renderer* renderer = ropeRenderer.get();
-        if (!renderer) return;
-        renderer->GetPropertyBlock(mpb);
-        mpb.SetFloat("_FresnelPower", power);
-        if (red) mpb.SetColor("_TintFresnel", {1.0f, 0.0f, 0.0f, 0.0f});
-        renderer->SetPropertyBlock(mpb);
+    auto write = [this](float power, const glm::vec4* tint) {
+        if (engine::Renderer* renderer = ropeRenderer.get()) stretch::Write(*renderer, mpb, power, tint);
     };
-    float elapsed = 0.0f;
-    while (elapsed < 0.5f) {
-        write(kRestPower * (1.0f - std::clamp(elapsed * 2.0f, 0.0f, 1.0f)), true);
-        elapsed += world().time().fixedDeltaTime;
-        co_await engine::NextFrame();
-    }
-    co_await engine::NextFrame();
-    elapsed = 0.0f;
-    while (elapsed < 0.5f) {
-        write(kRestPower * std::clamp(elapsed * 2.0f, 0.0f, 1.0f), false);
-        elapsed += world().time().fixedDeltaTime;
-        co_await engine::NextFrame();
-    }
-    co_await engine::NextFrame();
+    co_await stretch::Pulse(write, world().time().fixedDeltaTime);
     stretchRoutine = {};
 }
 
