@@ -10,6 +10,7 @@
 #include "game/flow/NextLevelSection.hpp"
 #include "game/player/Player.hpp"
 #include "game/upgrades/TreasureHandler.hpp"
+#include "tests/e2e/FingerWalker.hpp"
 #include "tests/testkit/TestKit.hpp"
 
 namespace {
@@ -24,43 +25,27 @@ protected:
         // Start beside the row of gems, outside the hose station's volume.
         player->transform().SetPosition({-14.5f, 0.0f, -9.0f});
     }
-    bool WalkTo(glm::vec2 goal, float tolerance = 0.3f, int maxFrames = 3000) {
-        if (!down) t.FingerDown(0, origin);
-        down = true;
-        for (int i = 0; i < maxFrames; ++i) {
-            glm::vec3 p = player->transform().position();
-            glm::vec2 d = goal - glm::vec2(p.x, p.z);
-            if (glm::length(d) < tolerance) return true;
-            t.FingerMove(0, origin + glm::normalize(d) * 120.0f);
-        }
-        return false;
-    }
-    void Stop() {
-        if (down) t.FingerUp(0);
-        down = false;
-    }
     testkit::TestWorld t;
     game::Player* player = nullptr;
     game::NextLevelSection* gate = nullptr;
-    const glm::vec2 origin{540.0f, 600.0f};
-    bool down = false;
+    e2e::FingerWalker walker{t};
 };
 
 TEST_F(GateWalkTest, GemsFlyInAndPayTheGateWhichOpensOntoTheNextField) {
     ASSERT_NE(gate, nullptr);
     // Along the row of gems: each flies to the collector and adds one gem.
-    ASSERT_TRUE(WalkTo({-14.5f, 7.0f}));
-    Stop();
+    ASSERT_TRUE(walker.WalkTo({-14.5f, 7.0f}));
+    walker.Lift();
     t.Seconds(1.0);
     EXPECT_EQ(t.prefs.GetInt("PremiumCurrency"), content::kGemsPerField);
 
     // Round the station's volume to the gate: it charges 1 ten times, then 10, and the price is 20.
     ASSERT_EQ(gate->RemainingAmountToPay(), 20);
     t.prefs.SetInt("PremiumCurrency", 100);
-    ASSERT_TRUE(WalkTo({-14.5f, 13.0f}));
-    ASSERT_TRUE(WalkTo({0.0f, 13.0f}));
-    ASSERT_TRUE(WalkTo({0.0f, 14.0f}));
-    Stop();
+    ASSERT_TRUE(walker.WalkTo({-14.5f, 13.0f}));
+    ASSERT_TRUE(walker.WalkTo({0.0f, 13.0f}));
+    ASSERT_TRUE(walker.WalkTo({0.0f, 14.0f}));
+    walker.Lift();
     t.Seconds(1.5);
     EXPECT_TRUE(gate->isComplete());
     EXPECT_EQ(t.prefs.GetInt("PremiumCurrency"), 80);
@@ -70,16 +55,16 @@ TEST_F(GateWalkTest, GemsFlyInAndPayTheGateWhichOpensOntoTheNextField) {
     EXPECT_TRUE(gate->blockingWall->WallActive());
 
     // Through the opened gate towards the next field.
-    ASSERT_TRUE(WalkTo({0.0f, 19.0f}, 0.4f, 600)) << "the blocker lets the player through";
-    Stop();
+    ASSERT_TRUE(walker.WalkTo({0.0f, 19.0f}, 0.4f, 600)) << "the blocker lets the player through";
+    walker.Lift();
 }
 
 TEST_F(GateWalkTest, AnUnpaidGateBlocksThePassage) {
     t.prefs.SetInt("PremiumCurrency", 0);
-    ASSERT_TRUE(WalkTo({-14.5f, 13.0f}));
-    ASSERT_TRUE(WalkTo({0.0f, 13.0f}));
-    EXPECT_FALSE(WalkTo({0.0f, 19.0f}, 0.4f, 300));
-    Stop();
+    ASSERT_TRUE(walker.WalkTo({-14.5f, 13.0f}));
+    ASSERT_TRUE(walker.WalkTo({0.0f, 13.0f}));
+    EXPECT_FALSE(walker.WalkTo({0.0f, 19.0f}, 0.4f, 300));
+    walker.Lift();
     EXPECT_LT(player->transform().position().z, 16.0f) << "the blocker holds without gems";
     EXPECT_FALSE(gate->isComplete());
 }
@@ -91,8 +76,8 @@ namespace {
 TEST_F(GateWalkTest, ATreasureWalkedIntoJoinsTheCollectionAndStaysCollected) {
     // The treasure beside field 0 on the far side from the gems: kind 1.
     ASSERT_FALSE(t.prefs.GetInt("IsCollectionItem1Aquired", 0));
-    ASSERT_TRUE(WalkTo({-16.0f, 10.0f}, 0.4f));
-    Stop();
+    ASSERT_TRUE(walker.WalkTo({-16.0f, 10.0f}, 0.4f));
+    walker.Lift();
     EXPECT_EQ(t.prefs.GetInt("IsCollectionItem1Aquired"), 1);
     t.Seconds(2.0);
     bool anyTreasureLeft = false;

@@ -20,6 +20,7 @@
 #include "game/vacuum/RopeAttacher.hpp"
 #include "game/vacuum/RopeLengthChecker.hpp"
 #include "game/vacuum/VacuumManager.hpp"
+#include "tests/e2e/FingerWalker.hpp"
 #include "tests/testkit/TestKit.hpp"
 
 namespace {
@@ -34,24 +35,6 @@ protected:
         station = level->ropeAttacher.get();
     }
     glm::vec2 Ground(glm::vec3 p) const { return {p.x, p.z}; }
-    // Steers with one finger held down, towards each point in turn (the camera looks along +z, so a
-    // drag's x and y are the world's x and z), until within `tolerance`; answers whether it arrived.
-    bool WalkTo(glm::vec2 goal, float tolerance = 0.3f, int maxFrames = 2000) {
-        if (!fingerDown) {
-            t.FingerDown(0, origin);
-            fingerDown = true;
-        }
-        for (int i = 0; i < maxFrames; ++i) {
-            glm::vec2 d = goal - Ground(player->transform().position());
-            if (glm::length(d) < tolerance) return true;
-            t.FingerMove(0, origin + glm::normalize(d) * 120.0f);
-        }
-        return false;
-    }
-    void Lift() {
-        if (fingerDown) t.FingerUp(0);
-        fingerDown = false;
-    }
     int CellsLeft() const {
         int n = 0;
         auto* cells = level->GetComponentInChildren<game::ColliderSpheres>(true);
@@ -63,8 +46,7 @@ protected:
     game::Player* player = nullptr;
     game::Level* level = nullptr;
     game::RopeAttacher* station = nullptr;
-    const glm::vec2 origin{540.0f, 600.0f};
-    bool fingerDown = false;
+    e2e::FingerWalker walker{t};
 };
 
 TEST_F(PlayCycleTest, SandBecomesMoneyAndTheGuidanceFollows) {
@@ -76,7 +58,7 @@ TEST_F(PlayCycleTest, SandBecomesMoneyAndTheGuidanceFollows) {
     ASSERT_TRUE(line->sceneObject().activeSelf()) << "a first run points the line at the sand";
 
     // Into the station's volume: the vacuum is picked up.
-    ASSERT_TRUE(WalkTo({4.0f, -14.0f}));
+    ASSERT_TRUE(walker.WalkTo({4.0f, -14.0f}));
     EXPECT_EQ(game::VacuumManager::instance->ropeLengthChecker.get(), station->ropeChecker.get());
     EXPECT_EQ(game::GameManager::instance->playerCurrentStandingFieldLevel, 0);
     EXPECT_EQ(player->currentSellArea.get(), station->correspondingArea.get());
@@ -91,7 +73,7 @@ TEST_F(PlayCycleTest, SandBecomesMoneyAndTheGuidanceFollows) {
     const glm::vec2 sweep[] = {{3.0f, -9.0f}, {8.5f, -9.0f}, {8.5f, -7.5f}, {3.0f, -7.5f}, {3.0f, -6.0f}, {8.5f, -6.0f},
                                {8.5f, -4.5f}, {3.0f, -4.5f}};
     for (int pass = 0; pass < 3 && !t.prefs.HasKey("TutorialSuckSand"); ++pass)
-        for (glm::vec2 p : sweep) ASSERT_TRUE(WalkTo(p)) << "the hose reaches every point of the sweep";
+        for (glm::vec2 p : sweep) ASSERT_TRUE(walker.WalkTo(p)) << "the hose reaches every point of the sweep";
     EXPECT_EQ(t.prefs.GetInt("TutorialSuckSand"), 1) << "55 removed cells finish the first step";
     const int removed = before - CellsLeft();
     EXPECT_GE(removed, 55);
@@ -103,8 +85,8 @@ TEST_F(PlayCycleTest, SandBecomesMoneyAndTheGuidanceFollows) {
 
     // Into the stack: every bill is claimed into the saved money.
     glm::vec3 stackAt = stack->transform().position();
-    ASSERT_TRUE(WalkTo(Ground(stackAt), 0.4f));
-    Lift();
+    ASSERT_TRUE(walker.WalkTo(Ground(stackAt), 0.4f));
+    walker.Lift();
     t.Seconds(2.0);
     EXPECT_TRUE(stack->moneyInThisStack.empty());
     // The nozzle dug on along the way, and those bills were claimed with the rest.
@@ -117,8 +99,8 @@ TEST_F(PlayCycleTest, SandBecomesMoneyAndTheGuidanceFollows) {
     EXPECT_EQ(line->target.get(), seller->upgradeArea.get()) << "the first claim points at the upgrade area";
 
     // Out of the station's volume: the vacuum is dropped where the character crossed.
-    ASSERT_TRUE(WalkTo({4.0f, -18.5f}));
-    Lift();
+    ASSERT_TRUE(walker.WalkTo({4.0f, -18.5f}));
+    walker.Lift();
     t.Seconds(0.5);
     EXPECT_EQ(game::GameManager::instance->playerCurrentStandingFieldLevel, -1);
     EXPECT_FALSE(game::RopeLengthChecker::canChangeRopeLength);
