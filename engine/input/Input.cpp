@@ -19,43 +19,27 @@ Input& Input::Of(World& world) {
 
 void Input::Queue(const InputEvent& event) { queue_.push_back(event); }
 
-void Input::FingerDown(int id, glm::vec2 p) {
+namespace {
+InputEvent FingerEvent(InputEvent::Type type, int id, glm::vec2 p) {
     InputEvent e;
-    e.type = InputEvent::Type::FingerDown;
+    e.type = type;
     e.finger = id;
     e.position = p;
-    Queue(e);
+    return e;
 }
-
-void Input::FingerMove(int id, glm::vec2 p) {
+InputEvent KeyEvent(InputEvent::Type type, Key key) {
     InputEvent e;
-    e.type = InputEvent::Type::FingerMove;
-    e.finger = id;
-    e.position = p;
-    Queue(e);
-}
-
-void Input::FingerUp(int id, glm::vec2 p) {
-    InputEvent e;
-    e.type = InputEvent::Type::FingerUp;
-    e.finger = id;
-    e.position = p;
-    Queue(e);
-}
-
-void Input::KeyDown(Key key) {
-    InputEvent e;
-    e.type = InputEvent::Type::KeyDown;
+    e.type = type;
     e.key = key;
-    Queue(e);
+    return e;
 }
+}  // namespace
 
-void Input::KeyUp(Key key) {
-    InputEvent e;
-    e.type = InputEvent::Type::KeyUp;
-    e.key = key;
-    Queue(e);
-}
+void Input::FingerDown(int id, glm::vec2 p) { Queue(FingerEvent(InputEvent::Type::FingerDown, id, p)); }
+void Input::FingerMove(int id, glm::vec2 p) { Queue(FingerEvent(InputEvent::Type::FingerMove, id, p)); }
+void Input::FingerUp(int id, glm::vec2 p) { Queue(FingerEvent(InputEvent::Type::FingerUp, id, p)); }
+void Input::KeyDown(Key key) { Queue(KeyEvent(InputEvent::Type::KeyDown, key)); }
+void Input::KeyUp(Key key) { Queue(KeyEvent(InputEvent::Type::KeyUp, key)); }
 
 void Input::MouseButtonDown(glm::vec2 p) {
     if (mouseHeld_) return;
