@@ -63,7 +63,7 @@ void StartupTrace::Sample(engine::World& world) {
         }
     }
     if (game::TargetingLineRenderer* line = game::GameManager::line()) {
-        int active = line->sceneObject().activeInHierarchy() ? 1 : 0;
+        int active = line->sceneObject().active() ? 1 : 0;
         if (active != lineActive_) {
             lineActive_ = active;
             std::string text = active ? "guidance line shown" : "guidance line hidden";

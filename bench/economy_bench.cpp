@@ -32,7 +32,7 @@ struct Game {
         world.reset();
         engine::Prefs::Install(nullptr);
     }
-    void Step() { world->Frame(world->time().fixedDeltaTime); }
+    void Step() { world->Frame(world->time().fixedStepTime); }
     void Steer(glm::vec2 direction) {
         engine::Input& input = engine::Input::Of(*world);
         if (!down) input.FingerDown(0, origin);

@@ -22,12 +22,12 @@ void BM_HoseCarriedFixedStep(benchmark::State& state) {
         engine::World world;
         content::BuildWorld(world);
         // One fixed step a frame, so each iteration is exactly one step and one frame.
-        const float step = world.time().fixedDeltaTime;
+        const float step = world.time().fixedStepTime;
         for (int i = 0; i < 150; ++i) world.Frame(step);
         game::Player* player = game::Player::instance;
         game::VacuumManager* vacuum = player->vacuum.get();
         // Picked up at field 0's station, as walking into it does.
-        game::LevelManager::LevelAt(0)->ropeAttacher->OnTriggerEnter(*player->GetComponent<engine::CapsuleCollider>());
+        game::LevelManager::LevelAt(0)->ropeAttacher->OnTriggerEnter(*player->Get<engine::CapsuleCollider>());
         for (int i = 0; i < 50; ++i) world.Frame(step);
         auto* hose = vacuum->ropeLengthChecker.get();
         vacuum->SetVacuumLength(5);

@@ -12,7 +12,7 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
-#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/Body.hpp"
 
 
 namespace {
@@ -73,7 +73,7 @@ struct Scene {
         }
 
         auto& suction = world.CreateObject("Suction");
-        suction.AddComponent<engine::Rigidbody>().isKinematic = true;
+        suction.AddComponent<engine::Body>().kinematic = true;
         suction.AddComponent<engine::SphereCollider>(kSuctionRadius).isTrigger = true;
         counter = &suction.AddComponent<SuctionCounter>();
         world.Spawn(suction);
@@ -83,7 +83,7 @@ struct Scene {
         mover->suction = &suction.transform();
         for (int i = 0; i < kFlyers; ++i) {
             auto& flyer = world.CreateObject("Bill");
-            flyer.AddComponent<engine::Rigidbody>().isKinematic = true;
+            flyer.AddComponent<engine::Body>().kinematic = true;
             flyer.AddComponent<engine::SphereCollider>(0.15f).isTrigger = true;
             world.Spawn(flyer);
             mover->flyers.push_back(&flyer.transform());

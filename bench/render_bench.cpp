@@ -55,13 +55,13 @@ struct DustScene {
             auto& ps = o.AddComponent<engine::ParticleSystem>();
             ps.shape = engine::ParticleShape::Sphere;
             ps.shapeRadius = 0.5f;
-            ps.rateOverTime = kRate;
-            ps.startLifetime = kLifetime;
+            ps.emitRate = kRate;
+            ps.lifetime = kLifetime;
             ps.startSpeed = {0.5f, 2.0f};
             ps.startSize = {0.05f, 0.15f};
             ps.gravityModifier = 0.3f;
             ps.simulationSpace = engine::ParticleSpace::World;
-            ps.maxParticles = kMaxParticles;
+            ps.particleLimit = kMaxParticles;
             world.Spawn(o);
             systems.push_back(&ps);
         }
@@ -120,7 +120,7 @@ struct FieldScene {
     FieldScene() {
         engine::SceneObject& o = world.CreateObject("FieldCamera");
         o.transform().SetPosition({kCells * 0.5f, 10.0f, kCells * 0.5f});
-        o.transform().SetEulerAngles({90.0f, 0.0f, 0.0f});
+        o.transform().SetAngles({90.0f, 0.0f, 0.0f});
         auto& camera = o.AddComponent<engine::Camera>();
         camera.orthographic = true;
         camera.orthographicSize = kCells * 0.5f;

@@ -7,7 +7,7 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/physics/Collider.hpp"
-#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/Body.hpp"
 #include "engine/rope/Rope.hpp"
 #include "engine/rope/RopeCursor.hpp"
 #include "engine/rope/RopeExtrudedRenderer.hpp"
@@ -19,7 +19,7 @@
 #include "engine/render/RenderTargetBrush.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/rope/RopeCollider.hpp"
-#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiRect.hpp"
 #include "content/SoundBank.hpp"
 #include "game/economy/Money.hpp"
 #include "game/economy/SmoothMoveToTarget.hpp"
@@ -77,10 +77,10 @@ engine::AnimationClipPtr AlphaClip(const char* name, const char* property, float
 // An interface element: a rectangle, a canvas group the controller fades, and a controller on "isShown".
 engine::SceneObject& MakePanel(engine::World& world, engine::SceneObject& parent, const char* name) {
     engine::SceneObject& o = world.CreateObject(name, &parent);
-    o.AddComponent<engine::RectTransform>();
+    o.AddComponent<engine::UiRect>();
     auto& group = o.AddComponent<engine::CanvasGroup>();
     group.alpha = 0.0f;
-    group.blocksRaycasts = group.interactable = false;
+    group.blocksTouches = group.interactable = false;
     o.AddComponent<engine::Animator>().controller = WindowController();
     return o;
 }
@@ -89,21 +89,21 @@ template <class W>
 W& MakeWindow(engine::World& world, engine::SceneObject& parent, const char* name) {
     engine::SceneObject& o = MakePanel(world, parent, name);
     // Windows cover their parent; their elements are placed inside.
-    o.GetComponent<engine::RectTransform>()->Stretch();
+    o.Get<engine::UiRect>()->Stretch();
     W& window = o.AddComponent<W>();
-    window.anmtrWindow = o.GetComponent<engine::Animator>();
+    window.anmtrWindow = o.Get<engine::Animator>();
     return window;
 }
 
 engine::Text& MakeLabel(engine::World& world, engine::SceneObject& parent, const char* name) {
     engine::SceneObject& o = world.CreateObject(name, &parent);
-    o.AddComponent<engine::RectTransform>();
+    o.AddComponent<engine::UiRect>();
     return o.AddComponent<engine::Text>();
 }
 
 engine::SceneObject& MakeHolder(engine::World& world, engine::SceneObject& parent, const char* name) {
     engine::SceneObject& o = world.CreateObject(name, &parent);
-    o.AddComponent<engine::RectTransform>();
+    o.AddComponent<engine::UiRect>();
     return o;
 }
 
@@ -118,7 +118,7 @@ game::CurrencyCounter& MakeCounter(engine::World& world, engine::SceneObject& ui
 game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneObject& parent) {
     auto& map = MakeWindow<game::LevelSelectionSubWindow>(world, parent, "LevelSelectionSubwindow");
     engine::SceneObject& holder = MakePanel(world, map.sceneObject(), "MapHolder");
-    map.holderAnmtr = holder.GetComponent<engine::Animator>();
+    map.holderAnmtr = holder.Get<engine::Animator>();
     for (int i = 0; i < kLevelCount; ++i) {
         engine::SceneObject& o = MakeHolder(world, holder, "MapSpot");
         auto& spot = o.AddComponent<game::MapSpot>();
@@ -143,7 +143,7 @@ game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneO
 game::CollectionSubwindow& MakeCollection(engine::World& world, engine::SceneObject& parent) {
     auto& collection = MakeWindow<game::CollectionSubwindow>(world, parent, "CollectionSubwindow");
     engine::SceneObject& holder = MakePanel(world, collection.sceneObject(), "CollectionHolder");
-    collection.holderAnmtr = holder.GetComponent<engine::Animator>();
+    collection.holderAnmtr = holder.Get<engine::Animator>();
     for (int i = 0; i < kTreasureKinds; ++i) {
         engine::SceneObject& o = MakeHolder(world, holder, "CollectionItem");
         auto& tile = o.AddComponent<game::CollectionItemUI>();
@@ -179,12 +179,12 @@ game::UpgradeUIHolder& MakeUpgradeRow(engine::World& world, engine::SceneObject&
 game::UpgradeSubWindow& MakeUpgradeWindow(engine::World& world, engine::SceneObject& hud) {
     auto& window = MakeWindow<game::UpgradeSubWindow>(world, hud, "UpgradeSubWindow");
     engine::SceneObject& holder = MakePanel(world, window.sceneObject(), "Holder");
-    window.holderAnmtr = holder.GetComponent<engine::Animator>();
+    window.holderAnmtr = holder.Get<engine::Animator>();
     auto& length = MakeUpgradeRow(world, holder, "LengthRow", game::UpgradeType::VACUUM_LENGTH);
     auto& strength = MakeUpgradeRow(world, holder, "StrengthRow", game::UpgradeType::VACUUM_STRENGTH);
     engine::SceneObject& hand = MakePanel(world, length.sceneObject(), "Hand");
     hand.SetActive(false);
-    length.tutorialHand = hand.GetComponent<engine::Animator>();
+    length.tutorialHand = hand.Get<engine::Animator>();
     window.tutorialHand = &hand;
     window.upgradeHolders = {&length, &strength};
     return window;
@@ -193,11 +193,11 @@ game::UpgradeSubWindow& MakeUpgradeWindow(engine::World& world, engine::SceneObj
 game::GameplayWindow& MakeHud(engine::World& world, engine::SceneObject& ui) {
     auto& hud = MakeWindow<game::GameplayWindow>(world, ui, "GameplayWindow");
     engine::SceneObject& joystick = MakePanel(world, hud.sceneObject(), "Joystick");
-    hud.dragParent = joystick.GetComponent<engine::RectTransform>();
-    hud.dragParent->sizeDelta = {240.0f, 240.0f};
+    hud.dragParent = joystick.Get<engine::UiRect>();
+    hud.dragParent->sizeOffset = {240.0f, 240.0f};
     engine::SceneObject& knob = MakeHolder(world, joystick, "Knob");
     knob.AddComponent<engine::Image>().sprite = "joystick_knob";
-    hud.dragJoystick = knob.GetComponent<engine::RectTransform>();
+    hud.dragJoystick = knob.Get<engine::UiRect>();
     hud.dragJoystickRange = {-70.0f, 70.0f};
     hud.timeToHideJoystick = 2.0f;
     hud.levelSelectionSubwindow = &MakeLevelMap(world, hud.sceneObject());
@@ -205,14 +205,14 @@ game::GameplayWindow& MakeHud(engine::World& world, engine::SceneObject& ui) {
     hud.upgradesSubwindow = &MakeUpgradeWindow(world, hud.sceneObject());
     engine::SceneObject& arrow = MakePanel(world, hud.sceneObject(), "TargetingArrow");
     auto& targetingArrow = arrow.AddComponent<game::TargetingArrow>();
-    targetingArrow.anmtr = arrow.GetComponent<engine::Animator>();
-    targetingArrow.rectTrans = arrow.GetComponent<engine::RectTransform>();
+    targetingArrow.anmtr = arrow.Get<engine::Animator>();
+    targetingArrow.rectTrans = arrow.Get<engine::UiRect>();
     hud.targetingArrow = &targetingArrow;
     engine::SceneObject& bag = MakePanel(world, hud.sceneObject(), "Bag");
-    hud.bagAnmtr = bag.GetComponent<engine::Animator>();
+    hud.bagAnmtr = bag.Get<engine::Animator>();
     hud.slBagContents = &bag.AddComponent<engine::Slider>();
     engine::SceneObject& filled = MakePanel(world, bag, "TxtFilled");
-    hud.txtFilledAnmtr = filled.GetComponent<engine::Animator>();
+    hud.txtFilledAnmtr = filled.Get<engine::Animator>();
     hud.bagAmount = &MakeLabel(world, bag, "BagAmount");
     return hud;
 }
@@ -226,7 +226,7 @@ engine::AnimationClipPtr WindowClip(const char* name, bool show) {
     return engine::AnimationClipBuilder(name)
         .Key("", "alpha", 0.0f, 1.0f - on)
         .Key("", "alpha", kWindowFadeSeconds, on)
-        .Key("", "blocksRaycasts", 0.0f, on, true)
+        .Key("", "blocksTouches", 0.0f, on, true)
         .Key("", "interactable", 0.0f, on, true)
         .Build();
 }
@@ -271,7 +271,7 @@ void BuildCells(engine::World& world, game::ColliderSpheres& spheres) {
             cell.transform().SetParent(&spheres.transform(), false);
             cell.transform().SetPosition({xL + (xR - xL) / n * static_cast<float>(j), 0.15f, zB + (zT - zB) / n * static_cast<float>(i)});
             cell.SetName(game::ColliderSpheres::CellName(j, i));
-            cell.GetComponent<game::ResistanceCounter>()->sphere =
+            cell.Get<game::ResistanceCounter>()->sphere =
                 game::ColliderSpheres::Sphere({static_cast<float>(j), static_cast<float>(i)}, spheres.SampleColor(j, i));
         }
 }
@@ -309,7 +309,7 @@ engine::PrefabPtr MoneyStackPrefab() {
         engine::SceneObject& effect = world.CreateObject("ClaimEffect", &o);
         auto& particles = effect.AddComponent<engine::ParticleSystem>();
         particles.playOnCreate = false;
-        particles.rateOverTime = 0.0f;
+        particles.emitRate = 0.0f;
         auto& area = o.AddComponent<game::MoneyArea>();
         area.placesController = &places;
         area.particles = &particles;
@@ -379,7 +379,7 @@ void BuildTreasure(engine::World& world, engine::SceneObject& root, int kind, gl
     o.transform().SetLocalPosition(local);
     world.CreateObject("Glow", &o);
     engine::SceneObject& burst = world.CreateObject("EndParticles", &o);
-    burst.AddComponent<engine::ParticleSystem>().rateOverTime = 0.0f;
+    burst.AddComponent<engine::ParticleSystem>().emitRate = 0.0f;
     burst.SetActive(false);
     auto& handler = o.AddComponent<game::TreasureHandler>();
     handler.treasureType = static_cast<game::TreasureType>(kind);
@@ -457,7 +457,7 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     // The camera over the sand: looking straight down, one target pixel per cell.
     engine::SceneObject& surface = world.CreateObject("SandSurfaceCamera", &root);
     surface.transform().SetLocalPosition({0.0f, 30.0f, 0.0f});
-    surface.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    surface.transform().SetLocalAngles({90.0f, 0.0f, 0.0f});
     auto& camera = surface.AddComponent<engine::Camera>();
     camera.orthographic = true;
     camera.orthographicSize = kCellSize * static_cast<float>(kFieldCells) / 2.0f;
@@ -541,8 +541,8 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     auto& attacher = station.AddComponent<game::RopeAttacher>();
     attacher.fieldLevel = levelIndex;
     attacher.correspondingArea = &area;
-    attacher.ropeChecker = hose.GetComponent<game::RopeLengthChecker>();
-    attacher.vacuumBackpack = &hose.GetComponent<engine::Rope>()->startAttachment->sceneObject();
+    attacher.ropeChecker = hose.Get<game::RopeLengthChecker>();
+    attacher.vacuumBackpack = &hose.Get<engine::Rope>()->startAttachment->sceneObject();
     level.ropeAttacher = &attacher;
     BuildGate(world, root, level, levelIndex);
 }
@@ -638,21 +638,21 @@ BuiltWorld BuildWorld(engine::World& world) {
     camera.SetTag("MainCamera");
     camera.AddComponent<engine::Camera>();
     camera.transform().SetPosition({0.0f, 18.0f, -26.0f});
-    camera.transform().SetEulerAngles({40.0f, 0.0f, 0.0f});
+    camera.transform().SetAngles({40.0f, 0.0f, 0.0f});
     built.camera = &camera;
 
     // Sand cells meet only the suction and the hose trigger volumes; everything else walks over them.
     engine::Physics& physics = engine::Physics::Of(world);
     for (int layer = 0; layer < 32; ++layer)
-        if (layer != kSuctionLayer && layer != kHoseTriggerLayer) physics.IgnoreLayerCollision(kSandLayer, layer);
+        if (layer != kSuctionLayer && layer != kHoseTriggerLayer) physics.IgnoreLayerPair(kSandLayer, layer);
 
     // The dust and grain the suction throws up, shared by every cell.
     for (const char* name : {"DustParticles", "GrainParticles"}) {
         engine::SceneObject& effect = world.CreateObject(name);
         auto& particles = effect.AddComponent<engine::ParticleSystem>();
-        particles.rateOverTime = 0.0f;
-        particles.startLifetime = 0.8f;
-        particles.maxParticles = 400;
+        particles.emitRate = 0.0f;
+        particles.lifetime = 0.8f;
+        particles.particleLimit = 400;
         world.Spawn(effect);
     }
 
@@ -700,11 +700,11 @@ BuiltWorld BuildWorld(engine::World& world) {
     uiManager.loadingScreenWindow = &loading;
 
     engine::SceneObject& fade = world.CreateObject("FadeWindow", &ui);
-    fade.AddComponent<engine::RectTransform>().Stretch();
+    fade.AddComponent<engine::UiRect>().Stretch();
     auto& cover = fade.AddComponent<engine::Image>();
     cover.color = {0.0f, 0.0f, 0.0f, 1.0f};
     // The cover is a picture only: touches during the fade still reach the game.
-    cover.raycastTarget = false;
+    cover.touchable = false;
     auto& fadeAnimator = fade.AddComponent<engine::Animator>();
     fadeAnimator.controller = FadeController();
     auto& fadeWindow = fade.AddComponent<game::FadeWindow>();
@@ -730,7 +730,7 @@ BuiltWorld BuildWorld(engine::World& world) {
         auto& volume = trigger.AddComponent<engine::SphereCollider>();
         volume.isTrigger = true;
         volume.SetRadius(0.35f);
-        trigger.AddComponent<engine::Rigidbody>().isKinematic = true;
+        trigger.AddComponent<engine::Body>().kinematic = true;
         trigger.SetActive(false);
     }
 
@@ -768,9 +768,9 @@ BuiltWorld BuildWorld(engine::World& world) {
     engine::SceneObject& player = world.CreateObject("Player");
     player.SetTag("Player");
     player.SetLayer(kPlayerLayer);
-    auto& body = player.AddComponent<engine::Rigidbody>();
+    auto& body = player.AddComponent<engine::Body>();
     body.linearDamping = 12.0f;
-    body.constraints = engine::RigidbodyConstraints::FreezePositionY;
+    body.constraints = engine::BodyConstraints::FreezePositionY;
     auto& capsule = player.AddComponent<engine::CapsuleCollider>();
     capsule.SetRadius(0.4f);
     capsule.SetHeight(1.8f);
@@ -809,7 +809,7 @@ BuiltWorld BuildWorld(engine::World& world) {
     playerComponent.characterAnmtr = &characterAnimator;
     playerComponent.vacuum = &vacuum;
     playerComponent.sphereRythm = 0.25f;
-    if (auto* first = built.levels.front()->GetComponent<game::Level>())
+    if (auto* first = built.levels.front()->Get<game::Level>())
         player.transform().SetPosition(first->playerStartPosition->position());
     built.player = &player;
 

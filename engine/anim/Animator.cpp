@@ -207,14 +207,14 @@ int Animator::layerCount() const { return controller ? static_cast<int>(controll
 
 // ---- the update ----
 
-void Animator::Advance(float deltaTime) {
+void Animator::Advance(float frameTime) {
     EnsureBound();
     if (!bound_) return;
     // Event handlers may assign another controller; the clips being played must outlive this update.
     const AnimatorControllerPtr playing = bound_;
     if (!bindingsValid_) ResolveBindings();
     const std::uint64_t generation = generation_;
-    const double step = static_cast<double>(deltaTime) * std::max(0.0f, speed);
+    const double step = static_cast<double>(frameTime) * std::max(0.0f, speed);
 
     const int layerTotal = static_cast<int>(layers_.size());
     for (int i = 0; i < layerTotal; ++i)
@@ -361,7 +361,7 @@ bool Animator::Deliver(const AnimationEvent& event, std::uint64_t generation) {
     // By index: a handler may add components.
     for (std::size_t i = 0; i < o.components().size(); ++i) {
         Component& c = *o.components()[i];
-        if (!c.isActiveAndEnabled()) continue;
+        if (!c.isRunning()) continue;
         c.OnAnimationEvent(event);
         if (!Unchanged(generation)) return false;
     }
@@ -389,7 +389,7 @@ void Animator::ResolveBindings() {
         }
         // A path that leads nowhere binds to nothing; its tracks are skipped.
         t.object.Reset(o);
-        if (o) t.euler = o->transform().localEulerAngles();
+        if (o) t.euler = o->transform().localAngles();
         targets_.push_back(t);
         return static_cast<int>(targets_.size() - 1);
     };
@@ -402,8 +402,8 @@ void Animator::ResolveBindings() {
         {"localPosition.x", PropertyKind::Position, 0}, {"localPosition.y", PropertyKind::Position, 1},
         {"localPosition.z", PropertyKind::Position, 2}, {"localScale.x", PropertyKind::Scale, 0},
         {"localScale.y", PropertyKind::Scale, 1},       {"localScale.z", PropertyKind::Scale, 2},
-        {"localEulerAngles.x", PropertyKind::Euler, 0}, {"localEulerAngles.y", PropertyKind::Euler, 1},
-        {"localEulerAngles.z", PropertyKind::Euler, 2}, {"active", PropertyKind::Active, 0},
+        {"localAngles.x", PropertyKind::Euler, 0}, {"localAngles.y", PropertyKind::Euler, 1},
+        {"localAngles.z", PropertyKind::Euler, 2}, {"active", PropertyKind::Active, 0},
     };
     auto bindingOf = [&](const AnimationTrack& track) {
         const int target = targetOf(track.path);
@@ -495,7 +495,7 @@ void Animator::ApplyPose(std::uint64_t firstMark, std::uint64_t generation) {
     for (Target& t : targets_) {
         if (!t.eulerDirty) continue;
         t.eulerDirty = false;
-        if (SceneObject* o = t.object.get()) o->transform().SetLocalEulerAngles(t.euler);
+        if (SceneObject* o = t.object.get()) o->transform().SetLocalAngles(t.euler);
     }
 }
 

@@ -103,7 +103,7 @@ private:
         std::size_t searchedComponentCount = SIZE_MAX;  // none answered when the object had this many
     };
 
-    void Advance(float deltaTime);
+    void Advance(float frameTime);
     void EnsureBound();
     void Bind();
     void ResetLayers();
@@ -119,7 +119,7 @@ private:
     void SampleState(int layer, int state, double time, bool blend, float weight);
     void ApplyPose(std::uint64_t firstMark, std::uint64_t generation);
     bool ApplyComponentFloat(std::size_t binding, SceneObject& target, float value, std::uint64_t generation);
-    bool Unchanged(std::uint64_t generation) const { return generation == generation_ && isActiveAndEnabled(); }
+    bool Unchanged(std::uint64_t generation) const { return generation == generation_ && isRunning(); }
 
     AnimatorSystem* system_ = nullptr;
     std::size_t systemIndex_ = 0;

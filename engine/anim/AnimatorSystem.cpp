@@ -40,8 +40,8 @@ void AnimatorSystem::Update() {
     const std::size_t n = animators_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Animator* a = animators_[i];
-        if (!a || !a->isActiveAndEnabled()) continue;
-        a->Advance(a->updateMode == AnimatorUpdateMode::Unscaled ? time.unscaledDeltaTime : time.deltaTime());
+        if (!a || !a->isRunning()) continue;
+        a->Advance(a->updateMode == AnimatorUpdateMode::Unscaled ? time.unscaledFrameTime : time.frameTime());
     }
     if (dirty_) {
         std::size_t out = 0;

@@ -11,7 +11,7 @@ namespace engine {
 
 AudioMixer::AudioMixer(World& world) : world_(world) {
     // Services live as long as their world, so the system never outlives this.
-    world_.AddSystem(FramePhase::Events, [this] { Advance(world_.time().unscaledDeltaTime); });
+    world_.AddSystem(FramePhase::Events, [this] { Advance(world_.time().unscaledFrameTime); });
 }
 
 AudioMixer& AudioMixer::For(World& world) {
@@ -28,13 +28,13 @@ void AudioMixer::Remove(AudioSource& source) {
 void AudioMixer::Advance(double seconds) {
     // Advancing calls no game code, so the list cannot change underneath.
     for (AudioSource* s : sources_)
-        if (s->isActiveAndEnabled()) s->Advance(seconds);
+        if (s->isRunning()) s->Advance(seconds);
 }
 
 std::vector<AudioVoice> AudioMixer::Voices() const {
     std::vector<AudioVoice> voices;
     for (const AudioSource* s : sources_) {
-        if (!s->isActiveAndEnabled() || s->paused_) continue;
+        if (!s->isRunning() || s->paused_) continue;
         const float gain = std::clamp(s->volume, 0.0f, 1.0f);
         if (s->playingClip_) voices.push_back({s->playingClip_, s->time_, gain, s->loop});
         for (const AudioSource::OneShot& shot : s->oneShots_)

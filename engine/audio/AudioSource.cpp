@@ -34,13 +34,13 @@ void AudioSource::Stop() {
 void AudioSource::Pause() { paused_ = true; }
 void AudioSource::UnPause() { paused_ = false; }
 
-void AudioSource::PlayOneShot(AudioClipPtr oneShot, float volumeScale) {
+void AudioSource::PlayOnce(AudioClipPtr oneShot, float volumeScale) {
     if (!Playable(oneShot)) return;
     oneShots_.push_back({std::move(oneShot), 0.0, std::clamp(volumeScale, 0.0f, 1.0f)});
 }
 
 bool AudioSource::isPlaying() const {
-    return isActiveAndEnabled() && !paused_ && (playingClip_ || !oneShots_.empty());
+    return isRunning() && !paused_ && (playingClip_ || !oneShots_.empty());
 }
 
 void AudioSource::SetTime(double seconds) {

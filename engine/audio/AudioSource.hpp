@@ -7,7 +7,7 @@
 // looping one wraps; each one-shot ends with its own clip.
 //
 // A source that is disabled or on an inactive object is held: silent, its positions frozen, and
-// isPlaying() false. It carries on from where it was when it runs again. Play and PlayOneShot on a
+// isPlaying() false. It carries on from where it was when it runs again. Play and PlayOnce on a
 // held source are kept and sound once it runs.
 #pragma once
 #include <cstddef>
@@ -39,7 +39,7 @@ public:
     void UnPause();
     // Plays a clip once over whatever else sounds, at volume * volumeScale (volumeScale 0..1), without
     // touching the source's own clip. A null or empty clip is ignored.
-    void PlayOneShot(AudioClipPtr oneShot, float volumeScale = 1.0f);
+    void PlayOnce(AudioClipPtr oneShot, float volumeScale = 1.0f);
 
     // True while the clip or any one-shot still sounds; false while paused or held.
     bool isPlaying() const;

@@ -14,7 +14,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 void Component::UpdateRunning() {
-    bool want = created_ && enabled_ && !destroying_ && owner_->activeInHierarchy();
+    bool want = created_ && enabled_ && !destroying_ && owner_->active();
     if (want == running_) return;
     running_ = want;
     if (want)

@@ -28,7 +28,7 @@ public:
     // Runs OnEnable or OnDisable when the component's running state changes. Disabling does not stop routines.
     void SetEnabled(bool enabled);
     // Created, enabled, on an object active in the scene, and not being destroyed.
-    bool isActiveAndEnabled() const { return running_; }
+    bool isRunning() const { return running_; }
 
     // Lifecycle hooks, in the order the world calls them.
     virtual void OnCreate() {}
@@ -48,13 +48,13 @@ public:
     virtual bool SetAnimatedFloat(const std::string& /*property*/, float /*value*/) { return false; }
 
     template <class T>
-    T* GetComponent() const;
+    T* Get() const;
     template <class T>
-    T* GetComponentInParent(bool includeInactive = false) const;
+    T* GetInParent(bool includeInactive = false) const;
     template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    std::vector<T*> GetInChildren(bool includeInactive = false) const;
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    T* FindInChildren(bool includeInactive = false) const;
 
     // The first step runs at once, inside this call. Refused (empty handle, error logged) while the
     // object is inactive.
@@ -83,19 +83,19 @@ private:
 
 namespace engine {
 template <class T>
-T* Component::GetComponent() const {
-    return owner_->GetComponent<T>();
+T* Component::Get() const {
+    return owner_->Get<T>();
 }
 template <class T>
-T* Component::GetComponentInParent(bool includeInactive) const {
-    return owner_->GetComponentInParent<T>(includeInactive);
+T* Component::GetInParent(bool includeInactive) const {
+    return owner_->GetInParent<T>(includeInactive);
 }
 template <class T>
-std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
-    return owner_->GetComponentsInChildren<T>(includeInactive);
+std::vector<T*> Component::GetInChildren(bool includeInactive) const {
+    return owner_->GetInChildren<T>(includeInactive);
 }
 template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-    return owner_->GetComponentInChildren<T>(includeInactive);
+T* Component::FindInChildren(bool includeInactive) const {
+    return owner_->FindInChildren<T>(includeInactive);
 }
 }  // namespace engine

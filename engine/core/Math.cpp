@@ -10,7 +10,7 @@ float Repeat(float t, float length) {
     return std::clamp(t - std::floor(t / length) * length, 0.0f, length);
 }
 
-float PingPong(float t, float length) {
+float Bounce(float t, float length) {
     t = Repeat(t, length * 2.0f);
     return length - std::abs(t - length);
 }
@@ -19,7 +19,7 @@ float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
 
-float MoveTowards(float current, float target, float maxDelta) {
+float StepTowards(float current, float target, float maxDelta) {
     if (std::abs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
@@ -44,38 +44,38 @@ float Angle(glm::vec3 a, glm::vec3 b) {
     return glm::degrees(std::acos(c));
 }
 
-glm::vec3 MoveTowards(glm::vec3 current, glm::vec3 target, float maxDistance) {
+glm::vec3 StepTowards(glm::vec3 current, glm::vec3 target, float maxDistance) {
     glm::vec3 d = target - current;
     float len = glm::length(d);
     if (len <= maxDistance || len == 0.0f) return target;
     return current + d / len * maxDistance;
 }
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime, float maxSpeed) {
+float Damp(float current, float target, float& velocity, float smoothTime, float frameTime, float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
-    float x = omega * deltaTime;
+    float x = omega * frameTime;
     float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
     float change = current - target;
     float original = target;
     float maxChange = maxSpeed * smoothTime;
     change = std::clamp(change, -maxChange, maxChange);
     target = current - change;
-    float temp = (velocity + omega * change) * deltaTime;
+    float temp = (velocity + omega * change) * frameTime;
     velocity = (velocity - omega * temp) * exp;
     float output = target + (change + temp) * exp;
     // Never overshoot the goal.
     if ((original - current > 0.0f) == (output > original)) {
         output = original;
-        velocity = deltaTime > 0.0f ? (output - original) / deltaTime : 0.0f;
+        velocity = frameTime > 0.0f ? (output - original) / frameTime : 0.0f;
     }
     return output;
 }
 
-float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float deltaTime,
+float DampAngle(float current, float target, float& velocity, float smoothTime, float frameTime,
                       float maxSpeed) {
     target = current + DeltaAngle(current, target);
-    return SmoothDamp(current, target, velocity, smoothTime, deltaTime, maxSpeed);
+    return Damp(current, target, velocity, smoothTime, frameTime, maxSpeed);
 }
 
 }  // namespace engine::math

@@ -79,7 +79,7 @@ RoutineScheduler::~RoutineScheduler() {
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     if (!routine.valid()) return {};
-    if (!owner.sceneObject().activeInHierarchy()) {
+    if (!owner.sceneObject().active()) {
         Log::Error("Routine couldn't be started because the object '" + owner.sceneObject().name() +
                    "' is inactive");
         return {};

@@ -16,22 +16,22 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     components_.push_back(std::move(component));
     world_->Register(c);
     // Added to a live object: created at once, as the object's other components were.
-    if (spawned_ && activeInHierarchy_ && !destroying_) world_->CreateComponent(c);
+    if (spawned_ && activeInScene_ && !destroying_) world_->CreateComponent(c);
 }
 
 void SceneObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
-    activeSelf_ = active;
-    RefreshActiveInHierarchy();
+    if (activeOwn_ == active) return;
+    activeOwn_ = active;
+    RefreshActiveInScene();
 }
 
-void SceneObject::OnParentChanged() { RefreshActiveInHierarchy(); }
+void SceneObject::OnParentChanged() { RefreshActiveInScene(); }
 
-void SceneObject::RefreshActiveInHierarchy() {
+void SceneObject::RefreshActiveInScene() {
     const Transform* p = transform_.parent();
-    bool now = activeSelf_ && (!p || p->sceneObject().activeInHierarchy_);
-    if (now == activeInHierarchy_) return;
-    activeInHierarchy_ = now;
+    bool now = activeOwn_ && (!p || p->sceneObject().activeInScene_);
+    if (now == activeInScene_) return;
+    activeInScene_ = now;
     // Indices, not iterators: a hook may add components or children.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
@@ -44,7 +44,7 @@ void SceneObject::RefreshActiveInHierarchy() {
         }
     }
     for (std::size_t i = 0; i < transform_.children().size(); ++i)
-        transform_.children()[i]->sceneObject().RefreshActiveInHierarchy();
+        transform_.children()[i]->sceneObject().RefreshActiveInScene();
 }
 
 }  // namespace engine

@@ -27,8 +27,8 @@ public:
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
 
-    bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const { return activeInHierarchy_; }
+    bool activeOwn() const { return activeOwn_; }
+    bool active() const { return activeInScene_; }
     // Runs the enable and disable hooks of every component whose state changes, children included;
     // routines of components on objects that become inactive stop.
     void SetActive(bool active);
@@ -54,13 +54,13 @@ public:
     }
 
     template <class T>
-    T* GetComponent() const {
+    T* Get() const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroying(*c)) return t;
         return nullptr;
     }
     template <class T>
-    std::vector<T*> GetComponents() const {
+    std::vector<T*> GetAll() const {
         std::vector<T*> out;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroying(*c)) out.push_back(t);
@@ -68,27 +68,27 @@ public:
     }
     // This object first, then up the parent chain; inactive objects are skipped unless asked for.
     template <class T>
-    T* GetComponentInParent(bool includeInactive = false) const {
+    T* GetInParent(bool includeInactive = false) const {
         for (const Transform* t = &transform_; t; t = t->parent()) {
             const SceneObject& o = t->sceneObject();
-            if (!includeInactive && !o.activeInHierarchy()) continue;
-            if (T* found = o.GetComponent<T>()) return found;
+            if (!includeInactive && !o.active()) continue;
+            if (T* found = o.Get<T>()) return found;
         }
         return nullptr;
     }
     // This object and its descendants, depth first in child order.
     template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> GetInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
+    T* FindInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !active()) return nullptr;
+        if (T* t = Get<T>()) return t;
         for (Transform* child : transform_.children())
-            if (T* t = child->sceneObject().GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->sceneObject().FindInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
 
@@ -101,12 +101,12 @@ private:
 
     void Attach(std::unique_ptr<Component> component);
     void OnParentChanged();
-    void RefreshActiveInHierarchy();
+    void RefreshActiveInScene();
     static bool IsComponentDestroying(const Component& c);
 
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy()) return;
+        if (!includeInactive && !active()) return;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroying(*c)) out.push_back(t);
         for (Transform* child : transform_.children()) child->sceneObject().CollectInChildren<T>(out, includeInactive);
@@ -116,8 +116,8 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
+    bool activeOwn_ = true;
+    bool activeInScene_ = true;
     bool spawned_ = false;
     bool destroying_ = false;
     std::size_t worldIndex_ = 0;

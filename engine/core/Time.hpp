@@ -9,17 +9,17 @@ struct Time {
     double time = 0.0;
     double unscaledTime = 0.0;
     double fixedTime = 0.0;
-    float unscaledDeltaTime = 0.0f;
+    float unscaledFrameTime = 0.0f;
     float timeScale = 1.0f;
-    float fixedDeltaTime = 0.02f;
+    float fixedStepTime = 0.02f;
     // The most scaled time one frame may catch up with physics steps.
-    float maximumDeltaTime = 1.0f / 3.0f;
+    float maximumFrameTime = 1.0f / 3.0f;
     int targetFrameRate = -1;
     std::uint64_t frameCount = 0;
     bool inPhysicsStep = false;
 
     // Scaled frame time; inside a physics step it reads as the fixed step, as physics code expects.
-    float deltaTime() const { return inPhysicsStep ? fixedDeltaTime : frameDelta; }
+    float frameTime() const { return inPhysicsStep ? fixedStepTime : frameDelta; }
     float frameDelta = 0.0f;
 };
 

@@ -51,31 +51,31 @@ glm::mat4 Transform::localToWorldMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    return parent_ ? parent_->LocalToWorld(localPosition_) : localPosition_;
 }
 
 glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
-void Transform::SetPosition(glm::vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(glm::vec3 p) { localPosition_ = parent_ ? parent_->WorldToLocal(p) : p; }
 
 void Transform::SetRotation(glm::quat r) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
 }
 
-glm::vec3 Transform::eulerAngles() const { return EulerFromQuat(rotation()); }
-glm::vec3 Transform::localEulerAngles() const { return EulerFromQuat(localRotation_); }
-void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) { localRotation_ = QuatFromEuler(degrees); }
+glm::vec3 Transform::angles() const { return EulerFromQuat(rotation()); }
+glm::vec3 Transform::localAngles() const { return EulerFromQuat(localRotation_); }
+void Transform::SetAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
+void Transform::SetLocalAngles(glm::vec3 degrees) { localRotation_ = QuatFromEuler(degrees); }
 
-glm::vec3 Transform::TransformPoint(glm::vec3 p) const {
+glm::vec3 Transform::LocalToWorld(glm::vec3 p) const {
     glm::vec3 local = localPosition_ + localRotation_ * (localScale_ * p);
-    return parent_ ? parent_->TransformPoint(local) : local;
+    return parent_ ? parent_->LocalToWorld(local) : local;
 }
 
-glm::vec3 Transform::InverseTransformPoint(glm::vec3 p) const {
-    glm::vec3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
+glm::vec3 Transform::WorldToLocal(glm::vec3 p) const {
+    glm::vec3 inParent = parent_ ? parent_->WorldToLocal(p) : p;
     glm::vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
     auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),

@@ -37,10 +37,10 @@ public:
     }
 
     // Euler angles in degrees, applied z, then x, then y (roll, pitch, yaw).
-    glm::vec3 eulerAngles() const;
-    glm::vec3 localEulerAngles() const;
-    void SetEulerAngles(glm::vec3 degrees);
-    void SetLocalEulerAngles(glm::vec3 degrees);
+    glm::vec3 angles() const;
+    glm::vec3 localAngles() const;
+    void SetAngles(glm::vec3 degrees);
+    void SetLocalAngles(glm::vec3 degrees);
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -48,9 +48,9 @@ public:
 
     glm::mat4 localToWorldMatrix() const;
     glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
-    glm::vec3 TransformPoint(glm::vec3 p) const;
-    glm::vec3 InverseTransformPoint(glm::vec3 p) const;
-    glm::vec3 TransformDirection(glm::vec3 d) const { return rotation() * d; }
+    glm::vec3 LocalToWorld(glm::vec3 p) const;
+    glm::vec3 WorldToLocal(glm::vec3 p) const;
+    glm::vec3 LocalToWorldDirection(glm::vec3 d) const { return rotation() * d; }
     glm::vec3 InverseTransformDirection(glm::vec3 d) const { return glm::inverse(rotation()) * d; }
 
     Transform* parent() const { return parent_; }

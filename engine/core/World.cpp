@@ -42,7 +42,7 @@ void World::CreateComponent(Component& c) {
 void World::Spawn(SceneObject& root) {
     if (root.spawned_) return;
     root.spawned_ = true;
-    if (root.activeInHierarchy_ && !root.destroying_)
+    if (root.activeInScene_ && !root.destroying_)
         for (std::size_t i = 0; i < root.components_.size(); ++i) CreateComponent(*root.components_[i]);
     for (std::size_t i = 0; i < root.transform().children().size(); ++i)
         Spawn(root.transform().children()[i]->sceneObject());
@@ -196,20 +196,20 @@ void World::CompactRegistry() {
 
 SceneObject* World::FindByName(std::string_view name) const {
     for (const auto& o : objects_)
-        if (o && !o->destroying_ && o->activeInHierarchy() && o->name() == name) return o.get();
+        if (o && !o->destroying_ && o->active() && o->name() == name) return o.get();
     return nullptr;
 }
 
 SceneObject* World::FindByTag(std::string_view tag) const {
     for (const auto& o : objects_)
-        if (o && !o->destroying_ && o->activeInHierarchy() && o->tag() == tag) return o.get();
+        if (o && !o->destroying_ && o->active() && o->tag() == tag) return o.get();
     return nullptr;
 }
 
 std::vector<SceneObject*> World::FindAllByTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
     for (const auto& o : objects_)
-        if (o && !o->destroying_ && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
+        if (o && !o->destroying_ && o->active() && o->tag() == tag) out.push_back(o.get());
     return out;
 }
 
@@ -254,8 +254,8 @@ void World::RunFirstFrames() {
 }
 
 void World::RunPhysicsSteps() {
-    const double step = time_.fixedDeltaTime;
-    const int maxSteps = static_cast<int>(std::floor(time_.maximumDeltaTime / step + 1e-6));
+    const double step = time_.fixedStepTime;
+    const int maxSteps = static_cast<int>(std::floor(time_.maximumFrameTime / step + 1e-6));
     // Same slack as the routines' time waits: 0.02 s steps summed from 1/70 s frames must not drift a step late.
     constexpr double kSlack = 1e-7;
     int steps = 0;
@@ -274,12 +274,12 @@ void World::RunPhysicsSteps() {
     if (physicsAccumulator_ < 0.0) physicsAccumulator_ = 0.0;
 }
 
-void World::Frame(float unscaledDeltaTime) {
-    assert(unscaledDeltaTime >= 0.0f);
+void World::Frame(float unscaledFrameTime) {
+    assert(unscaledFrameTime >= 0.0f);
     ++time_.frameCount;
-    time_.unscaledDeltaTime = unscaledDeltaTime;
-    time_.frameDelta = unscaledDeltaTime * time_.timeScale;
-    time_.unscaledTime += unscaledDeltaTime;
+    time_.unscaledFrameTime = unscaledFrameTime;
+    time_.frameDelta = unscaledFrameTime * time_.timeScale;
+    time_.unscaledTime += unscaledFrameTime;
     time_.time += time_.frameDelta;
     physicsAccumulator_ += time_.frameDelta;
 

@@ -55,21 +55,21 @@ public:
     template <class T>
     T* FindComponent(bool includeInactive = false) const {
         for (const auto& o : objects_)
-            if (o && !o->destroying_ && (includeInactive || o->activeInHierarchy()))
-                if (T* t = o->GetComponent<T>()) return t;
+            if (o && !o->destroying_ && (includeInactive || o->active()))
+                if (T* t = o->Get<T>()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& o : objects_)
-            if (o && !o->destroying_ && (includeInactive || o->activeInHierarchy()))
-                for (T* t : o->GetComponents<T>()) out.push_back(t);
+            if (o && !o->destroying_ && (includeInactive || o->active()))
+                for (T* t : o->GetAll<T>()) out.push_back(t);
         return out;
     }
 
     // Runs one frame of the given real (unscaled) length.
-    void Frame(float unscaledDeltaTime);
+    void Frame(float unscaledFrameTime);
 
     using SystemId = std::uint64_t;
     SystemId AddSystem(FramePhase phase, std::function<void()> system);

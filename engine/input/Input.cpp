@@ -193,7 +193,7 @@ bool Input::Apply(const InputEvent& e) {
 void Input::ApplyEvents() {
     fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.up; }),
                    fingers_.end());
-    const float dt = world_.time().unscaledDeltaTime;
+    const float dt = world_.time().unscaledFrameTime;
     for (Finger& f : fingers_) {
         f.down = false;
         f.lastScreenPosition = f.screenPosition;

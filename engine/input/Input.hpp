@@ -5,7 +5,7 @@
 //             on desktop MouseButtonDown / MouseMove / MouseButtonUp drive finger kMouseFinger.
 // Game side:  fingers(), GetKeyDown / GetKey / GetKeyUp, OnFingerDown / OnFingerUpdate / OnFingerUp.
 //
-// Positions are screen pixels from the bottom left, as Camera::WorldToScreenPoint gives them.
+// Positions are screen pixels from the bottom left, as Camera::WorldToScreen gives them.
 // A finger or key changes state at most once a frame: a lift queued in the frame the finger went down
 // (or a press in the frame a key was let go) waits for the next frame, so every tap is seen down for
 // at least one frame before it is seen up. Moves queued within one frame collapse to the last one.

@@ -7,20 +7,20 @@
 
 #include "engine/core/World.hpp"
 #include "engine/physics/Physics.hpp"
-#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/Body.hpp"
 
 namespace engine {
 
-Rigidbody* Collider::attachedRigidbody() const {
+Body* Collider::attachedBody() const {
     for (const Transform* t = &transform(); t; t = t->parent())
         for (const auto& c : t->sceneObject().components())
-            if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->isActiveAndEnabled()) return body;
+            if (auto* body = dynamic_cast<Body*>(c.get()); body && body->isRunning()) return body;
     return nullptr;
 }
 
 Shape Collider::worldShape() const {
     const Transform& t = transform();
-    const glm::vec3 center = t.TransformPoint(params_.center);
+    const glm::vec3 center = t.LocalToWorld(params_.center);
     const glm::quat rotation = t.rotation();
     const glm::vec3 scale = glm::abs(t.lossyScale());
     switch (kind_) {

@@ -11,7 +11,7 @@
 namespace engine {
 
 class Physics;
-class Rigidbody;
+class Body;
 
 enum class ColliderKind : std::uint8_t { Box, Sphere, Capsule };
 enum class CapsuleAxis : std::uint8_t { X, Y, Z };
@@ -26,7 +26,7 @@ struct ColliderShapeParams {
     CapsuleAxis direction = CapsuleAxis::Y;
 };
 
-// A collider without a Rigidbody on its object or up its parent chain is static: it sits in the
+// A collider without a Body on its object or up its parent chain is static: it sits in the
 // physics grid and never pairs with another static collider. Enabling, disabling or destroying it, or
 // moving its object, takes effect at the next physics step.
 class Collider : public Component {
@@ -35,8 +35,8 @@ public:
     bool isTrigger = false;
 
     ColliderKind kind() const { return kind_; }
-    // The running Rigidbody on this object or the nearest one up the parent chain; null when static.
-    Rigidbody* attachedRigidbody() const;
+    // The running Body on this object or the nearest one up the parent chain; null when static.
+    Body* attachedBody() const;
     // World-space shape and bounds from the object's transform now (position, rotation, lossy scale).
     Shape worldShape() const;
     Bounds bounds() const { return worldShape().bounds(); }

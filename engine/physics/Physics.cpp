@@ -1,5 +1,5 @@
 // The per-world physics service: bookkeeping of colliders and bodies, the step (sliding bodies, trigger
-// pairs) and the callback dispatch. Depends on the engine core, the colliders, the Rigidbody and the grid.
+// pairs) and the callback dispatch. Depends on the engine core, the colliders, the Body and the grid.
 #include "engine/physics/Physics.hpp"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include <numeric>
 
 #include "engine/core/Log.hpp"
-#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/Body.hpp"
 
 namespace engine {
 
@@ -51,7 +51,7 @@ Physics& Physics::Of(World& world) {
 
 // ---- layers ----
 
-void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+void Physics::IgnoreLayerPair(int a, int b, bool ignore) {
     if (!ValidLayer(a) || !ValidLayer(b)) {
         Log::Error("Physics: layers run from 0 to 31; asked to change " + std::to_string(a) + " and " +
                    std::to_string(b));
@@ -75,7 +75,7 @@ int Physics::LayerOf(const Collider& c) {
     return static_cast<int>(static_cast<unsigned>(c.sceneObject().layer()) & 31u);
 }
 
-Rigidbody* Physics::FindBody(const Collider& c) { return c.attachedRigidbody(); }
+Body* Physics::FindBody(const Collider& c) { return c.attachedBody(); }
 
 // ---- joining and leaving ----
 
@@ -147,19 +147,19 @@ void Physics::ShapeChanged(Collider& collider) {
     if (e.collider == &collider && e.role == Role::Static) staticsDirty_ = true;
 }
 
-void Physics::Join(Rigidbody& body) {
+void Physics::Join(Body& body) {
     body.physics_ = this;
     body.index_ = static_cast<std::uint32_t>(bodies_.size());
     bodies_.push_back(&body);
     newBodies_.push_back(&body);
 }
 
-void Physics::Leave(Rigidbody& body) {
+void Physics::Leave(Body& body) {
     if (body.index_ < bodies_.size() && bodies_[body.index_] == &body) {
         bodies_[body.index_] = nullptr;
         bodyHoles_ = true;
     }
-    body.index_ = Rigidbody::kNoIndex;
+    body.index_ = Body::kNoIndex;
     newBodies_.erase(std::remove(newBodies_.begin(), newBodies_.end(), &body), newBodies_.end());
     // Its colliders find their new role at the next step, when moving colliders look up their body again;
     // until then no callback goes to the body's object through them. Every collider that can hold this
@@ -171,7 +171,7 @@ void Physics::Leave(Rigidbody& body) {
 void Physics::CompactBodies() {
     if (!bodyHoles_) return;
     std::size_t out = 0;
-    for (Rigidbody* b : bodies_)
+    for (Body* b : bodies_)
         if (b) {
             b->index_ = static_cast<std::uint32_t>(out);
             bodies_[out++] = b;
@@ -231,7 +231,7 @@ bool Physics::SamePose(const Pose& cached, const Transform& t) {
 
 void Physics::Classify(std::uint32_t slot) {
     Entry& e = entries_[slot];
-    Rigidbody* body = FindBody(*e.collider);
+    Body* body = FindBody(*e.collider);
     const Role next = body ? Role::Moving : Role::Static;
     e.body = body;
     if (e.role == next) return;
@@ -466,7 +466,7 @@ void Physics::UpdateMovers() {
 void Physics::Sync() {
     CompactBodies();
     // A body that arrived takes over the static colliders under it.
-    for (Rigidbody* body : newBodies_) ReclassifySubtree(body->transform());
+    for (Body* body : newBodies_) ReclassifySubtree(body->transform());
     newBodies_.clear();
     for (std::uint32_t slot : pending_)
         if (entries_[slot].role == Role::Pending) Classify(slot);
@@ -486,16 +486,16 @@ void Physics::SyncTransforms() { Sync(); }
 void Physics::Simulate() {
     ++stepCount_;
     Sync();
-    MoveBodies(world_.time().fixedDeltaTime);
+    MoveBodies(world_.time().fixedStepTime);
     FindPairs();
     MergePairs();
 }
 
 void Physics::MoveBodies(float dt) {
     for (std::uint32_t i = 0; i < bodies_.size(); ++i) {
-        Rigidbody* body = bodies_[i];
+        Body* body = bodies_[i];
         if (!body) continue;
-        if (body->isKinematic) {
+        if (body->kinematic) {
             body->pendingForce_ = glm::vec3(0.0f);
             continue;
         }
@@ -531,11 +531,11 @@ float Physics::WorstPenetration() const {
     return worst;
 }
 
-void Physics::MoveBody(Rigidbody& body, std::uint32_t bodyIndex, float dt) {
+void Physics::MoveBody(Body& body, std::uint32_t bodyIndex, float dt) {
     glm::vec3 keep(1.0f);
-    if (HasAny(body.constraints, RigidbodyConstraints::FreezePositionX)) keep.x = 0.0f;
-    if (HasAny(body.constraints, RigidbodyConstraints::FreezePositionY)) keep.y = 0.0f;
-    if (HasAny(body.constraints, RigidbodyConstraints::FreezePositionZ)) keep.z = 0.0f;
+    if (HasAny(body.constraints, BodyConstraints::FreezePositionX)) keep.x = 0.0f;
+    if (HasAny(body.constraints, BodyConstraints::FreezePositionY)) keep.y = 0.0f;
+    if (HasAny(body.constraints, BodyConstraints::FreezePositionZ)) keep.z = 0.0f;
 
     glm::vec3 v = body.velocity;
     if (body.useGravity) v += gravity * dt;
@@ -738,7 +738,7 @@ bool Physics::DeliverToObject(SceneObject& object, std::uint32_t receiver, std::
     const std::size_t count = object.components().size();
     for (std::size_t i = 0; i < count && i < object.components().size(); ++i) {
         Component* c = object.components()[i].get();
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->isRunning()) continue;
         Collider* o = Resolve(other);
         if (!o) return false;
         switch (kind) {
@@ -756,7 +756,7 @@ void Physics::DeliverSide(std::uint32_t receiver, std::uint32_t other, EventKind
     SceneObject& object = entries_[receiver].collider->sceneObject();
     if (!DeliverToObject(object, receiver, other, kind)) return;
     // The body this step found for the collider; a body that left since is cleared from its entries.
-    Rigidbody* body = entries_[receiver].role == Role::Moving ? entries_[receiver].body : nullptr;
+    Body* body = entries_[receiver].role == Role::Moving ? entries_[receiver].body : nullptr;
     if (body && &body->sceneObject() != &object) DeliverToObject(body->sceneObject(), receiver, other, kind);
 }
 

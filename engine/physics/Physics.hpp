@@ -7,14 +7,14 @@
 //      taken out of the static grid on its own; the grid is rebuilt only when a static moved or changed
 //      shape, or one arrives outside the grid's extent.
 //   2. Bodies that are not kinematic move, in the order they were enabled, sliding along solids.
-//   3. Trigger pairs are found: one side at least a trigger, one side at least with a Rigidbody (on the
+//   3. Trigger pairs are found: one side at least a trigger, one side at least with a Body (on the
 //      collider's object or up its parent chain), layers not ignored by the matrix, colliders of the
 //      same body excluded. Two static colliders never pair.
 //   4. Against the pairs of the last step: Enter for a new pair, Stay for a pair that was there
 //      already, Exit for a pair that is gone. Stay therefore starts on the step after Enter.
 // Then, in the world's trigger-callback phase, the gathered events are dispatched: all Exits, then all
 // Enters, then all Stays, each in a fixed pair order. Each side's callbacks go to every running
-// component of its collider's object and, when the collider's Rigidbody is on a parent, of that
+// component of its collider's object and, when the collider's Body is on a parent, of that
 // parent's object; `other` is the collider on the far side. A side whose collider is no longer
 // enabled in the scene receives nothing. A pair ended because a collider was disabled, deactivated or
 // destroyed sends Exit to the side still there at the next step; when the departed collider was
@@ -36,7 +36,7 @@
 
 namespace engine {
 
-class Rigidbody;
+class Body;
 class Transform;
 
 enum class QueryTriggers : std::uint8_t { Include, Ignore };
@@ -61,7 +61,7 @@ public:
 
     // Layers are 0..31 (an object's layer is taken modulo 32). Ignored pairs of layers neither block
     // each other nor make trigger pairs.
-    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    void IgnoreLayerPair(int a, int b, bool ignore = true);
     bool GetIgnoreLayerCollision(int a, int b) const;
 
     // Colliders whose shape overlaps the sphere, in a fixed order, written over `results`; answers
@@ -84,14 +84,14 @@ public:
 
 private:
     friend class Collider;
-    friend class Rigidbody;
+    friend class Body;
 
     enum class Role : std::uint8_t { Free, Pending, Static, Moving, Left };
     enum class EventKind : std::uint8_t { Exit, Enter, Stay };
 
     struct Entry {
         Collider* collider = nullptr;  // null once destroyed
-        Rigidbody* body = nullptr;     // refreshed at every step for moving colliders
+        Body* body = nullptr;     // refreshed at every step for moving colliders
         std::uint64_t leftAtStep = 0;  // the step count when it left; its Exits go out at the next step
         Role role = Role::Free;
         bool queued = false;   // in leaving_
@@ -140,8 +140,8 @@ private:
     void Leave(Collider& collider);
     void Forget(Collider& collider);
     void ShapeChanged(Collider& collider);
-    void Join(Rigidbody& body);
-    void Leave(Rigidbody& body);
+    void Join(Body& body);
+    void Leave(Body& body);
 
     void Sync();
     void Classify(std::uint32_t slot);
@@ -157,7 +157,7 @@ private:
     void UpdateMovers();
 
     void MoveBodies(float dt);
-    void MoveBody(Rigidbody& body, std::uint32_t bodyIndex, float dt);
+    void MoveBody(Body& body, std::uint32_t bodyIndex, float dt);
     void GatherObstacles(std::uint32_t bodyIndex, const Bounds& swept);
     void ShiftOwnSolids(glm::vec3 delta);
     float WorstPenetration() const;
@@ -175,7 +175,7 @@ private:
 
     bool Ignores(int a, int b) const { return (ignore_[a] >> b) & 1u; }
     static int LayerOf(const Collider& c);
-    static Rigidbody* FindBody(const Collider& c);
+    static Body* FindBody(const Collider& c);
     static bool SamePose(const Pose& cached, const Transform& t);
     static Pose PoseOf(const Transform& t);
 
@@ -189,8 +189,8 @@ private:
     std::vector<std::uint32_t> leaving_;
     std::vector<Departed> departed_;
 
-    std::vector<Rigidbody*> bodies_;
-    std::vector<Rigidbody*> newBodies_;
+    std::vector<Body*> bodies_;
+    std::vector<Body*> newBodies_;
     bool bodyHoles_ = false;
 
     // Shapes and bounds of the filed static colliders, by slot: the grid's items are slots.
@@ -213,7 +213,7 @@ private:
     bool reclassifyStatics_ = false;
     std::uint64_t gridBuilds_ = 0;
 
-    // Colliders with a Rigidbody, in slot order, with this step's shapes.
+    // Colliders with a Body, in slot order, with this step's shapes.
     std::vector<std::uint32_t> moverSlots_;
     std::vector<Shape> moverShapes_;
     std::vector<Bounds> moverBounds_;

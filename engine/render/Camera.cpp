@@ -13,7 +13,7 @@ Screen& Screen::Of(World& world) {
 
 Camera* Camera::main(World& world) {
     for (SceneObject* o : world.FindAllByTag("MainCamera"))
-        if (Camera* c = o->GetComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
+        if (Camera* c = o->Get<Camera>(); c && c->isRunning()) return c;
     return nullptr;
 }
 
@@ -30,14 +30,14 @@ glm::vec2 HalfExtents(const Camera& c, float z) {
 }
 }  // namespace
 
-glm::vec3 Camera::WorldToViewportPoint(glm::vec3 p) const {
+glm::vec3 Camera::WorldToViewport(glm::vec3 p) const {
     glm::vec3 local = glm::inverse(transform().rotation()) * (p - transform().position());
     glm::vec2 half = HalfExtents(*this, local.z);
     if (half.x == 0.0f || half.y == 0.0f) return {0.5f, 0.5f, local.z};
     return {local.x / half.x * 0.5f + 0.5f, local.y / half.y * 0.5f + 0.5f, local.z};
 }
 
-glm::vec3 Camera::ViewportToWorldPoint(glm::vec3 v) const {
+glm::vec3 Camera::ViewportToWorld(glm::vec3 v) const {
     glm::vec2 half = HalfExtents(*this, v.z);
     glm::vec3 local{(v.x - 0.5f) * 2.0f * half.x, (v.y - 0.5f) * 2.0f * half.y, v.z};
     return transform().position() + transform().rotation() * local;
@@ -53,7 +53,7 @@ glm::vec3 Camera::ViewportToScreenPoint(glm::vec3 v) const {
     return {v.x * static_cast<float>(sc.width), v.y * static_cast<float>(sc.height), v.z};
 }
 
-glm::vec3 Camera::WorldToScreenPoint(glm::vec3 p) const { return ViewportToScreenPoint(WorldToViewportPoint(p)); }
-glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
+glm::vec3 Camera::WorldToScreen(glm::vec3 p) const { return ViewportToScreenPoint(WorldToViewport(p)); }
+glm::vec3 Camera::ScreenToWorld(glm::vec3 s) const { return ViewportToWorld(ScreenToViewportPoint(s)); }
 
 }  // namespace engine

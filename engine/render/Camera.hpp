@@ -28,10 +28,10 @@ public:
 
     float aspect() const;
     // z of a viewport point is the distance along the camera's forward axis.
-    glm::vec3 WorldToViewportPoint(glm::vec3 world) const;
-    glm::vec3 ViewportToWorldPoint(glm::vec3 viewport) const;
-    glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
-    glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;
+    glm::vec3 WorldToViewport(glm::vec3 world) const;
+    glm::vec3 ViewportToWorld(glm::vec3 viewport) const;
+    glm::vec3 WorldToScreen(glm::vec3 world) const;
+    glm::vec3 ScreenToWorld(glm::vec3 screen) const;
     glm::vec3 ScreenToViewportPoint(glm::vec3 screen) const;
     glm::vec3 ViewportToScreenPoint(glm::vec3 viewport) const;
 };

@@ -14,14 +14,14 @@ public:
     float endWidth = 0.1f;
     glm::vec4 color{1.0f};
 
-    int positionCount() const { return static_cast<int>(points_.size()); }
+    int pointCount() const { return static_cast<int>(points_.size()); }
     // New points start at the origin; dropped points are forgotten.
     void SetPositionCount(int count) { points_.resize(count < 0 ? 0 : static_cast<std::size_t>(count)); }
     void SetPosition(int index, glm::vec3 p) {
-        if (index >= 0 && index < positionCount()) points_[static_cast<std::size_t>(index)] = p;
+        if (index >= 0 && index < pointCount()) points_[static_cast<std::size_t>(index)] = p;
     }
     glm::vec3 GetPosition(int index) const {
-        return index >= 0 && index < positionCount() ? points_[static_cast<std::size_t>(index)] : glm::vec3(0.0f);
+        return index >= 0 && index < pointCount() ? points_[static_cast<std::size_t>(index)] : glm::vec3(0.0f);
     }
     void SetPositions(std::vector<glm::vec3> points) { points_ = std::move(points); }
     const std::vector<glm::vec3>& positions() const { return points_; }

@@ -41,8 +41,8 @@ void ParticleSimulator::Update() {
     const std::size_t n = systems_.size();
     for (std::size_t i = 0; i < n; ++i) {
         ParticleSystem* s = systems_[i];
-        if (!s || !s->isActiveAndEnabled()) continue;
-        s->Advance(s->useUnscaledTime ? time.unscaledDeltaTime : time.deltaTime());
+        if (!s || !s->isRunning()) continue;
+        s->Advance(s->useUnscaledTime ? time.unscaledFrameTime : time.frameTime());
     }
     if (dirty_) {
         std::size_t out = 0;

@@ -60,7 +60,7 @@ void ParticleSystem::Prepare() {
         random_.Seed(useAutoRandomSeed ? world().random().NextU32() : randomSeed);
         seeded_ = true;
     }
-    const std::size_t cap = static_cast<std::size_t>(std::max(maxParticles, 0));
+    const std::size_t cap = static_cast<std::size_t>(std::max(particleLimit, 0));
     if (particles_.size() > cap) particles_.resize(cap);
     if (particles_.capacity() < cap) particles_.reserve(cap);
 }
@@ -146,8 +146,8 @@ void ParticleSystem::EmitAged(int count, float age, const Pose& pose) {
         position *= shapeScale;
 
         Particle p;
-        p.startLifetime = random_.Range(startLifetime.min, startLifetime.max);
-        p.remainingLifetime = p.startLifetime;
+        p.lifetime = random_.Range(lifetime.min, lifetime.max);
+        p.remainingLifetime = p.lifetime;
         p.velocity = direction * random_.Range(startSpeed.min, startSpeed.max);
         p.size = random_.Range(startSize.min, startSize.max);
         p.color = startColor;
@@ -162,9 +162,9 @@ void ParticleSystem::EmitAged(int count, float age, const Pose& pose) {
     }
 }
 
-void ParticleSystem::RunEmission(float deltaTime, const Pose& pose) {
+void ParticleSystem::RunEmission(float frameTime, const Pose& pose) {
     const float cycle = std::max(duration, kShortestCycle);
-    float left = deltaTime;
+    float left = frameTime;
     while (left > 0.0f && emitting_) {
         const float end = std::min(cycleTime_ + left, cycle);
         const float stretch = end - cycleTime_;
@@ -173,12 +173,12 @@ void ParticleSystem::RunEmission(float deltaTime, const Pose& pose) {
         const float after = left - stretch;
         for (const ParticleBurst& b : bursts)
             if (b.count > 0 && b.time >= cycleTime_ && b.time < end) EmitAged(b.count, end - b.time + after, pose);
-        if (rateOverTime > 0.0f) {
-            const float owed = rateCarry_ + rateOverTime * stretch;
+        if (emitRate > 0.0f) {
+            const float owed = rateCarry_ + emitRate * stretch;
             const int births = static_cast<int>(std::floor(owed));
             // The k-th birth falls where the running total passes k, so a stream stays even at any frame rate.
             for (int k = 1; k <= births; ++k) {
-                const float at = (static_cast<float>(k) - rateCarry_) / rateOverTime;
+                const float at = (static_cast<float>(k) - rateCarry_) / emitRate;
                 EmitAged(1, std::max(0.0f, stretch - at) + after, pose);
             }
             rateCarry_ = owed - static_cast<float>(births);
@@ -194,19 +194,19 @@ void ParticleSystem::RunEmission(float deltaTime, const Pose& pose) {
     }
 }
 
-void ParticleSystem::Advance(float deltaTime) {
-    if (!(deltaTime > 0.0f)) return;
+void ParticleSystem::Advance(float frameTime) {
+    if (!(frameTime > 0.0f)) return;
     Prepare();
     const Pose pose = CurrentPose();
     // In place and in order, so indices from GetParticles keep their order across frames.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < particles_.size(); ++i) {
         Particle& p = particles_[i];
-        Step(p, deltaTime, pose.gravity);
+        Step(p, frameTime, pose.gravity);
         if (p.remainingLifetime > 0.0f) particles_[kept++] = p;
     }
     particles_.resize(kept);
-    if (emitting_) RunEmission(deltaTime, pose);
+    if (emitting_) RunEmission(frameTime, pose);
     if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
 }
 

@@ -23,7 +23,7 @@ struct Particle {
     float size = 1.0f;
     // Seconds left; a particle whose remaining lifetime is 0 or less is removed.
     float remainingLifetime = 0.0f;
-    float startLifetime = 0.0f;
+    float lifetime = 0.0f;
 };
 
 // One burst of the emission: `count` particles at `time` seconds into each cycle. Bursts at or past the
@@ -64,7 +64,7 @@ public:
     bool looping = true;
     // Seconds of one emission cycle.
     float duration = 5.0f;
-    ParticleRange startLifetime{5.0f};
+    ParticleRange lifetime{5.0f};
     ParticleRange startSpeed{5.0f};
     ParticleRange startSize{1.0f};
     glm::vec4 startColor{1.0f};
@@ -75,13 +75,13 @@ public:
     bool useUnscaledTime = false;
     // Emission past this many live particles is dropped. Storage for this many is kept, so the
     // simulation allocates nothing once it is made.
-    int maxParticles = 1000;
+    int particleLimit = 1000;
     // When off, every Play starts the random sequence again from randomSeed, so the effect repeats.
     bool useAutoRandomSeed = true;
     std::uint32_t randomSeed = 0;
 
     // Particles per second while emitting.
-    float rateOverTime = 10.0f;
+    float emitRate = 10.0f;
     std::vector<ParticleBurst> bursts;
 
     ParticleShape shape = ParticleShape::Cone;
@@ -114,7 +114,7 @@ public:
 
     // Copies the live particles into `out` (reusing its storage) and answers how many there are.
     int GetParticles(std::vector<Particle>& out) const;
-    // Replaces the live particles, up to maxParticles; those whose remaining lifetime is 0 or less are
+    // Replaces the live particles, up to particleLimit; those whose remaining lifetime is 0 or less are
     // removed at once.
     void SetParticles(std::span<const Particle> particles);
     // The live particles, for the render backend; valid until the system next changes.
@@ -123,7 +123,7 @@ public:
     glm::mat4 simulationToWorld() const;
 
     // Moves the system on by a frame; the simulator calls it once a frame for active systems.
-    void Advance(float deltaTime);
+    void Advance(float frameTime);
 
 private:
     friend class ParticleSimulator;
@@ -137,7 +137,7 @@ private:
     Pose CurrentPose();
     void Prepare();
     void EmitAged(int count, float age, const Pose& pose);
-    void RunEmission(float deltaTime, const Pose& pose);
+    void RunEmission(float frameTime, const Pose& pose);
 
     ParticleSimulator* simulator_ = nullptr;
     std::size_t simulatorIndex_ = 0;

@@ -29,7 +29,7 @@ float TargetPixelsPerUnit(const Camera& camera, const RenderTexture& target) {
 }
 
 void RenderTargetBrush::Draw(glm::vec3 worldPosition, float radius, float strength) {
-    if (!camera_) camera_ = GetComponent<Camera>();
+    if (!camera_) camera_ = Get<Camera>();
     const Camera* camera = camera_.get();
     const char* missing = !target                                                       ? "a target"
                           : !camera                                                     ? "a camera"

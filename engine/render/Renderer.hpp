@@ -40,8 +40,8 @@ public:
     std::string material;
     glm::vec4 color{1.0f};
 
-    void GetPropertyBlock(PropertyBlock& out) const { out = block_; }
-    void SetPropertyBlock(const PropertyBlock& block) { block_ = block; }
+    void GetOverrideBlock(PropertyBlock& out) const { out = block_; }
+    void SetOverrideBlock(const PropertyBlock& block) { block_ = block; }
     const PropertyBlock& propertyBlock() const { return block_; }
 
 private:

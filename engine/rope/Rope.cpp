@@ -30,7 +30,7 @@ float ArcHalfAngle(float chord, float length, float n) {
 }  // namespace
 
 void Rope::OnCreate() {
-    solver_ = GetComponentInParent<RopeSolver>();
+    solver_ = GetInParent<RopeSolver>();
     if (!solver_) {
         Log::Error("Rope '" + name() + "' has no RopeSolver on its object or a parent; it will not move");
         return;
@@ -140,10 +140,10 @@ void Rope::LayOut(std::size_t count) {
         return;
     }
     if (!startAttachment && !endAttachment) {
-        for (std::size_t k = 0; k <= count; ++k) put(k, transform().TransformPoint(restPositions_[k]));
+        for (std::size_t k = 0; k <= count; ++k) put(k, transform().LocalToWorld(restPositions_[k]));
         return;
     }
-    const glm::vec3 dir = glm::normalize(transform().TransformDirection(glm::vec3(1.0f, 0.0f, 0.0f)));
+    const glm::vec3 dir = glm::normalize(transform().LocalToWorldDirection(glm::vec3(1.0f, 0.0f, 0.0f)));
     const glm::vec3 start =
         startAttachment ? startAttachment->position() : endAttachment->position() - dir * restLength_;
     for (std::size_t k = 0; k <= count; ++k) put(k, start + dir * (restLength_ * static_cast<float>(k) / n));

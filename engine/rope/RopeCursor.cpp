@@ -12,7 +12,7 @@
 namespace engine {
 
 void RopeCursor::OnCreate() {
-    if (!rope_) rope_ = GetComponent<Rope>();
+    if (!rope_) rope_ = Get<Rope>();
 }
 
 void RopeCursor::SetRope(Rope* rope) {

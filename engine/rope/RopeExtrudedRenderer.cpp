@@ -13,8 +13,8 @@
 namespace engine {
 
 void RopeExtrudedRenderer::OnCreate() {
-    rope_ = GetComponent<Rope>();
-    smoother_ = GetComponent<RopePathSmoother>();
+    rope_ = Get<Rope>();
+    smoother_ = Get<RopePathSmoother>();
     if (!smoother_) Log::Error("RopeExtrudedRenderer on '" + name() + "' needs a RopePathSmoother on its object");
 }
 

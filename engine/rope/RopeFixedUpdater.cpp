@@ -60,7 +60,7 @@ private:
 };
 
 void RopeFixedUpdater::OnCreate() {
-    solver_ = GetComponent<RopeSolver>();
+    solver_ = Get<RopeSolver>();
     if (!solver_) Log::Error("RopeFixedUpdater on '" + name() + "' has no RopeSolver on its object");
     RopeStepSystem::For(world()).Add(*this);
 }
@@ -70,9 +70,9 @@ void RopeFixedUpdater::OnDestroy() {
 }
 
 void RopeFixedUpdater::PhysicsStep() {
-    if (!isActiveAndEnabled()) return;
+    if (!isRunning()) return;
     RopeSolver* solver = solver_.get();
-    if (solver && solver->isActiveAndEnabled()) solver->Step(world().time().fixedDeltaTime);
+    if (solver && solver->isRunning()) solver->Step(world().time().fixedStepTime);
 }
 
 }  // namespace engine

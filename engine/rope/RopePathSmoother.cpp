@@ -40,7 +40,7 @@ glm::vec3 PerpendicularTo(glm::vec3 t) {
 }  // namespace
 
 void RopePathSmoother::OnCreate() {
-    if (!rope_) rope_ = GetComponent<Rope>();
+    if (!rope_) rope_ = Get<Rope>();
 }
 
 void RopePathSmoother::SetRope(Rope* rope) {

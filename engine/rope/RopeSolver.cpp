@@ -113,7 +113,7 @@ void RopeSolver::Step(float dt) {
     if (colliders_) colliders_->Refresh();
     for (std::size_t i = 0; i < ropes_.size(); ++i) {
         Rope& r = *ropes_[i];
-        if (r.isActiveAndEnabled() && !r.elements_.empty() && !r.solverIndices_.empty()) StepRope(r, dt);
+        if (r.isRunning() && !r.elements_.empty() && !r.solverIndices_.empty()) StepRope(r, dt);
     }
     ++stepCount_;
 }

@@ -7,7 +7,7 @@
 namespace engine {
 
 bool Button::IsInteractable() const {
-    return interactable && isActiveAndEnabled() && GroupStateOf(sceneObject()).interactable;
+    return interactable && isRunning() && GroupStateOf(sceneObject()).interactable;
 }
 
 bool Button::Click() {

@@ -11,8 +11,8 @@ bool CanvasGroup::SetAnimatedFloat(const std::string& property, float value) {
     // Window clips key the two flags too, so a hidden window neither blocks nor takes touches.
     if (property == "alpha") {
         alpha = std::clamp(value, 0.0f, 1.0f);
-    } else if (property == "blocksRaycasts") {
-        blocksRaycasts = value > 0.5f;
+    } else if (property == "blocksTouches") {
+        blocksTouches = value > 0.5f;
     } else if (property == "interactable") {
         interactable = value > 0.5f;
     } else {
@@ -23,12 +23,12 @@ bool CanvasGroup::SetAnimatedFloat(const std::string& property, float value) {
 
 GroupState CombineGroups(const GroupState& parent, const SceneObject& child) {
     GroupState s = parent;
-    for (const CanvasGroup* g : child.GetComponents<CanvasGroup>()) {
+    for (const CanvasGroup* g : child.GetAll<CanvasGroup>()) {
         if (!g->enabled()) continue;
         if (g->ignoreParentGroups) s = GroupState{};
         s.alpha *= g->alpha;
         s.interactable = s.interactable && g->interactable;
-        s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+        s.blocksTouches = s.blocksTouches && g->blocksTouches;
     }
     return s;
 }

@@ -12,7 +12,7 @@ class CanvasGroup : public Component {
 public:
     float alpha = 1.0f;
     bool interactable = true;
-    bool blocksRaycasts = true;
+    bool blocksTouches = true;
     // Stops the groups above from reaching this branch.
     bool ignoreParentGroups = false;
     bool SetAnimatedFloat(const std::string& property, float value) override;
@@ -22,7 +22,7 @@ public:
 struct GroupState {
     float alpha = 1.0f;
     bool interactable = true;
-    bool blocksRaycasts = true;
+    bool blocksTouches = true;
 };
 GroupState GroupStateOf(const SceneObject& object);
 // The state one level down: the parent's, combined with the groups on the child.

@@ -14,7 +14,7 @@ public:
     glm::vec4 color{1.0f};
     std::string sprite;
     // Blocks touches over its rectangle (whatever its alpha) when its canvas groups block raycasts.
-    bool raycastTarget = true;
+    bool touchable = true;
     bool SetAnimatedFloat(const std::string& property, float value) override;
 };
 

@@ -2,7 +2,7 @@
 // Depends on the fonts and the rectangles.
 #include "engine/ui/Text.hpp"
 
-#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiRect.hpp"
 
 namespace engine {
 
@@ -28,7 +28,7 @@ std::array<glm::vec3, 4> Text::WorldCorners() const {
                                 {left + size.x, size.y * 0.5f},
                                 {left + size.x, -size.y * 0.5f}};
     std::array<glm::vec3, 4> out;
-    for (std::size_t i = 0; i < 4; ++i) out[i] = transform().TransformPoint(glm::vec3(local[i], 0.0f));
+    for (std::size_t i = 0; i < 4; ++i) out[i] = transform().LocalToWorld(glm::vec3(local[i], 0.0f));
     return out;
 }
 

@@ -21,7 +21,7 @@ public:
     glm::vec4 color{1.0f};
     TextAlignment alignment = TextAlignment::Center;
     // On a canvas, blocks touches over the label's rectangle as an image does.
-    bool raycastTarget = true;
+    bool touchable = true;
     // Null: the default font.
     std::shared_ptr<const Font> font;
     // In the world, the size of one font pixel in world units (before the transform's scale).

@@ -10,21 +10,21 @@ namespace engine {
 namespace {
 
 bool BlocksTouches(const Component& c) {
-    if (!c.isActiveAndEnabled()) return false;
-    if (const auto* image = dynamic_cast<const Image*>(&c)) return image->raycastTarget;
-    if (const auto* text = dynamic_cast<const Text*>(&c)) return text->raycastTarget;
+    if (!c.isRunning()) return false;
+    if (const auto* image = dynamic_cast<const Image*>(&c)) return image->touchable;
+    if (const auto* text = dynamic_cast<const Text*>(&c)) return text->touchable;
     return false;
 }
 
 // Walks one canvas in drawing order, resolving rectangles and groups on the way down.
-void Collect(const SceneObject& object, const UiRect& rect, const GroupState& groups, glm::vec2 screenPoint,
+void Collect(const SceneObject& object, const ScreenRect& rect, const GroupState& groups, glm::vec2 screenPoint,
              std::vector<Component*>& hits) {
-    if (groups.blocksRaycasts && rect.ContainsScreenPoint(screenPoint))
+    if (groups.blocksTouches && rect.ContainsScreenPoint(screenPoint))
         for (const auto& c : object.components())
             if (BlocksTouches(*c)) hits.push_back(c.get());
     for (const Transform* child : object.transform().children()) {
         const SceneObject& o = child->sceneObject();
-        if (!o.activeInHierarchy() || o.destroying()) continue;
+        if (!o.active() || o.destroying()) continue;
         Collect(o, ChildRect(rect, o), CombineGroups(groups, o), screenPoint, hits);
     }
 }
@@ -34,8 +34,8 @@ template <class F>
 void NearestControl(const SceneObject& object, F&& found) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
         const SceneObject& o = t->sceneObject();
-        Button* b = o.GetComponent<Button>();
-        Slider* s = o.GetComponent<Slider>();
+        Button* b = o.Get<Button>();
+        Slider* s = o.Get<Slider>();
         if (b || s) {
             found(b, s);
             return;
@@ -50,7 +50,7 @@ bool BelongsTo(const Component& element, const Button& button) {
 }
 
 void SlideTo(Slider& slider, glm::vec2 screenPoint) {
-    const UiRect r = ResolveRect(slider.sceneObject());
+    const ScreenRect r = ResolveRect(slider.sceneObject());
     glm::vec2 local;
     if (!r.ScreenToLocal(screenPoint, local) || r.size().x <= 0.0f) return;
     slider.SetNormalizedValue((local.x - r.min.x) / r.size().x);
@@ -75,7 +75,7 @@ UiSystem& UiSystem::Of(World& world) {
 std::vector<Component*> UiSystem::RaycastAll(glm::vec2 screenPoint) const {
     std::vector<Canvas*> roots;
     for (Canvas* c : world_.FindComponents<Canvas>())
-        if (c->isActiveAndEnabled() && RootCanvasOf(c->sceneObject()) == c) roots.push_back(c);
+        if (c->isRunning() && RootCanvasOf(c->sceneObject()) == c) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<Component*> hits;

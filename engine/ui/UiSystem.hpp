@@ -1,7 +1,7 @@
 // The interface's side of touch: what a screen point lands on, Finger::isOverGui, button presses, slider drags.
 // Depends on the input service, the rectangles, the canvas groups and the interface elements.
 //
-// Touches land on active, enabled images and texts with raycastTarget whose canvas groups block raycasts,
+// Touches land on active, enabled images and texts with touchable whose canvas groups block raycasts,
 // on active, enabled canvases. Later elements lie on top of earlier ones: children over their parent,
 // later siblings over earlier ones, canvases by sortingOrder. Labels in the world never block.
 #pragma once

@@ -34,7 +34,7 @@ engine::Routine CurrencyCounter::IETextSteps(engine::Ref<engine::Text> text, int
     float timer = 0.0f;
     while (timer < stepsDuration) {
         if (engine::Text* label = text.get()) label->SetText(std::to_string(StepValue(from, to, timer, stepsDuration)));
-        timer += world().time().deltaTime();
+        timer += world().time().frameTime();
         co_await engine::NextFrame();
     }
     if (engine::Text* label = text.get()) label->SetText(std::to_string(to));

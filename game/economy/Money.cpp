@@ -27,7 +27,7 @@ Money* Money::CreateNewMoney(const engine::PrefabPtr& billPrefab, engine::Transf
     Money& money = bill->AddComponent<Money>();
     ProductFollowTarget& follow = bill->AddComponent<ProductFollowTarget>();
     money.follow = &follow;
-    if (auto* box = bill->GetComponent<engine::BoxCollider>()) {
+    if (auto* box = bill->Get<engine::BoxCollider>()) {
         box->isTrigger = true;
         money.col = box;
     }
@@ -54,7 +54,7 @@ engine::Routine Money::GoToGoal(float duration) {
         if (t == duration)
             t = duration + 1.0f;
         else
-            t = std::min(t + world().time().deltaTime(), duration);
+            t = std::min(t + world().time().frameTime(), duration);
         if (t > duration) break;
         co_await engine::NextFrame();
     }

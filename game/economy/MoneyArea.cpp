@@ -72,7 +72,7 @@ engine::Routine MoneyArea::IE_ClaimMoney() {
     float elapsed = 0.0f;
     while (!moneyInThisStack.empty()) {
         co_await engine::NextFrame();
-        elapsed += world().time().deltaTime();
+        elapsed += world().time().frameTime();
         while (elapsed >= timeInSecondsBetweenSendingMoney && !moneyInThisStack.empty()) {
             Money* bill = moneyInThisStack.back().get();
             // Taken off this stack first, whatever the bill says it belongs to, so the claim always ends.

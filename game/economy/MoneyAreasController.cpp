@@ -98,7 +98,7 @@ MoneyArea* MoneyAreasController::CreateNewStack() {
         world().Spawn(*stack);
     }
     stack->SetName(baseName + std::to_string(n));
-    MoneyArea* area = stack->GetComponentInChildren<MoneyArea>(true);
+    MoneyArea* area = stack->FindInChildren<MoneyArea>(true);
     if (!area) area = &stack->AddComponent<MoneyArea>();
     moneyAreas.emplace_back(area);
     area->controller = this;

@@ -48,7 +48,7 @@ void SmoothMoveToTarget::OnFrame() {
     currentSpeed = maxSpeed * std::clamp(closed, kMinSpeedFactor, 1.0f);
     const glm::vec3 direction = d > 0.00001f ? (aim - from) / d : glm::vec3(0.0f);
     // World space: a rotated gem must still fly at its collector.
-    transform().SetPosition(from + direction * currentSpeed * world().time().deltaTime());
+    transform().SetPosition(from + direction * currentSpeed * world().time().frameTime());
     if (d < kPickupDistance) Collect();
 }
 

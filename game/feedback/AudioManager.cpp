@@ -17,7 +17,7 @@ engine::StaticReset g_reset([] { AudioManager::instance = nullptr; });
 
 void AudioManager::OnCreate() {
     if (!instance) instance = this;
-    mainMusic = GetComponent<engine::AudioSource>();
+    mainMusic = Get<engine::AudioSource>();
 }
 
 void AudioManager::OnDestroy() {
@@ -84,7 +84,7 @@ engine::Routine AudioManager::IE_FadeInVolumeTransition(engine::Ref<engine::Audi
     source->Play();
     float elapsed = 0.0f;
     while (elapsed < timeToFade) {
-        elapsed += world().time().deltaTime();
+        elapsed += world().time().frameTime();
         source->volume = maxVolume * std::clamp(elapsed / timeToFade, 0.0f, 1.0f);
         co_await engine::EndOfFrame();
         // The source may have gone with its object while we waited.
@@ -98,7 +98,7 @@ engine::Routine AudioManager::IE_FadeOutVolumeTransition(engine::Ref<engine::Aud
     if (!source) co_return;
     float elapsed = 0.0f;
     while (elapsed < timeToFade) {
-        elapsed += world().time().deltaTime();
+        elapsed += world().time().frameTime();
         source->volume = maxVolume + (0.0f - maxVolume) * std::clamp(elapsed / timeToFade, 0.0f, 1.0f);
         co_await engine::EndOfFrame();
         if (!source) co_return;

@@ -8,7 +8,7 @@
 namespace game {
 
 void AudioPooledObject::OnCreate() {
-    if (!aSource) aSource = GetComponent<engine::AudioSource>();
+    if (!aSource) aSource = Get<engine::AudioSource>();
 }
 
 void AudioPooledObject::StartPlaying(engine::AudioClipPtr clip, float volume) {
@@ -16,7 +16,7 @@ void AudioPooledObject::StartPlaying(engine::AudioClipPtr clip, float volume) {
     const float global = AudioManager::instance ? AudioManager::instance->m_GlobalVolume : 1.0f;
     if (engine::AudioSource* source = aSource.get()) {
         source->volume = AudioManager::ResolveVolume(global, volume);
-        source->PlayOneShot(std::move(clip));
+        source->PlayOnce(std::move(clip));
     }
     // Set even when nothing could start, so a player that cannot sound frees itself next frame.
     hasStarted = true;
@@ -44,7 +44,7 @@ AudioPooledObject* AudioPool::AddPlayer() {
         return nullptr;
     }
     engine::SceneObject& clone = world().Clone(audioPrefab, &transform());
-    AudioPooledObject* player = clone.GetComponent<AudioPooledObject>();
+    AudioPooledObject* player = clone.Get<AudioPooledObject>();
     if (!player) {
         engine::Log::Error("audio prefab '" + audioPrefab->name + "' has no AudioPooledObject");
         return nullptr;
@@ -56,7 +56,7 @@ AudioPooledObject* AudioPool::AddPlayer() {
 AudioPooledObject* AudioPool::GetAudioPooledObject() {
     for (const auto& entry : pool) {
         AudioPooledObject* player = entry.get();
-        if (player && !player->sceneObject().activeSelf()) {
+        if (player && !player->sceneObject().activeOwn()) {
             player->sceneObject().SetActive(true);
             return player;
         }

@@ -43,7 +43,7 @@ engine::Routine HapticsManager::TriggerVibration(float timeInBetween, int vibrat
 void HapticsManager::OnFrame() {
     // A switch that is off pauses the timer rather than clearing it.
     if (!hapticsEnabled || !continuousSandHapticEnabled) return;
-    sandHapticTimer += world().time().deltaTime();
+    sandHapticTimer += world().time().frameTime();
     if (sandHapticTimer >= kSandHapticInterval) {
         engine::Haptics::PlayTransient(kSandHapticIntensity, kSandHapticSharpness, false, -1);
         sandHapticTimer = 0.0f;

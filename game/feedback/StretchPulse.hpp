@@ -17,10 +17,10 @@ inline const glm::vec4 kRestTint{1.0f, 1.0f, 1.0f, 0.0f};
 
 // Writes the power, and the tint when one is given, through the reusable block.
 inline void Write(engine::Renderer& renderer, engine::PropertyBlock& scratch, float power, const glm::vec4* tint) {
-    renderer.GetPropertyBlock(scratch);
+    renderer.GetOverrideBlock(scratch);
     scratch.SetFloat("_FresnelPower", power);
     if (tint) scratch.SetColor("_TintFresnel", *tint);
-    renderer.SetPropertyBlock(scratch);
+    renderer.SetOverrideBlock(scratch);
 }
 
 // One pulse; write(power, tint) receives each step's values (tint null in phase two, which keeps the

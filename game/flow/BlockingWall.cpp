@@ -20,9 +20,9 @@ void BlockingWall::OnFrame() {
     if (!target) return;
     // A fresh block each frame, so values set elsewhere on the renderer are carried over as read.
     engine::PropertyBlock block;
-    target->GetPropertyBlock(block);
+    target->GetOverrideBlock(block);
     block.SetFloat("_OpenValue", roadBlockOpenValue);
-    target->SetPropertyBlock(block);
+    target->SetOverrideBlock(block);
 }
 
 bool BlockingWall::SetAnimatedFloat(const std::string& property, float value) {
@@ -39,14 +39,14 @@ void BlockingWall::OnAnimationEvent(const engine::AnimationEvent& event) {
 
 void BlockingWall::SwitchWallActive(bool activate) {
     // The authored animation decides what "Open" means for either state.
-    if (auto* animator = GetComponent<engine::Animator>()) animator->SetTrigger("Open");
+    if (auto* animator = Get<engine::Animator>()) animator->SetTrigger("Open");
     wallActive = activate;
-    if (auto* box = GetComponent<engine::BoxCollider>()) box->SetEnabled(activate);
+    if (auto* box = Get<engine::BoxCollider>()) box->SetEnabled(activate);
     if (fadeSign) StopRoutine(fadeSign);
     fadeSign = {};
-    if (isActiveAndEnabled()) {
+    if (isRunning()) {
         fadeSign = StartRoutine(IE_FadeStopSign(activate, kSignFadeSeconds));
-    } else if (auto* sign = sceneObject().GetComponentInChildren<engine::SpriteRenderer>(true)) {
+    } else if (auto* sign = sceneObject().FindInChildren<engine::SpriteRenderer>(true)) {
         // A wall that cannot run routines right now still has to show its state.
         sign->color = glm::vec4(1.0f, 1.0f, 1.0f, activate ? 1.0f : 0.0f);
     }
@@ -54,7 +54,7 @@ void BlockingWall::SwitchWallActive(bool activate) {
 
 engine::Routine BlockingWall::IE_FadeStopSign(bool show, float duration) {
     co_await engine::NextFrame();
-    engine::Ref<engine::SpriteRenderer> sign = sceneObject().GetComponentInChildren<engine::SpriteRenderer>(true);
+    engine::Ref<engine::SpriteRenderer> sign = sceneObject().FindInChildren<engine::SpriteRenderer>(true);
     if (!sign) co_return;
     const float start = sign->color.a;
     const float goal = show ? 1.0f : 0.0f;
@@ -67,7 +67,7 @@ engine::Routine BlockingWall::IE_FadeStopSign(bool show, float duration) {
         s->color = glm::vec4(1.0f, 1.0f, 1.0f, start + (goal - start) * p);
         // Clamping onto the duration makes the last step land exactly on the goal alpha.
         if (t == duration) t = duration + 1.0f;
-        else t = std::min(t + world().time().deltaTime(), duration);
+        else t = std::min(t + world().time().frameTime(), duration);
     }
 }
 

@@ -25,7 +25,7 @@ engine::StaticReset g_reset([] {
 Level* LevelOf(const std::vector<engine::Ref<engine::SceneObject>>& list, int index) {
     if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
     engine::SceneObject* o = list[static_cast<std::size_t>(index)].get();
-    return o ? o->GetComponent<Level>() : nullptr;
+    return o ? o->Get<Level>() : nullptr;
 }
 
 void PointLineAtPlayer() {
@@ -78,7 +78,7 @@ bool LevelManager::CloneLevel(int level) {
     engine::World& world = instance->world();
     engine::SceneObject& clone =
         world.Clone(*source, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &instance->transform());
-    instance->CurrentLevelInstance = clone.GetComponent<Level>();
+    instance->CurrentLevelInstance = clone.Get<Level>();
     PointLineAtPlayer();
     return true;
 }
@@ -143,7 +143,7 @@ void LevelManager::ActivateCorrectLevels(float x) {
     for (int i : {f, c}) {
         if (i >= count) continue;
         engine::SceneObject* o = instance->levelsInstantiated[static_cast<std::size_t>(i)].get();
-        if (o && !o->activeSelf()) o->SetActive(true);
+        if (o && !o->activeOwn()) o->SetActive(true);
     }
 }
 

@@ -13,7 +13,7 @@
 namespace game {
 
 namespace {
-bool IsPlayer(const engine::Collider& other) { return other.sceneObject().GetComponent<Player>() != nullptr; }
+bool IsPlayer(const engine::Collider& other) { return other.sceneObject().Get<Player>() != nullptr; }
 CurrencyCounter* GemCounter() { return UIManager::instance ? UIManager::instance->gemCurrencyCounter.get() : nullptr; }
 }  // namespace
 
@@ -82,7 +82,7 @@ engine::Routine NextLevelSection::IE_ChargeMoney() {
             if (g < 1) break;
         }
         co_await engine::NextFrame();
-        t += world().time().deltaTime();
+        t += world().time().frameTime();
         if (g < 1) co_return;
     }
 }

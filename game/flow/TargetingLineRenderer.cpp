@@ -16,7 +16,7 @@ glm::vec3 TargetingLineRenderer::EndPoint(glm::vec3 originPosition, glm::vec3 ta
 void TargetingLineRenderer::SetPointsPositions() {
     engine::LineRenderer* line = lineRenderer.get();
     if (!line) return;
-    if (line->positionCount() != 2) line->SetPositionCount(2);
+    if (line->pointCount() != 2) line->SetPositionCount(2);
     engine::Transform* from = origin.get();
     if (!from) return;
     line->SetPosition(0, from->position() + offset);

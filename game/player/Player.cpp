@@ -5,7 +5,7 @@
 #include "engine/core/Statics.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
-#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiRect.hpp"
 #include "game/feedback/StretchPulse.hpp"
 #include "game/ui/GameplayWindow.hpp"
 #include "game/ui/UIManager.hpp"
@@ -27,8 +27,8 @@ engine::StaticReset g_reset([] {
 
 engine::Animator* JoystickGroup() {
     GameplayWindow* hud = UIManager::m_gameplayWindow();
-    engine::RectTransform* group = hud ? hud->dragParent.get() : nullptr;
-    return group ? group->GetComponent<engine::Animator>() : nullptr;
+    engine::UiRect* group = hud ? hud->dragParent.get() : nullptr;
+    return group ? group->Get<engine::Animator>() : nullptr;
 }
 }  // namespace
 
@@ -37,7 +37,7 @@ void Player::OnCreate() {
     if (engine::SceneObject* parent = world().FindByTag("SphereParent")) {
         sphereParent = &parent->transform();
         for (engine::Transform* child : parent->transform().children())
-            sphereRenderers.emplace_back(child->sceneObject().GetComponent<engine::Renderer>());
+            sphereRenderers.emplace_back(child->sceneObject().Get<engine::Renderer>());
     }
     mpb.Clear();
 }
@@ -113,11 +113,11 @@ void Player::HandleFingerDown(const engine::Finger& finger) {
     GameplayWindow* hud = UIManager::m_gameplayWindow();
     if (hud) {
         hud->StartJoystickHideTimer();
-        auto* own = hud->GetComponent<engine::RectTransform>();
+        auto* own = hud->Get<engine::UiRect>();
         glm::vec2 local(0.0f);
         if (own && hud->dragParent &&
-            engine::ScreenPointToLocalPointInRectangle(*own, finger.startScreenPosition, engine::Camera::main(world()), local))
-            hud->dragParent->anchoredPosition = local;
+            engine::ScreenToRectLocal(*own, finger.startScreenPosition, engine::Camera::main(world()), local))
+            hud->dragParent->anchorOffset = local;
     }
     isTapped = true;
 }
@@ -160,7 +160,7 @@ void Player::PlaceTriggers() {
     if (!parent || !hose) return;
     for (std::size_t i = 0; i < parent->childCount(); ++i) {
         engine::SceneObject& child = parent->GetChild(i)->sceneObject();
-        if (!child.activeSelf()) break;
+        if (!child.activeOwn()) break;
         float mu = static_cast<float>(i) / static_cast<float>(ropeLength);
         child.transform().SetPosition(hose->PathWorldPosition(mu));
     }
@@ -173,7 +173,7 @@ engine::Routine Player::CreateSpheres() {
         if (parent && parent->childCount() > 0) {
             engine::SceneObject* free = nullptr;
             for (engine::Transform* child : parent->children())
-                if (!child->sceneObject().activeSelf()) {
+                if (!child->sceneObject().activeOwn()) {
                     free = &child->sceneObject();
                     break;
                 }
@@ -206,7 +206,7 @@ void Player::StopSphereStretchFeedback() {
 
 engine::Routine Player::IE_StretchFeedback() {
     auto write = [this](float power, const glm::vec4* tint) { WriteSpheres(power, tint); };
-    co_await stretch::Pulse(write, world().time().fixedDeltaTime);
+    co_await stretch::Pulse(write, world().time().fixedStepTime);
     stretchRoutine = {};
 }
 

@@ -10,7 +10,7 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/input/Input.hpp"
-#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/Body.hpp"
 #include "engine/render/Renderer.hpp"
 #include "game/player/PlayerStates.hpp"
 
@@ -30,7 +30,7 @@ public:
     std::vector<engine::Ref<engine::Renderer>> sphereRenderers;
     engine::PropertyBlock mpb;
     float sphereRythm = 0.25f;
-    engine::Ref<engine::Rigidbody> rbody;
+    engine::Ref<engine::Body> rbody;
     float turnSmoothTime = 0.1f;
     float turnSmoothVelocity = 0.0f;
     float speed = 4.0f;

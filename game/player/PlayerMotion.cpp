@@ -24,13 +24,13 @@ float ShortestGoal(float current, float target) {
     return current + r;
 }
 
-float SmoothTurn(float current, float goal, float& velocity, float smoothTime, float deltaTime) {
+float SmoothTurn(float current, float goal, float& velocity, float smoothTime, float frameTime) {
     float t = std::max(0.0001f, smoothTime);
     float omega = 2.0f / t;
-    float x = omega * deltaTime;
+    float x = omega * frameTime;
     float k = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
     float c = current - goal;
-    float temp = (velocity + omega * c) * deltaTime;
+    float temp = (velocity + omega * c) * frameTime;
     velocity = (velocity - omega * temp) * k;
     float result = goal + (c + temp) * k;
     if ((goal - current > 0.0f) == (result > goal)) {

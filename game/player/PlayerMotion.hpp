@@ -12,7 +12,7 @@ float TargetHeading(glm::vec3 direction, float cameraYaw);
 // current + the shortest signed turn to target (in (-180, 180]).
 float ShortestGoal(float current, float target);
 // One critically damped step from current toward goal; reads and updates velocity.
-float SmoothTurn(float current, float goal, float& velocity, float smoothTime, float deltaTime);
+float SmoothTurn(float current, float goal, float& velocity, float smoothTime, float frameTime);
 // The velocity of running along a heading.
 glm::vec3 RunVelocity(float heading, float speed);
 

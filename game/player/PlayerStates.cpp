@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/core/World.hpp"
-#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/Body.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/player/Player.hpp"
 #include "game/player/PlayerMotion.hpp"
@@ -35,19 +35,19 @@ void PlayerStateRunning::RunningStep() {
     glm::vec3 direction = motion::DragDirection(player->PlayerSpeed());
     if (glm::length(direction) < 0.1f) return;
     engine::Camera* camera = engine::Camera::main(player->world());
-    float cameraYaw = camera ? camera->transform().eulerAngles().y : 0.0f;
+    float cameraYaw = camera ? camera->transform().angles().y : 0.0f;
     float target = motion::TargetHeading(direction, cameraYaw);
     engine::Transform& body = player->transform();
-    float current = body.eulerAngles().y;
+    float current = body.angles().y;
     float goal = motion::ShortestGoal(current, target);
     float heading = motion::SmoothTurn(current, goal, player->turnSmoothVelocity, player->turnSmoothTime,
-                                       player->world().time().deltaTime());
+                                       player->world().time().frameTime());
     body.SetRotation(glm::angleAxis(glm::radians(heading), glm::vec3(0.0f, 1.0f, 0.0f)));
     // Without a hose the character runs freely.
     const RopeLengthChecker* hose = player->vacuum ? player->vacuum->ropeLengthChecker.get() : nullptr;
     bool allowed = !hose || hose->playerAbleToMove;
     if (!allowed) return;
-    if (engine::Rigidbody* rb = player->rbody.get()) rb->velocity = motion::RunVelocity(target, player->speed);
+    if (engine::Body* rb = player->rbody.get()) rb->velocity = motion::RunVelocity(target, player->speed);
 }
 
 }  // namespace game

@@ -13,7 +13,7 @@ void FadeWindow::SetFadeColor(glm::vec4 color) {
 
 void FadeWindow::OnCreate() {
     // The game opens with the screen covered.
-    if (auto* a = GetComponent<engine::Animator>()) {
+    if (auto* a = Get<engine::Animator>()) {
         a->SetBool("isShown", true);
         a->Play("ANM_Fade_Shown", 0, 0.0f);
     }

@@ -12,7 +12,7 @@ glm::vec2 GameplayWindow::KnobPosition(glm::vec2 speed, glm::vec2 range) {
 }
 
 void GameplayWindow::SetDragFeedback(glm::vec2 speed) {
-    if (engine::RectTransform* knob = dragJoystick.get()) knob->anchoredPosition = KnobPosition(speed, dragJoystickRange);
+    if (engine::UiRect* knob = dragJoystick.get()) knob->anchorOffset = KnobPosition(speed, dragJoystickRange);
 }
 
 void GameplayWindow::StartJoystickHideTimer() {
@@ -22,8 +22,8 @@ void GameplayWindow::StartJoystickHideTimer() {
 
 engine::Routine GameplayWindow::IEHideJoystick() {
     co_await engine::WaitSeconds(timeToHideJoystick);
-    if (engine::RectTransform* group = dragParent.get())
-        if (auto* animator = group->GetComponent<engine::Animator>()) animator->SetBool("isShown", false);
+    if (engine::UiRect* group = dragParent.get())
+        if (auto* animator = group->Get<engine::Animator>()) animator->SetBool("isShown", false);
 }
 
 }  // namespace game

@@ -4,7 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/ui/Canvas.hpp"
-#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiRect.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/ui/Window.hpp"
 
@@ -23,8 +23,8 @@ public:
     float timeToHideJoystick = 1.0f;
     engine::RoutineHandle ieHideJoystick;
     // The joystick group (its controller has "isShown") and its knob.
-    engine::Ref<engine::RectTransform> dragParent;
-    engine::Ref<engine::RectTransform> dragJoystick;
+    engine::Ref<engine::UiRect> dragParent;
+    engine::Ref<engine::UiRect> dragJoystick;
     glm::vec2 dragJoystickRange{60.0f, 60.0f};
     engine::Ref<engine::Slider> slBagContents;
     engine::Ref<engine::Animator> txtFilledAnmtr;

@@ -1,7 +1,7 @@
 // An interface arrow that turns on screen to point from the player towards a target.
 #pragma once
 #include "engine/anim/Animator.hpp"
-#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiRect.hpp"
 
 namespace game {
 
@@ -9,7 +9,7 @@ class TargetingArrow : public engine::Component {
 public:
     engine::Ref<engine::Animator> anmtr;
     engine::Ref<engine::Transform> target;
-    engine::Ref<engine::RectTransform> rectTrans;
+    engine::Ref<engine::UiRect> rectTrans;
 
     void SetTarget(engine::Transform* t) { target = t; }
     void Toggle(bool on);

@@ -60,7 +60,7 @@ engine::Routine UIManager::IELoadNextLevel() {
     ShowIf(gemCurrencyCounter.get());
     ShowIf(gameplayWindow.get());
     HideIf(fadeWindow.get());
-    if (auto* canvas = GetComponent<engine::Canvas>()) canvas->worldCamera = engine::Camera::main(world());
+    if (auto* canvas = Get<engine::Canvas>()) canvas->worldCamera = engine::Camera::main(world());
 }
 
 }  // namespace game

@@ -23,15 +23,15 @@ void TreasureHandler::Appear() {
     if (!prefab || !prefab->build) return;
 
     engine::SceneObject& model = world().Clone(prefab, &transform());
-    model.transform().SetLocalEulerAngles({0.0f, kModelYaw, 0.0f});
+    model.transform().SetLocalAngles({0.0f, kModelYaw, 0.0f});
 
-    auto* relay = model.GetComponent<AnimationEvent>();
+    auto* relay = model.Get<AnimationEvent>();
     if (!relay) relay = &model.AddComponent<AnimationEvent>();
     relay->actionsList.push_back([self = engine::Ref<TreasureHandler>(this)] {
         if (TreasureHandler* handler = self.get()) handler->SetEndParticles();
     });
 
-    anim = model.GetComponent<engine::Animator>();
+    anim = model.Get<engine::Animator>();
     if (engine::Animator* a = anim.get()) a->controller = animator;
 }
 
@@ -42,7 +42,7 @@ void TreasureHandler::Disappear() {
     canPickUp = false;
     // The delay lets the removal play; a handler that is not running has nothing to show, and is
     // switched off at once rather than left to a routine that could not start.
-    if (isActiveAndEnabled())
+    if (isRunning())
         StartRoutine(IE_DelayDeactivation());
     else
         sceneObject().SetActive(false);

@@ -30,7 +30,7 @@ engine::Routine Transition(float duration, Apply apply, Alive alive) {
     while (timer < duration) {
         if (!alive()) co_return;
         apply(Fraction(timer, duration));
-        timer += owner.world().time().deltaTime();
+        timer += owner.world().time().frameTime();
         co_await engine::NextFrame();
     }
     if (alive()) apply(1.0f);
@@ -107,7 +107,7 @@ engine::Routine Helper::IEIncrementTextValue(engine::Ref<engine::Text> txt, floa
     while (timer < time) {
         show(a + (b - a) * Fraction(timer, time));
         co_await engine::EndOfFrame();
-        timer += owner.world().time().deltaTime();
+        timer += owner.world().time().frameTime();
     }
     show(b);
 }
@@ -214,32 +214,32 @@ int Helper::GetNonRepeatedNumber(std::vector<int>& list, int min, int max) {
     }
 }
 
-float Helper::PingPongUnit(float t) {
+float Helper::BounceUnit(float t) {
     float r = std::clamp(t - 2.0f * std::floor(t / 2.0f), 0.0f, 2.0f);
     return 1.0f - std::abs(r - 1.0f);
 }
 
 glm::vec3 Helper::QuadraticBezierPoint(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, float t) {
-    float u = PingPongUnit(t);
+    float u = BounceUnit(t);
     float v = 1.0f - u;
     return v * v * p0 + 2.0f * v * u * p1 + u * u * p2;
 }
 
 glm::vec3 Helper::CubicBezierPoint(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, float t) {
-    float u = PingPongUnit(t);
+    float u = BounceUnit(t);
     float v = 1.0f - u;
     return v * v * v * p0 + 3.0f * v * v * u * p1 + 3.0f * v * u * u * p2 + u * u * u * p3;
 }
 
 glm::vec3 Helper::QuadraticBezierPointCasteljau(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, float t) {
-    float u = PingPongUnit(t);
+    float u = BounceUnit(t);
     glm::vec3 a = glm::mix(p0, p1, u);
     glm::vec3 b = glm::mix(p1, p2, u);
     return glm::mix(a, b, u);
 }
 
 glm::vec3 Helper::CubicBezierPointCasteljau(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, float t) {
-    float u = PingPongUnit(t);
+    float u = BounceUnit(t);
     glm::vec3 a = glm::mix(p0, p1, u);
     glm::vec3 b = glm::mix(p1, p2, u);
     glm::vec3 c = glm::mix(p2, p3, u);

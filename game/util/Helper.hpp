@@ -63,7 +63,7 @@ public:
     static int GetNonRepeatedNumber(std::vector<int>& list, int min, int max);
 
     // Curves take t folded into [0, 1] by ping-pong (0 → 0, 1 → 1, 1.5 → 0.5, 2 → 0).
-    static float PingPongUnit(float t);
+    static float BounceUnit(float t);
     static glm::vec3 QuadraticBezierPoint(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, float t);
     static glm::vec3 CubicBezierPoint(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, float t);
     static glm::vec3 QuadraticBezierPointCasteljau(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, float t);

@@ -36,8 +36,8 @@ void FollowTarget::OnFrame() {
 
 void MantainXRotation::OnFrame() {
     engine::Transform* parent = transform().parent();
-    glm::vec3 e = parent ? parent->eulerAngles() : glm::vec3(0.0f);
-    transform().SetEulerAngles({0.0f, e.y, e.z});
+    glm::vec3 e = parent ? parent->angles() : glm::vec3(0.0f);
+    transform().SetAngles({0.0f, e.y, e.z});
 }
 
 void AnimationEvent::Action() {
@@ -52,7 +52,7 @@ void AnimationEvent::OnAnimationEvent(const engine::AnimationEvent& event) {
 }
 
 void ClearParticles::OnCreate() {
-    m_cam = GetComponent<engine::Camera>();
+    m_cam = Get<engine::Camera>();
     if (!instance) instance = this;
 }
 
@@ -63,19 +63,19 @@ void ClearParticles::OnDestroy() {
 void ClearParticles::OnFrame() {
     engine::ParticleSystem* system = ps.get();
     if (!system) return;
-    for (engine::ParticleSystem* p : system->GetComponentsInChildren<engine::ParticleSystem>(true)) p->Clear();
+    for (engine::ParticleSystem* p : system->GetInChildren<engine::ParticleSystem>(true)) p->Clear();
 }
 
 void ParticleCollisionHandler::OnCreate() {
     world().time().targetFrameRate = 70;
-    part = GetComponent<engine::ParticleSystem>();
+    part = Get<engine::ParticleSystem>();
 }
 
 void FPSCounter::OnFrame() {
     const engine::Time& time = world().time();
     if (time.unscaledTime <= static_cast<double>(_timer)) return;
-    if (time.unscaledDeltaTime > 0.0f) {
-        int fps = static_cast<int>(std::ceil(1.0f / time.unscaledDeltaTime));
+    if (time.unscaledFrameTime > 0.0f) {
+        int fps = static_cast<int>(std::ceil(1.0f / time.unscaledFrameTime));
         if (engine::Text* label = _fpsText.get()) label->SetText("FPS: " + std::to_string(fps));
     }
     _timer = static_cast<float>(time.unscaledTime) + _hudRefreshRate;

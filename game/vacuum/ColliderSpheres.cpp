@@ -62,7 +62,7 @@ bool ColliderSpheres::CreateColliders() {
             engine::SceneObject& cell =
                 world().Clone(sphereInstance, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &transform());
             cell.SetName(CellName(j, i));
-            if (auto* counter = cell.GetComponent<ResistanceCounter>())
+            if (auto* counter = cell.Get<ResistanceCounter>())
                 counter->sphere = Sphere({static_cast<float>(j), static_cast<float>(i)}, SampleColor(j, i));
         }
     return true;
@@ -72,7 +72,7 @@ bool ColliderSpheres::UpdateColorsWithTexture() {
     if (!CheckResolution("UpdateColorsWithTexture")) return false;
     for (engine::Transform* child : transform().children()) {
         std::optional<glm::ivec2> cell = ParseCellName(child->sceneObject().name());
-        auto* counter = child->sceneObject().GetComponent<ResistanceCounter>();
+        auto* counter = child->sceneObject().Get<ResistanceCounter>();
         if (!cell || !counter) continue;
         counter->sphere = Sphere({static_cast<float>(cell->x), static_cast<float>(cell->y)}, SampleColor(cell->x, cell->y));
     }
@@ -81,7 +81,7 @@ bool ColliderSpheres::UpdateColorsWithTexture() {
 
 void ColliderSpheres::ModifyColliderThickness() {
     for (engine::Transform* child : transform().children())
-        if (auto* collider = child->sceneObject().GetComponent<engine::RopeCollider>()) collider->SetThickness(0.0f);
+        if (auto* collider = child->sceneObject().Get<engine::RopeCollider>()) collider->SetThickness(0.0f);
 }
 
 }  // namespace game

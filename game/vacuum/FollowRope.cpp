@@ -26,11 +26,11 @@ void FollowRope::OnEnable() {
 }
 
 void FollowRope::OnLateFrame() {
-    eTime += world().time().deltaTime();
+    eTime += world().time().frameTime();
     transform().SetLocalScale(glm::vec3(ScaleAt(eTime, time)));
     ropePosition = std::clamp(eTime / time, 0.0f, 1.0f);
     if (engine::RopePathSmoother* path = ropeSmoother.get())
-        transform().SetPosition(path->transform().TransformPoint(path->GetSectionAt(ropePosition).position));
+        transform().SetPosition(path->transform().LocalToWorld(path->GetSectionAt(ropePosition).position));
     if (time <= eTime) sceneObject().SetActive(false);
 }
 

@@ -32,19 +32,19 @@ const std::string kRopeTrigger = "RopeTrigger";
 
 engine::ParticleSystem* FindSystem(engine::World& world, const char* name) {
     engine::SceneObject* o = world.FindByName(name);
-    return o ? o->GetComponent<engine::ParticleSystem>() : nullptr;
+    return o ? o->Get<engine::ParticleSystem>() : nullptr;
 }
 }  // namespace
 
 void ResistanceCounter::OnCreate() {
-    if (auto* init = GetComponentInParent<ColliderInitializer>(true)) m_shaderEffects = init->shaderEffects;
-    if (auto* level = GetComponentInParent<Level>(true)) m_sandPercentage = level->sandPercentage;
+    if (auto* init = GetInParent<ColliderInitializer>(true)) m_shaderEffects = init->shaderEffects;
+    if (auto* level = GetInParent<Level>(true)) m_sandPercentage = level->sandPercentage;
     if (!dustParticles) dustParticles = FindSystem(world(), "DustParticles");
     if (!grainParticles) grainParticles = FindSystem(world(), "GrainParticles");
 }
 
 void ResistanceCounter::SetRopeContact(bool on) {
-    if (auto* rope = GetComponent<engine::RopeCollider>()) rope->SetEnabled(on);
+    if (auto* rope = Get<engine::RopeCollider>()) rope->SetEnabled(on);
 }
 
 int ResistanceCounter::SurfaceByte(int rowBytes) const {
@@ -99,7 +99,7 @@ void ResistanceCounter::OnDisable() {
 }
 
 void ResistanceCounter::RemoveCell() {
-    if (!sceneObject().activeSelf()) return;
+    if (!sceneObject().activeOwn()) return;
     // Without a carried hose there is no sell point: the cell still goes and the progress still moves.
     SellManager* seller = nullptr;
     if (Player* player = Player::instance)

@@ -34,8 +34,8 @@ void RopeAttacher::SwitchHoseSimulation(bool on) {
     RopeLengthChecker* hose = ropeChecker.get();
     engine::Transform* rig = hose ? hose->transform().parent() : nullptr;
     if (!rig) return;
-    if (auto* solver = rig->sceneObject().GetComponent<engine::RopeSolver>()) solver->SetEnabled(on);
-    if (auto* updater = rig->sceneObject().GetComponent<engine::RopeFixedUpdater>()) updater->SetEnabled(on);
+    if (auto* solver = rig->sceneObject().Get<engine::RopeSolver>()) solver->SetEnabled(on);
+    if (auto* updater = rig->sceneObject().Get<engine::RopeFixedUpdater>()) updater->SetEnabled(on);
 }
 
 void RopeAttacher::Pickup() {
@@ -93,19 +93,19 @@ engine::Routine RopeAttacher::IE_BpMovement() {
     engine::Ref<engine::SceneObject> ref(backpack);
     float elapsed = 0.0f;
     const glm::vec3 startPosition = backpack->transform().localPosition();
-    const glm::vec3 startAngles = backpack->transform().localEulerAngles();
+    const glm::vec3 startAngles = backpack->transform().localAngles();
     while (elapsed < kBackpackSlide) {
-        elapsed += world().time().deltaTime();
+        elapsed += world().time().frameTime();
         float t = std::clamp(4.0f * elapsed, 0.0f, 1.0f);
         if (!ref) co_return;
         ref->transform().SetLocalPosition(startPosition + (glm::vec3(0.0f) - startPosition) * t);
         // The angles blend as a direction would: a spherical blend of the angle vector toward zero.
-        ref->transform().SetLocalEulerAngles(startAngles * (1.0f - t));
+        ref->transform().SetLocalAngles(startAngles * (1.0f - t));
         co_await engine::NextFrame();
     }
     if (!ref) co_return;
     ref->transform().SetLocalPosition(glm::vec3(0.0f));
-    ref->transform().SetLocalEulerAngles(glm::vec3(0.0f));
+    ref->transform().SetLocalAngles(glm::vec3(0.0f));
 }
 
 void RopeAttacher::ToggleLevelsBasedOnStandingPosition() {

@@ -32,7 +32,7 @@ glm::vec3 NormalizedOrZero(glm::vec3 v) {
 }  // namespace
 
 void RopeLengthChecker::OnCreate() {
-    ropeRenderer = GetComponent<engine::Renderer>();
+    ropeRenderer = Get<engine::Renderer>();
     mpb.Clear();
 }
 
@@ -42,7 +42,7 @@ bool RopeLengthChecker::isCarried() const {
     return vacuum && vacuum->ropeLengthChecker.get() == this;
 }
 
-engine::RopePathSmoother* RopeLengthChecker::smoother() const { return GetComponent<engine::RopePathSmoother>(); }
+engine::RopePathSmoother* RopeLengthChecker::smoother() const { return Get<engine::RopePathSmoother>(); }
 
 float RopeLengthChecker::SmoothedLength() const {
     engine::RopePathSmoother* path = smoother();
@@ -52,7 +52,7 @@ float RopeLengthChecker::SmoothedLength() const {
 glm::vec3 RopeLengthChecker::PathWorldPosition(float mu) const {
     engine::RopePathSmoother* path = smoother();
     if (!path) return transform().position();
-    return transform().TransformPoint(path->GetSectionAt(mu).position);
+    return transform().LocalToWorld(path->GetSectionAt(mu).position);
 }
 
 void RopeLengthChecker::RebuildRope() {
@@ -64,12 +64,12 @@ void RopeLengthChecker::RebuildRope() {
 }
 
 void RopeLengthChecker::SetRopeThicknessScale(float scale) {
-    if (auto* tube = GetComponent<engine::RopeExtrudedRenderer>()) tube->thicknessScale = scale;
+    if (auto* tube = Get<engine::RopeExtrudedRenderer>()) tube->thicknessScale = scale;
 }
 
-float RopeLengthChecker::RegulatedRestLength(float current, float rest, float reach, float deltaTime) {
-    if (rest > 0.0f && current / rest > kPayOutRatio) return rest + deltaTime;
-    float v = rest - kReelInSpeed * deltaTime;
+float RopeLengthChecker::RegulatedRestLength(float current, float rest, float reach, float frameTime) {
+    if (rest > 0.0f && current / rest > kPayOutRatio) return rest + frameTime;
+    float v = rest - kReelInSpeed * frameTime;
     if (v < 1.0f) return 1.0f;
     if (v > reach) return reach;
     return v;
@@ -86,7 +86,7 @@ void RopeLengthChecker::OnFrame() {
     if (!r) return;
     const float current = r->CurrentLength();
     if (canChangeRopeLength) {
-        float next = RegulatedRestLength(current, r->restLength(), maxDistance, world().time().deltaTime());
+        float next = RegulatedRestLength(current, r->restLength(), maxDistance, world().time().frameTime());
         if (engine::RopeCursor* c = cursor.get()) c->ChangeLength(next);
     }
     if (current <= maxDistance) {
@@ -131,7 +131,7 @@ engine::Routine RopeLengthChecker::IE_StretchFeedback() {
     auto write = [this](float power, const glm::vec4* tint) {
         if (engine::Renderer* renderer = ropeRenderer.get()) stretch::Write(*renderer, mpb, power, tint);
     };
-    co_await stretch::Pulse(write, world().time().fixedDeltaTime);
+    co_await stretch::Pulse(write, world().time().fixedStepTime);
     stretchRoutine = {};
 }
 

@@ -32,7 +32,7 @@ public:
     engine::Routine IE_StretchFeedback();
 
     // The rest length the regulation asks for, given the current and rest lengths.
-    static float RegulatedRestLength(float current, float rest, float reach, float deltaTime);
+    static float RegulatedRestLength(float current, float rest, float reach, float frameTime);
     // Whether a drag may move the character on an over-stretched hose.
     static bool DragAllowed(glm::vec3 hoseDirection, glm::vec3 dragDirection);
 

@@ -40,10 +40,10 @@ void ParticleAbsorb::OnFrame() {
     if (!system || !goal) return;
     int n = system->GetParticles(particles);
     const glm::vec3 to = goal->position();
-    const float step = speed * world().time().deltaTime();
+    const float step = speed * world().time().frameTime();
     for (int i = 0; i < n; ++i) {
         engine::Particle& p = particles[static_cast<std::size_t>(i)];
-        p.position = engine::math::MoveTowards(p.position, to, step);
+        p.position = engine::math::StepTowards(p.position, to, step);
     }
     system->SetParticles(std::span<const engine::Particle>(particles.data(), static_cast<std::size_t>(n)));
 }

@@ -14,7 +14,7 @@ engine::StaticReset g_reset([] { SetInteractiveShaderEffects::instance = nullptr
 
 void SetInteractiveShaderEffects::OnCreate() {
     instance = this;
-    if (auto* camera = GetComponent<engine::Camera>())
+    if (auto* camera = Get<engine::Camera>())
         engine::ShaderGlobals::Of(world()).SetGlobalFloat("_OrthographicCamSize", camera->orthographicSize);
 }
 

@@ -18,14 +18,14 @@ void SuctionBrush::OnPhysicsStep() {
     if (gm->playerCurrentStandingFieldLevel != cachedField_ || !cachedBrush_) {
         cachedField_ = gm->playerCurrentStandingFieldLevel;
         Level* level = LevelManager::LevelAt(cachedField_);
-        auto* field = level ? level->GetComponentInChildren<ColliderInitializer>(true) : nullptr;
+        auto* field = level ? level->FindInChildren<ColliderInitializer>(true) : nullptr;
         SetInteractiveShaderEffects* surface = field ? field->shaderEffects.get() : nullptr;
-        cachedBrush_ = surface ? surface->GetComponent<engine::RenderTargetBrush>() : nullptr;
+        cachedBrush_ = surface ? surface->Get<engine::RenderTargetBrush>() : nullptr;
     }
     auto* brush = static_cast<engine::RenderTargetBrush*>(cachedBrush_.get());
     if (!brush) return;
     float burst = VacuumManager::GetStrengthAtLevel(vacuum->VacuumStrength());
-    brush->Draw(transform().position(), radius, strengthPerBurst * burst * world().time().deltaTime());
+    brush->Draw(transform().position(), radius, strengthPerBurst * burst * world().time().frameTime());
 }
 
 }  // namespace game

@@ -3,7 +3,7 @@
 
 #include "content/WorldBuilder.hpp"
 #include "engine/physics/Collider.hpp"
-#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/Body.hpp"
 #include "game/flow/BlockingWall.hpp"
 #include "game/flow/Level.hpp"
 #include "game/flow/LevelManager.hpp"
@@ -21,7 +21,7 @@ protected:
         t.BuildGame();
         t.Seconds(2.5);
         player = game::Player::instance;
-        gate = game::LevelManager::LevelAt(0)->GetComponentInChildren<game::NextLevelSection>();
+        gate = game::LevelManager::LevelAt(0)->FindInChildren<game::NextLevelSection>();
         // Start beside the row of gems, outside the hose station's volume.
         player->transform().SetPosition({-14.5f, 0.0f, -9.0f});
     }
@@ -81,8 +81,8 @@ TEST_F(GateWalkTest, ATreasureWalkedIntoJoinsTheCollectionAndStaysCollected) {
     EXPECT_EQ(t.prefs.GetInt("IsCollectionItem1Aquired"), 1);
     t.Seconds(2.0);
     bool anyTreasureLeft = false;
-    for (auto* treasure : game::LevelManager::LevelAt(0)->GetComponentsInChildren<game::TreasureHandler>(true))
-        if (treasure->treasureType == game::TreasureType(1)) anyTreasureLeft = treasure->sceneObject().activeSelf();
+    for (auto* treasure : game::LevelManager::LevelAt(0)->GetInChildren<game::TreasureHandler>(true))
+        if (treasure->treasureType == game::TreasureType(1)) anyTreasureLeft = treasure->sceneObject().activeOwn();
     EXPECT_FALSE(anyTreasureLeft) << "it switches itself off 1.5 s after the pickup";
 }
 

@@ -37,8 +37,8 @@ protected:
     glm::vec2 Ground(glm::vec3 p) const { return {p.x, p.z}; }
     int CellsLeft() const {
         int n = 0;
-        auto* cells = level->GetComponentInChildren<game::ColliderSpheres>(true);
-        for (engine::Transform* c : cells->transform().children()) n += c->sceneObject().activeSelf() ? 1 : 0;
+        auto* cells = level->FindInChildren<game::ColliderSpheres>(true);
+        for (engine::Transform* c : cells->transform().children()) n += c->sceneObject().activeOwn() ? 1 : 0;
         return n;
     }
 
@@ -55,7 +55,7 @@ TEST_F(PlayCycleTest, SandBecomesMoneyAndTheGuidanceFollows) {
     ASSERT_NE(audio, nullptr);
     engine::AudioSource* air = audio->audioSourcesLoopable[game::VACUUM_SUCK_AIR].get();
     game::TargetingLineRenderer* line = game::GameManager::line();
-    ASSERT_TRUE(line->sceneObject().activeSelf()) << "a first run points the line at the sand";
+    ASSERT_TRUE(line->sceneObject().activeOwn()) << "a first run points the line at the sand";
 
     // Into the station's volume: the vacuum is picked up.
     ASSERT_TRUE(walker.WalkTo({4.0f, -14.0f}));
@@ -77,7 +77,7 @@ TEST_F(PlayCycleTest, SandBecomesMoneyAndTheGuidanceFollows) {
     EXPECT_EQ(t.prefs.GetInt("TutorialSuckSand"), 1) << "55 removed cells finish the first step";
     const int removed = before - CellsLeft();
     EXPECT_GE(removed, 55);
-    EXPECT_TRUE(line->sceneObject().activeSelf());
+    EXPECT_TRUE(line->sceneObject().activeOwn());
     EXPECT_EQ(line->target.get(), money->firstMoneyAreaPosition.get()) << "the line now points at the first stack";
     ASSERT_FALSE(money->moneyAreas.empty());
     game::MoneyArea* stack = money->moneyAreas.front().get();
@@ -95,7 +95,7 @@ TEST_F(PlayCycleTest, SandBecomesMoneyAndTheGuidanceFollows) {
     EXPECT_EQ(t.prefs.GetInt("RegularCurrency"), dug * seller->GetProductValue(game::ProductType::DIRT));
     EXPECT_EQ(game::ResistanceCounter::moneyCreated, 55) << "the count stops once the step is saved";
     EXPECT_EQ(t.prefs.GetInt("TutorialMoney"), 1);
-    EXPECT_TRUE(line->sceneObject().activeSelf());
+    EXPECT_TRUE(line->sceneObject().activeOwn());
     EXPECT_EQ(line->target.get(), seller->upgradeArea.get()) << "the first claim points at the upgrade area";
 
     // Out of the station's volume: the vacuum is dropped where the character crossed.

@@ -69,7 +69,7 @@ private:
         Show();
     }
     void Show() {
-        GetComponent<Animator>()->SetBool("isShown", true);
+        Get<Animator>()->SetBool("isShown", true);
         done = true;
     }
     bool fromRoutine_;
@@ -87,7 +87,7 @@ TEST(Animator, ParameterSetByHooksOrRoutinesIsSeenTheSameFrame) {
         world.Spawn(window);
         for (int i = 0; i < 30 && !setter.done; ++i) world.Frame(kDt);
         ASSERT_TRUE(setter.done);
-        EXPECT_EQ(window.GetComponent<Animator>()->currentStateName(), "In");
+        EXPECT_EQ(window.Get<Animator>()->currentStateName(), "In");
         EXPECT_FLOAT_EQ(Y(window), 0.0f);
     }
 }
@@ -477,8 +477,8 @@ TEST(Animator, TrackPathsBindToDescendants) {
                     .Key("Panel/Icon", "localScale.x", 1.0f, 3.0f)
                     .Key("Panel/Icon", "active", 0.0f, 1.0f, true)
                     .Key("Panel/Icon", "active", 0.5f, 0.0f)
-                    .Key("Panel", "localEulerAngles.z", 0.0f, 0.0f)
-                    .Key("Panel", "localEulerAngles.z", 1.0f, 90.0f)
+                    .Key("Panel", "localAngles.z", 0.0f, 0.0f)
+                    .Key("Panel", "localAngles.z", 1.0f, 90.0f)
                     .Key("", "localPosition.z", 0.0f, 0.0f)
                     .Key("", "localPosition.z", 1.0f, 4.0f)
                     .Key("Missing/Path", "localPosition.x", 0.0f, 5.0f)
@@ -492,17 +492,17 @@ TEST(Animator, TrackPathsBindToDescendants) {
     animator.Play("Open", 0, 0.25f);
     world.Frame(kDt);
     EXPECT_FLOAT_EQ(icon.transform().localScale().x, 1.5f);
-    EXPECT_TRUE(icon.activeSelf());
-    EXPECT_NEAR(panel.transform().localEulerAngles().z, 22.5f, 1e-3f);
+    EXPECT_TRUE(icon.activeOwn());
+    EXPECT_NEAR(panel.transform().localAngles().z, 22.5f, 1e-3f);
     EXPECT_FLOAT_EQ(door.transform().localPosition().z, 1.0f);
 
     animator.Play("Open", 0, 0.75f);
     world.Frame(kDt);
     EXPECT_FLOAT_EQ(icon.transform().localScale().x, 2.5f);
-    EXPECT_FALSE(icon.activeSelf());
-    EXPECT_NEAR(panel.transform().localEulerAngles().z, 67.5f, 1e-3f);
+    EXPECT_FALSE(icon.activeOwn());
+    EXPECT_NEAR(panel.transform().localAngles().z, 67.5f, 1e-3f);
     EXPECT_FLOAT_EQ(stray.transform().localScale().x, 1.0f);
-    EXPECT_TRUE(stray.activeSelf());
+    EXPECT_TRUE(stray.activeOwn());
     EXPECT_FLOAT_EQ(door.transform().localPosition().x, 0.0f);
 }
 
@@ -535,7 +535,7 @@ public:
     Reshaper(Action action, AnimatorControllerPtr other) : action_(action), other_(std::move(other)) {}
     void OnAnimationEvent(const AnimationEvent&) override {
         ++calls;
-        Animator& animator = *GetComponent<Animator>();
+        Animator& animator = *Get<Animator>();
         switch (action_) {
             case Action::Play:
                 animator.Play("B");
@@ -623,7 +623,7 @@ TEST(Animator, TriggeredClipEventRemovesItsObjectAndTheAnimatorLeavesTheSystem) 
     EXPECT_EQ(&AnimatorSystem::For(world), system);
     EXPECT_EQ(system->animatorCount(), 2u);
 
-    treasure.GetComponent<Animator>()->SetTrigger("Dissappear");
+    treasure.Get<Animator>()->SetTrigger("Dissappear");
     RunFrames(world, 30);
     EXPECT_EQ(world.FindByName("Treasure"), nullptr);
     EXPECT_NE(world.FindByName("Other"), nullptr);

@@ -31,7 +31,7 @@ TEST(AudioMixerTest, VolumeAndOneShotScaleSetTheMixedLevel) {
         AudioSource& source = AddSource(world, Level(1.0));
         source.volume = c.volume;
         if (c.playClip) source.Play();
-        if (c.oneShotScale >= 0.0f) source.PlayOneShot(Level(1.0), c.oneShotScale);
+        if (c.oneShotScale >= 0.0f) source.PlayOnce(Level(1.0), c.oneShotScale);
         for (float v : Mix(world, 32)) ASSERT_NEAR(v, c.expected, 1e-6f);
     }
 }

@@ -30,7 +30,7 @@ TEST(AudioSourceTest, ASoundStopsOnTheFrameItsClipEnds) {
     for (const Case& c : cases)
         for (Start start : {Start::Clip, Start::OneShot}) {
             SCOPED_TRACE(testing::Message() << c.clipSeconds << " s clip, " << c.frameTime << " s frames, "
-                                            << (start == Start::Clip ? "Play" : "PlayOneShot"));
+                                            << (start == Start::Clip ? "Play" : "PlayOnce"));
             World world;
             AudioClipPtr clip = Level(c.clipSeconds);
             AudioSource& source = AddSource(world);
@@ -38,7 +38,7 @@ TEST(AudioSourceTest, ASoundStopsOnTheFrameItsClipEnds) {
                 source.clip = clip;
                 source.Play();
             } else {
-                source.PlayOneShot(clip);
+                source.PlayOnce(clip);
             }
             for (int frame = 1; frame < c.endFrame; ++frame) {
                 world.Frame(c.frameTime);
@@ -90,7 +90,7 @@ TEST(AudioSourceTest, PlayOneShotLeavesTheClipAloneAndIsPlayingCoversIt) {
     AudioSource& source = AddSource(world, music);
 
     // A one-shot alone: the source's clip is not started.
-    source.PlayOneShot(chime);
+    source.PlayOnce(chime);
     EXPECT_TRUE(source.isPlaying());
     EXPECT_EQ(source.clip, music);
     EXPECT_EQ(source.playingClip(), nullptr);
@@ -99,8 +99,8 @@ TEST(AudioSourceTest, PlayOneShotLeavesTheClipAloneAndIsPlayingCoversIt) {
     // Over a playing clip: the clip keeps its position, and the source plays until both have ended.
     source.Play();
     world.Frame(0.1f);
-    source.PlayOneShot(chime);
-    source.PlayOneShot(chime, 0.5f);
+    source.PlayOnce(chime);
+    source.PlayOnce(chime, 0.5f);
     EXPECT_EQ(source.oneShotCount(), 2u);
     EXPECT_EQ(source.playingClip(), music);
     EXPECT_NEAR(source.time(), 0.1, 1e-6);
@@ -134,7 +134,7 @@ TEST(AudioSourceTest, StopEndsTheClipAndEveryOneShot) {
     AudioSource& source = AddSource(world, Level(1.0));
     source.loop = true;
     source.Play();
-    source.PlayOneShot(Level(1.0));
+    source.PlayOnce(Level(1.0));
     world.Frame(0.25f);
     source.Stop();
     EXPECT_FALSE(source.isPlaying());
@@ -149,7 +149,7 @@ TEST(AudioSourceTest, PauseHoldsEverythingWhereItIs) {
     World world;
     AudioSource& source = AddSource(world, Level(1.0));
     source.Play();
-    source.PlayOneShot(Level(0.5));
+    source.PlayOnce(Level(0.5));
     world.Frame(0.25f);
     source.Pause();
     for (int i = 0; i < 10; ++i) world.Frame(0.25f);
@@ -174,8 +174,8 @@ TEST(AudioSourceTest, NothingToPlayIsIgnored) {
     source.clip = empty;
     source.Play();
     EXPECT_FALSE(source.isPlaying());
-    source.PlayOneShot(nullptr);
-    source.PlayOneShot(empty);
+    source.PlayOnce(nullptr);
+    source.PlayOnce(empty);
     EXPECT_EQ(source.oneShotCount(), 0u);
     EXPECT_FALSE(source.isPlaying());
     world.Frame(0.1f);
@@ -207,7 +207,7 @@ TEST(AudioSourceTest, AHeldSourceIsSilentAndCarriesOnWhereItWas) {
         AudioSource& source = AddSource(world, Level(1.0), &parent);
         source.loop = true;
         source.Play();
-        source.PlayOneShot(Level(0.5));
+        source.PlayOnce(Level(0.5));
         world.Frame(0.25f);
         auto setHeld = [&](bool held) {
             switch (hold) {

@@ -86,7 +86,7 @@ TEST(CoreDestroy, DestroyImmediateEmptiesHandlesAtOnce) {
     EXPECT_FALSE(wholeRecHandle);
     EXPECT_FALSE(partHandle);
     ASSERT_TRUE(partialHandle) << "destroying a component leaves its object";
-    EXPECT_EQ(partialHandle->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(partialHandle->Get<Recorder>(), nullptr);
     EXPECT_EQ(log, (Events{"whole.OnDisable", "whole.OnDestroy", "part.OnDisable", "part.OnDestroy"}));
     EXPECT_EQ(world.objectCount(), 1u);
     world.Frame(kFrame70);
@@ -183,7 +183,7 @@ TEST(CoreDestroy, DestroyingFromInsideHooksIsSafe) {
     EXPECT_FALSE(dHandle);
     EXPECT_FALSE(eComponent);
     ASSERT_TRUE(eHandle);
-    EXPECT_EQ(eHandle->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(eHandle->Get<Recorder>(), nullptr);
     EXPECT_EQ(Count(log, "c.OnFrame"), 1u);
     for (const char* label : {"b", "c", "d", "e"}) {
         EXPECT_EQ(Of(log, label).back(), "OnDestroy") << label << " ran a hook after it was destroyed";

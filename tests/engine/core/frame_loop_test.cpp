@@ -121,25 +121,25 @@ TEST(CoreFrameLoop, BacklogPastTheCatchUpLimitIsDropped) {
     EXPECT_LE(rec.physicsSteps, 17);
 }
 
-// Reads deltaTime from every place game code may read it.
+// Reads frameTime from every place game code may read it.
 class DeltaProbe : public engine::Component {
 public:
-    void OnPhysicsStep() override { physics.push_back(world().time().deltaTime()); }
-    void OnFrame() override { frame.push_back(world().time().deltaTime()); }
-    void OnLateFrame() override { late.push_back(world().time().deltaTime()); }
+    void OnPhysicsStep() override { physics.push_back(world().time().frameTime()); }
+    void OnFrame() override { frame.push_back(world().time().frameTime()); }
+    void OnLateFrame() override { late.push_back(world().time().frameTime()); }
     std::vector<float> physics;
     std::vector<float> frame;
     std::vector<float> late;
 };
 
-TEST(CoreFrameLoop, DeltaTimeIsTheFixedStepInPhysicsAndTheUnclampedFrameTimeElsewhere) {
+TEST(CoreFrameLoop, FrameTimeIsTheFixedStepInPhysicsAndTheUnclampedFrameTimeElsewhere) {
     engine::World world;
     auto& o = world.CreateObject("probe");
     auto& probe = o.AddComponent<DeltaProbe>();
     std::vector<float> inSimulate;
     std::vector<float> inTouch;
-    world.AddSystem(FramePhase::PhysicsSimulate, [&] { inSimulate.push_back(world.time().deltaTime()); });
-    world.AddSystem(FramePhase::Touch, [&] { inTouch.push_back(world.time().deltaTime()); });
+    world.AddSystem(FramePhase::PhysicsSimulate, [&] { inSimulate.push_back(world.time().frameTime()); });
+    world.AddSystem(FramePhase::Touch, [&] { inTouch.push_back(world.time().frameTime()); });
     world.Spawn(o);
 
     world.Frame(0.35f);
@@ -157,7 +157,7 @@ TEST(CoreFrameLoop, DeltaTimeIsTheFixedStepInPhysicsAndTheUnclampedFrameTimeElse
     EXPECT_FLOAT_EQ(probe.late[1], 0.05f);
     ASSERT_EQ(inTouch.size(), 2u);
     EXPECT_FLOAT_EQ(inTouch[0], 0.35f);
-    EXPECT_FLOAT_EQ(world.time().unscaledDeltaTime, 0.1f);
+    EXPECT_FLOAT_EQ(world.time().unscaledFrameTime, 0.1f);
 }
 
 TEST(CoreFrameLoop, ZeroTimeScaleStopsStepsAndScaledWaitsButNotUnscaledWaits) {

@@ -117,8 +117,8 @@ TEST(CoreLifecycle, DeactivatingAParentDisablesEveryRunningComponentBelowIt) {
     EXPECT_EQ(Of(log, "c"), (Events{"OnDisable"}));
     EXPECT_EQ(Of(log, "g"), (Events{"OnDisable"}));
     EXPECT_TRUE(Of(log, "off").empty()) << "a component that was not running is not disabled again";
-    EXPECT_TRUE(grandchild.activeSelf());
-    EXPECT_FALSE(grandchild.activeInHierarchy());
+    EXPECT_TRUE(grandchild.activeOwn());
+    EXPECT_FALSE(grandchild.active());
 
     log.clear();
     RunFrames(world, 3);
@@ -151,13 +151,13 @@ TEST(CoreLifecycle, SetEnabledRunsEnableAndDisableOnlyWhenTheStateChanges) {
     r.SetEnabled(false);
     r.SetEnabled(false);
     EXPECT_EQ(log, (Events{"r.OnDisable"}));
-    EXPECT_FALSE(r.isActiveAndEnabled());
+    EXPECT_FALSE(r.isRunning());
     world.Frame(kFrame70);
     EXPECT_EQ(log, (Events{"r.OnDisable"}));
 
     r.SetEnabled(true);
     r.SetEnabled(true);
-    EXPECT_TRUE(r.isActiveAndEnabled());
+    EXPECT_TRUE(r.isRunning());
     world.Frame(kFrame70);
     EXPECT_EQ(log, (Events{"r.OnDisable", "r.OnEnable", "r.OnFrame", "r.OnLateFrame"}));
 }

@@ -51,19 +51,19 @@ TEST(CoreMath, AngleIsUnsignedAndZeroForZeroVectors) {
 }
 
 TEST(CoreMath, MoveTowardsStepsByAtMostMaxAndLandsExactly) {
-    EXPECT_FLOAT_EQ(m::MoveTowards(0.0f, 10.0f, 3.0f), 3.0f);
-    EXPECT_FLOAT_EQ(m::MoveTowards(10.0f, 0.0f, 3.0f), 7.0f);
-    EXPECT_FLOAT_EQ(m::MoveTowards(0.0f, 10.0f, 20.0f), 10.0f);
-    EXPECT_FLOAT_EQ(m::MoveTowards(9.5f, 10.0f, 0.5f), 10.0f);
+    EXPECT_FLOAT_EQ(m::StepTowards(0.0f, 10.0f, 3.0f), 3.0f);
+    EXPECT_FLOAT_EQ(m::StepTowards(10.0f, 0.0f, 3.0f), 7.0f);
+    EXPECT_FLOAT_EQ(m::StepTowards(0.0f, 10.0f, 20.0f), 10.0f);
+    EXPECT_FLOAT_EQ(m::StepTowards(9.5f, 10.0f, 0.5f), 10.0f);
 
-    const glm::vec3 step = m::MoveTowards(glm::vec3(0.0f), glm::vec3(10, 0, 0), 4.0f);
+    const glm::vec3 step = m::StepTowards(glm::vec3(0.0f), glm::vec3(10, 0, 0), 4.0f);
     EXPECT_FLOAT_EQ(step.x, 4.0f);
     EXPECT_FLOAT_EQ(step.y, 0.0f);
-    const glm::vec3 diagonal = m::MoveTowards(glm::vec3(1, 1, 1), glm::vec3(4, 5, 1), 2.5f);
+    const glm::vec3 diagonal = m::StepTowards(glm::vec3(1, 1, 1), glm::vec3(4, 5, 1), 2.5f);
     EXPECT_NEAR(glm::length(diagonal - glm::vec3(1, 1, 1)), 2.5f, 1e-5f);
     EXPECT_NEAR(diagonal.x, 2.5f, 1e-5f);
     EXPECT_NEAR(diagonal.y, 3.0f, 1e-5f);
-    const glm::vec3 landed = m::MoveTowards(glm::vec3(1, 1, 1), glm::vec3(4, 5, 1), 5.0f);
+    const glm::vec3 landed = m::StepTowards(glm::vec3(1, 1, 1), glm::vec3(4, 5, 1), 5.0f);
     EXPECT_EQ(landed, glm::vec3(4, 5, 1));
 }
 
@@ -74,15 +74,15 @@ struct WaveCase {
     float pingPong;
 };
 
-class CoreRepeatPingPong : public ::testing::TestWithParam<WaveCase> {};
+class CoreRepeatBounce : public ::testing::TestWithParam<WaveCase> {};
 
-TEST_P(CoreRepeatPingPong, EdgeValues) {
+TEST_P(CoreRepeatBounce, EdgeValues) {
     const WaveCase& c = GetParam();
     EXPECT_NEAR(m::Repeat(c.t, c.length), c.repeat, 1e-5f) << "Repeat(" << c.t << ", " << c.length << ")";
-    EXPECT_NEAR(m::PingPong(c.t, c.length), c.pingPong, 1e-5f) << "PingPong(" << c.t << ", " << c.length << ")";
+    EXPECT_NEAR(m::Bounce(c.t, c.length), c.pingPong, 1e-5f) << "Bounce(" << c.t << ", " << c.length << ")";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CoreRepeatPingPong,
+INSTANTIATE_TEST_SUITE_P(Table, CoreRepeatBounce,
                          ::testing::Values(WaveCase{0.0f, 3.0f, 0.0f, 0.0f}, WaveCase{3.0f, 3.0f, 0.0f, 3.0f},
                                            WaveCase{4.0f, 3.0f, 1.0f, 2.0f}, WaveCase{6.0f, 3.0f, 0.0f, 0.0f},
                                            WaveCase{7.5f, 3.0f, 1.5f, 1.5f}, WaveCase{-1.0f, 3.0f, 2.0f, 1.0f},

@@ -70,8 +70,8 @@ TEST_P(CoreClone, PlacesTheRootAtTheGivenWorldPoseAndSpawnsTheTree) {
     ASSERT_NE(lid, nullptr);
     ExpectNear(lid->position(), position + rotation * glm::vec3(0.0f, scale, 0.0f));
     EXPECT_TRUE(crate.spawned());
-    EXPECT_TRUE(crate.GetComponent<Crate>()->created);
-    EXPECT_TRUE(lid->sceneObject().GetComponent<Crate>()->isActiveAndEnabled());
+    EXPECT_TRUE(crate.Get<Crate>()->created);
+    EXPECT_TRUE(lid->sceneObject().Get<Crate>()->isRunning());
     EXPECT_EQ(crate.prefab(), prefab);
 }
 
@@ -88,7 +88,7 @@ TEST(CoreCloneLive, CloningALiveObjectRunsItsPrefabAgain) {
     SceneObject& first = world.Clone(prefab, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     world.Frame(1.0f / 70);
     // Change the live copy every way the prefab set it up.
-    first.GetComponent<Crate>()->hp = 9;
+    first.Get<Crate>()->hp = 9;
     first.SetName("Battered");
     first.transform().Find("Lid")->sceneObject().SetName("Gone");
     world.CreateObject("Sticker", &first);
@@ -98,15 +98,15 @@ TEST(CoreCloneLive, CloningALiveObjectRunsItsPrefabAgain) {
     EXPECT_NE(&second, &first);
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(second.name(), "Crate");
-    EXPECT_EQ(second.GetComponent<Crate>()->hp, 3);
+    EXPECT_EQ(second.Get<Crate>()->hp, 3);
     ASSERT_EQ(second.transform().childCount(), 1u);
     Transform* lid = second.transform().Find("Lid");
     ASSERT_NE(lid, nullptr);
-    EXPECT_EQ(lid->sceneObject().GetComponent<Crate>()->hp, 1);
+    EXPECT_EQ(lid->sceneObject().Get<Crate>()->hp, 1);
     ExpectNear(second.transform().position(), {4.0f, 0.0f, 0.0f});
     EXPECT_TRUE(second.spawned());
     EXPECT_EQ(second.prefab(), prefab);
-    EXPECT_EQ(first.GetComponent<Crate>()->hp, 9) << "the original is left as it was";
+    EXPECT_EQ(first.Get<Crate>()->hp, 9) << "the original is left as it was";
 }
 
 }  // namespace

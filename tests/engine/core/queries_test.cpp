@@ -58,21 +58,21 @@ TEST(CoreQueries, GetComponentInParentTakesTheNearestOnTheChain) {
     world.Spawn(loner);
     grand.AddComponent<Marker>(1);
 
-    ASSERT_NE(child.GetComponentInParent<Marker>(), nullptr);
-    EXPECT_EQ(child.GetComponentInParent<Marker>()->id, 1);
-    EXPECT_EQ(loner.GetComponentInParent<Marker>(), nullptr);
+    ASSERT_NE(child.GetInParent<Marker>(), nullptr);
+    EXPECT_EQ(child.GetInParent<Marker>()->id, 1);
+    EXPECT_EQ(loner.GetInParent<Marker>(), nullptr);
 
     parent.AddComponent<Marker>(2);
-    EXPECT_EQ(child.GetComponentInParent<Marker>()->id, 2);
+    EXPECT_EQ(child.GetInParent<Marker>()->id, 2);
 
     auto& own = child.AddComponent<Marker>(3);
-    EXPECT_EQ(child.GetComponentInParent<Marker>()->id, 3) << "the object itself comes first";
-    EXPECT_EQ(own.GetComponentInParent<Marker>()->id, 3);
+    EXPECT_EQ(child.GetInParent<Marker>()->id, 3) << "the object itself comes first";
+    EXPECT_EQ(own.GetInParent<Marker>()->id, 3);
 
     // Inactive objects on the way are passed over unless asked for.
     parent.SetActive(false);
-    EXPECT_EQ(child.GetComponentInParent<Marker>()->id, 1);
-    EXPECT_EQ(child.GetComponentInParent<Marker>(true)->id, 3);
+    EXPECT_EQ(child.GetInParent<Marker>()->id, 1);
+    EXPECT_EQ(child.GetInParent<Marker>(true)->id, 3);
 }
 
 TEST(CoreQueries, GetComponentsInChildrenSkipsInactiveBranchesUnlessAsked) {
@@ -92,14 +92,14 @@ TEST(CoreQueries, GetComponentsInChildrenSkipsInactiveBranchesUnlessAsked) {
     b.SetActive(false);
     world.Spawn(root);
 
-    EXPECT_EQ(Ids(root.GetComponentsInChildren<Marker>()), (std::vector<int>{1, 2, 3, 6}));
-    EXPECT_EQ(Ids(root.GetComponentsInChildren<Marker>(true)), (std::vector<int>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(Ids(rootMarker.GetComponentsInChildren<Marker>()), (std::vector<int>{1, 2, 3, 6}));
-    EXPECT_TRUE(b.GetComponentsInChildren<Marker>().empty());
-    EXPECT_EQ(Ids(b.GetComponentsInChildren<Marker>(true)), (std::vector<int>{4, 5}));
-    EXPECT_EQ(b.GetComponentInChildren<Marker>(), nullptr);
-    ASSERT_NE(b.GetComponentInChildren<Marker>(true), nullptr);
-    EXPECT_EQ(b.GetComponentInChildren<Marker>(true)->id, 4);
+    EXPECT_EQ(Ids(root.GetInChildren<Marker>()), (std::vector<int>{1, 2, 3, 6}));
+    EXPECT_EQ(Ids(root.GetInChildren<Marker>(true)), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Ids(rootMarker.GetInChildren<Marker>()), (std::vector<int>{1, 2, 3, 6}));
+    EXPECT_TRUE(b.GetInChildren<Marker>().empty());
+    EXPECT_EQ(Ids(b.GetInChildren<Marker>(true)), (std::vector<int>{4, 5}));
+    EXPECT_EQ(b.FindInChildren<Marker>(), nullptr);
+    ASSERT_NE(b.FindInChildren<Marker>(true), nullptr);
+    EXPECT_EQ(b.FindInChildren<Marker>(true)->id, 4);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST(CoreTransform, WorldPoseComposesThroughMovedTurnedScaledParents) {
     grandchild.transform().SetRotation(Yaw(30));
     ExpectNear(grandchild.transform().position(), {-4, 0.5f, 7});
     ExpectSameRotation(grandchild.transform().rotation(), Yaw(30));
-    ExpectNear(parent.transform().InverseTransformPoint(parent.transform().TransformPoint({3, -1, 2})), {3, -1, 2});
+    ExpectNear(parent.transform().WorldToLocal(parent.transform().LocalToWorld({3, -1, 2})), {3, -1, 2});
 }
 
 struct ReparentCase {
@@ -128,10 +128,10 @@ TEST_P(CoreEuler, AnglesSetAreAnglesRead) {
     parent.transform().SetLocalRotation(Yaw(30));
     auto& o = world.CreateObject("o", &parent);
 
-    o.transform().SetEulerAngles(degrees);
-    const glm::vec3 inWorld = o.transform().eulerAngles();
-    o.transform().SetLocalEulerAngles(degrees);
-    const glm::vec3 local = o.transform().localEulerAngles();
+    o.transform().SetAngles(degrees);
+    const glm::vec3 inWorld = o.transform().angles();
+    o.transform().SetLocalAngles(degrees);
+    const glm::vec3 local = o.transform().localAngles();
 
     for (int axis = 0; axis < 3; ++axis) {
         EXPECT_NEAR(engine::math::DeltaAngle(inWorld[axis], degrees[axis]), 0.0f, 1e-2f) << "world axis " << axis;
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CoreEuler,
                                            glm::vec3(350, 200, 15), glm::vec3(45, 0, 270), glm::vec3(-30, -60, -10),
                                            glm::vec3(80, 300, 120)));
 
-TEST(CoreTransform, EulerAnglesApplyRollThenPitchThenYaw) {
+TEST(CoreTransform, AnglesApplyRollThenPitchThenYaw) {
     // Yaw turns +z towards +x; positive pitch tips the nose down.
     ExpectNear(engine::QuatFromEuler({0, 90, 0}) * glm::vec3(0, 0, 1), {1, 0, 0});
     ExpectNear(engine::QuatFromEuler({90, 0, 0}) * glm::vec3(0, 0, 1), {0, -1, 0});

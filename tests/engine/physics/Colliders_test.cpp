@@ -17,7 +17,7 @@ namespace {
 using engine::Bounds;
 using engine::Collider;
 using engine::Physics;
-using engine::Rigidbody;
+using engine::Body;
 using engine::SceneObject;
 using engine::Shape;
 using engine::World;
@@ -40,7 +40,7 @@ TEST(ColliderShapes, BoundsFollowTheObjectsPositionRotationAndScale) {
     World world;
     auto& parent = world.CreateObject("Parent");
     parent.transform().SetPosition({10, 0, 0});
-    parent.transform().SetEulerAngles({0, 90, 0});
+    parent.transform().SetAngles({0, 90, 0});
     parent.transform().SetLocalScale({2, 1, 1});
     auto& child = world.CreateObject("Child", &parent);
     auto& box = child.AddComponent<engine::BoxCollider>(glm::vec3(1), glm::vec3(0.5f, 0, 0));
@@ -65,12 +65,12 @@ TEST(ColliderShapes, BoundsFollowTheObjectsPositionRotationAndScale) {
     EXPECT_EQ(capsule.worldShape().a, capsule.worldShape().b);
 }
 
-TEST(ColliderShapes, TheAttachedRigidbodyIsTheNearestRunningOneUpTheChain) {
+TEST(ColliderShapes, TheAttachedBodyIsTheNearestRunningOneUpTheChain) {
     World world;
     auto& root = world.CreateObject("Root");
-    auto& rootBody = root.AddComponent<Rigidbody>();
+    auto& rootBody = root.AddComponent<Body>();
     auto& middle = world.CreateObject("Middle", &root);
-    auto& middleBody = middle.AddComponent<Rigidbody>();
+    auto& middleBody = middle.AddComponent<Body>();
     auto& leaf = world.CreateObject("Leaf", &middle);
     auto& collider = leaf.AddComponent<engine::SphereCollider>();
     auto& loose = world.CreateObject("Loose");
@@ -78,10 +78,10 @@ TEST(ColliderShapes, TheAttachedRigidbodyIsTheNearestRunningOneUpTheChain) {
     world.Spawn(root);
     world.Spawn(loose);
 
-    EXPECT_EQ(collider.attachedRigidbody(), &middleBody);
+    EXPECT_EQ(collider.attachedBody(), &middleBody);
     middleBody.SetEnabled(false);
-    EXPECT_EQ(collider.attachedRigidbody(), &rootBody);
-    EXPECT_EQ(alone.attachedRigidbody(), nullptr);
+    EXPECT_EQ(collider.attachedBody(), &rootBody);
+    EXPECT_EQ(alone.attachedBody(), nullptr);
 }
 
 struct OverlapCase {
@@ -268,13 +268,13 @@ INSTANTIATE_TEST_SUITE_P(
         RebuildCase{"StaticDestroyed", [](World& w, SceneObject& c, SceneObject&) { w.Destroy(c); }, false},
         RebuildCase{"StaticResized",
                     [](World&, SceneObject& c, SceneObject&) {
-                        c.GetComponent<engine::BoxCollider>()->SetSize({1, 1, 1});
+                        c.Get<engine::BoxCollider>()->SetSize({1, 1, 1});
                     },
                     true},
         RebuildCase{"StaticTurned",
-                    [](World&, SceneObject& c, SceneObject&) { c.transform().SetEulerAngles({0, 30, 0}); }, true},
+                    [](World&, SceneObject& c, SceneObject&) { c.transform().SetAngles({0, 30, 0}); }, true},
         RebuildCase{"StaticGivenABody",
-                    [](World&, SceneObject& c, SceneObject&) { c.AddComponent<Rigidbody>().isKinematic = true; },
+                    [](World&, SceneObject& c, SceneObject&) { c.AddComponent<Body>().kinematic = true; },
                     false}),
     [](const ::testing::TestParamInfo<RebuildCase>& p) { return std::string(p.param.name); });
 
@@ -306,8 +306,8 @@ TEST(PhysicsQueries, LayersOutsideTheMatrixAreRefusedAndLogged) {
     World world;
     Physics& physics = Physics::Of(world);
     engine::Log::Clear();
-    physics.IgnoreLayerCollision(3, 32);
-    physics.IgnoreLayerCollision(-1, 3);
+    physics.IgnoreLayerPair(3, 32);
+    physics.IgnoreLayerPair(-1, 3);
     EXPECT_EQ(engine::Log::Entries().size(), 2u);
     EXPECT_EQ(engine::Log::Entries().front().level, engine::LogLevel::Error);
     for (int layer = 0; layer < Physics::kLayerCount; ++layer) EXPECT_FALSE(physics.GetIgnoreLayerCollision(3, layer));

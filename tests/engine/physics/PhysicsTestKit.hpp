@@ -12,7 +12,7 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
-#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/Body.hpp"
 
 namespace physics_test {
 
@@ -58,7 +58,7 @@ class Pusher : public engine::Component {
 public:
     explicit Pusher(glm::vec3 v) : velocity(v) {}
     void OnPhysicsStep() override {
-        if (auto* body = GetComponent<engine::Rigidbody>()) body->velocity = velocity;
+        if (auto* body = Get<engine::Body>()) body->velocity = velocity;
     }
     glm::vec3 velocity;
 };
@@ -83,20 +83,20 @@ inline engine::SceneObject& AddBox(engine::World& world, const std::string& name
     return o;
 }
 
-// A sphere with a Rigidbody.
+// A sphere with a Body.
 inline engine::SceneObject& AddBall(engine::World& world, const std::string& name, glm::vec3 position, float radius,
                                     bool kinematic, bool trigger, Log* log = nullptr) {
     auto& o = world.CreateObject(name);
     o.transform().SetPosition(position);
-    auto& body = o.AddComponent<engine::Rigidbody>();
-    body.isKinematic = kinematic;
+    auto& body = o.AddComponent<engine::Body>();
+    body.kinematic = kinematic;
     auto& sphere = o.AddComponent<engine::SphereCollider>(radius);
     sphere.isTrigger = trigger;
     if (log) o.AddComponent<TriggerRecorder>(*log, name);
     return o;
 }
 
-inline engine::Rigidbody& BodyOf(engine::SceneObject& o) { return *o.GetComponent<engine::Rigidbody>(); }
-inline engine::Collider& ColliderOf(engine::SceneObject& o) { return *o.GetComponent<engine::Collider>(); }
+inline engine::Body& BodyOf(engine::SceneObject& o) { return *o.Get<engine::Body>(); }
+inline engine::Collider& ColliderOf(engine::SceneObject& o) { return *o.Get<engine::Collider>(); }
 
 }  // namespace physics_test

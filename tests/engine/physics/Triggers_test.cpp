@@ -219,13 +219,13 @@ TEST_P(TriggerLayers, TheMatrixDecidesWhetherLayersPair) {
     ball.SetLayer(9);
     Spawned(world, ball);
     Physics& physics = Physics::Of(world);
-    physics.IgnoreLayerCollision(c.ignoreA, c.ignoreB);
+    physics.IgnoreLayerPair(c.ignoreA, c.ignoreB);
     EXPECT_TRUE(physics.GetIgnoreLayerCollision(c.ignoreB, c.ignoreA));
 
     EXPECT_EQ(StepLog(world, log).size(), c.pairs ? 2u : 0u);
 
     // Allowed again at run time: the pair is made at the next step.
-    physics.IgnoreLayerCollision(c.ignoreA, c.ignoreB, false);
+    physics.IgnoreLayerPair(c.ignoreA, c.ignoreB, false);
     EXPECT_FALSE(physics.GetIgnoreLayerCollision(c.ignoreA, c.ignoreB));
     EXPECT_EQ(StepLog(world, log).size(), 2u);
 }
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TriggerLayers,
                                            LayerCase{"OtherLayersIgnored", 8, 10, true}),
                          [](const ::testing::TestParamInfo<LayerCase>& p) { return std::string(p.param.name); });
 
-TEST(TriggerEvents, ReachTheObjectHoldingTheRigidbodyButNotOtherParents) {
+TEST(TriggerEvents, ReachTheObjectHoldingTheBodyButNotOtherParents) {
     World world;
     Log log;
     auto& field = world.CreateObject("Field");
@@ -244,7 +244,7 @@ TEST(TriggerEvents, ReachTheObjectHoldingTheRigidbodyButNotOtherParents) {
     Spawned(world, field);
 
     auto& player = world.CreateObject("Player");
-    player.AddComponent<engine::Rigidbody>().isKinematic = true;
+    player.AddComponent<engine::Body>().kinematic = true;
     player.AddComponent<TriggerRecorder>(log, "Player");
     auto& hand = world.CreateObject("Hand", &player);
     hand.AddComponent<engine::SphereCollider>(0.25f).isTrigger = true;
@@ -252,7 +252,7 @@ TEST(TriggerEvents, ReachTheObjectHoldingTheRigidbodyButNotOtherParents) {
     Spawned(world, player);
 
     EXPECT_EQ(StepLog(world, log), (Log{"Enter:Cell/Hand", "Enter:Hand/Cell", "Enter:Player/Cell"}));
-    EXPECT_EQ(hand.GetComponent<Collider>()->attachedRigidbody(), player.GetComponent<engine::Rigidbody>());
+    EXPECT_EQ(hand.Get<Collider>()->attachedBody(), player.Get<engine::Body>());
 }
 
 TEST(TriggerEvents, ABodyDestroyedDuringDispatchGetsNoMoreCallbacksThroughItsColliders) {
@@ -261,14 +261,14 @@ TEST(TriggerEvents, ABodyDestroyedDuringDispatchGetsNoMoreCallbacksThroughItsCol
     auto& first = Spawned(world, AddBox(world, "Cell0", {-0.2f, 0, 0}, {0.5f, 0.5f, 0.5f}, true, &log));
     Spawned(world, AddBox(world, "Cell1", {0.2f, 0, 0}, {0.5f, 0.5f, 0.5f}, true, &log));
     auto& player = world.CreateObject("Player");
-    player.AddComponent<engine::Rigidbody>().isKinematic = true;
+    player.AddComponent<engine::Body>().kinematic = true;
     player.AddComponent<TriggerRecorder>(log, "Player");
     auto& hand = world.CreateObject("Hand", &player);
     hand.AddComponent<engine::SphereCollider>(0.25f).isTrigger = true;
     hand.AddComponent<TriggerRecorder>(log, "Hand");
     Spawned(world, player);
-    first.GetComponent<TriggerRecorder>()->action = [&](const std::string&, Collider&) {
-        if (auto* body = player.GetComponent<engine::Rigidbody>()) world.DestroyImmediate(*body);
+    first.Get<TriggerRecorder>()->action = [&](const std::string&, Collider&) {
+        if (auto* body = player.Get<engine::Body>()) world.DestroyImmediate(*body);
     };
 
     EXPECT_EQ(StepLog(world, log), (Log{"Enter:Cell0/Hand", "Enter:Hand/Cell0", "Enter:Cell1/Hand", "Enter:Hand/Cell1"}));
@@ -307,7 +307,7 @@ TEST_P(TriggerDispatch, CallbacksMayChangeTheSceneWhileOthersArePending) {
     for (int i = 0; i < 3; ++i)
         Spawned(world, AddBox(world, "Cell" + std::to_string(i), {static_cast<float>(i - 1) * 0.5f, 0, 0}, {0.3f, 0.3f, 0.3f}, true, &log));
     int calls = 0;
-    vacuum.GetComponent<TriggerRecorder>()->action = [&](const std::string& kind, Collider& other) {
+    vacuum.Get<TriggerRecorder>()->action = [&](const std::string& kind, Collider& other) {
         if (kind == "Enter") c.onVacuumEnter(world, ColliderOf(vacuum), other, calls);
     };
 

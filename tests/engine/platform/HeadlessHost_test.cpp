@@ -12,7 +12,7 @@ namespace {
 struct Wanderer : engine::Component {
     void OnFrame() override {
         glm::vec3 p = transform().position();
-        p.x += world().random().Range(-1.0f, 1.0f) * world().time().deltaTime();
+        p.x += world().random().Range(-1.0f, 1.0f) * world().time().frameTime();
         p.z += static_cast<float>(world().random().Range(0, 3));
         transform().SetPosition(p);
     }

@@ -30,19 +30,19 @@ TEST(CameraTest, ViewportConversionRoundTripsInBothProjections) {
     engine::Screen::Of(t.world).height = 2000;
     auto& cam = AddCamera(t.world, "MainCamera");
     cam.transform().SetPosition({1.0f, 10.0f, -5.0f});
-    cam.transform().SetEulerAngles({45.0f, 30.0f, 0.0f});
+    cam.transform().SetAngles({45.0f, 30.0f, 0.0f});
     for (bool ortho : {false, true}) {
         SCOPED_TRACE(ortho ? "orthographic" : "perspective");
         cam.orthographic = ortho;
         cam.orthographicSize = 6.0f;
         for (glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(3, 1, 4), glm::vec3(-2, 0, 9)}) {
-            glm::vec3 v = cam.WorldToViewportPoint(p);
-            glm::vec3 back = cam.ViewportToWorldPoint(v);
+            glm::vec3 v = cam.WorldToViewport(p);
+            glm::vec3 back = cam.ViewportToWorld(v);
             EXPECT_NEAR(glm::distance(back, p), 0.0f, 1e-4f);
-            glm::vec3 s = cam.WorldToScreenPoint(p);
+            glm::vec3 s = cam.WorldToScreen(p);
             EXPECT_NEAR(s.x, v.x * 1000.0f, 1e-2f);
             EXPECT_NEAR(s.y, v.y * 2000.0f, 1e-2f);
-            EXPECT_NEAR(glm::distance(cam.ScreenToWorldPoint(s), p), 0.0f, 1e-3f);
+            EXPECT_NEAR(glm::distance(cam.ScreenToWorld(s), p), 0.0f, 1e-3f);
         }
     }
 }
@@ -55,10 +55,10 @@ TEST(CameraTest, OrthographicSizeIsHalfTheViewHeight) {
     cam.orthographic = true;
     cam.orthographicSize = 4.0f;
     // Looking along +z from the origin: the top edge is 4 units up, the right edge 2 across.
-    EXPECT_NEAR(cam.WorldToViewportPoint({0, 4, 10}).y, 1.0f, 1e-6f);
-    EXPECT_NEAR(cam.WorldToViewportPoint({2, 0, 10}).x, 1.0f, 1e-6f);
-    EXPECT_NEAR(cam.WorldToViewportPoint({0, 0, 10}).z, 10.0f, 1e-6f);
-    EXPECT_NEAR(cam.WorldToViewportPoint({-2, -4, 3}).x, 0.0f, 1e-6f);
+    EXPECT_NEAR(cam.WorldToViewport({0, 4, 10}).y, 1.0f, 1e-6f);
+    EXPECT_NEAR(cam.WorldToViewport({2, 0, 10}).x, 1.0f, 1e-6f);
+    EXPECT_NEAR(cam.WorldToViewport({0, 0, 10}).z, 10.0f, 1e-6f);
+    EXPECT_NEAR(cam.WorldToViewport({-2, -4, 3}).x, 0.0f, 1e-6f);
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ ParticleSystem& AddSystem(engine::World& world, const char* name, engine::SceneO
                           float speed = 0.0f) {
     engine::SceneObject& o = world.CreateObject(name, parent);
     auto& ps = o.AddComponent<ParticleSystem>();
-    ps.rateOverTime = 0.0f;
-    ps.startLifetime = 100.0f;
+    ps.emitRate = 0.0f;
+    ps.lifetime = 100.0f;
     ps.startSpeed = speed;
     ps.shape = ParticleShape::Cone;
     ps.shapeRadius = 0.0f;
@@ -72,7 +72,7 @@ TEST(ParticleSystemTest, RateEmitsItsCountWhateverTheFrameLength) {
         SCOPED_TRACE(testing::Message() << c.rate << "/s at frames of " << c.frameTime << " s");
         testkit::TestWorld t(1, c.frameTime);
         auto& ps = AddSystem(t.world, "Stream");
-        ps.rateOverTime = c.rate;
+        ps.emitRate = c.rate;
         t.world.Spawn(ps.sceneObject());
         t.Seconds(2.0);
         EXPECT_EQ(ps.particleCount(), static_cast<int>(c.rate * 2.0f));
@@ -82,7 +82,7 @@ TEST(ParticleSystemTest, RateEmitsItsCountWhateverTheFrameLength) {
 TEST(ParticleSystemTest, RateBirthsAreSpreadThroughALongFrame) {
     testkit::TestWorld t(1, 1.0f / 8.0f);
     auto& ps = AddSystem(t.world, "Stream", nullptr, 4.0f);
-    ps.rateOverTime = 40.0f;
+    ps.emitRate = 40.0f;
     t.world.Spawn(ps.sceneObject());
     t.Frames(1);
     // Five births, one every 1/40 s; each has moved for what was left of the frame after it.
@@ -97,14 +97,14 @@ TEST(ParticleSystemTest, RateBirthsAreSpreadThroughALongFrame) {
 TEST(ParticleSystemTest, ParticlesEndWhenTheirLifetimeRunsOut) {
     testkit::TestWorld t(1, kDt);
     auto& ps = AddSystem(t.world, "Sparks");
-    ps.startLifetime = 0.5f;
+    ps.lifetime = 0.5f;
     t.world.Spawn(ps.sceneObject());
     ps.Emit(10);
     t.Frames(8);
     ASSERT_EQ(ps.particleCount(), 10);
     for (const Particle& p : Live(ps)) {
         EXPECT_FLOAT_EQ(p.remainingLifetime, 0.375f);
-        EXPECT_FLOAT_EQ(p.startLifetime, 0.5f);
+        EXPECT_FLOAT_EQ(p.lifetime, 0.5f);
     }
     t.Frames(23);  // 31/64 s
     EXPECT_EQ(ps.particleCount(), 10);
@@ -117,8 +117,8 @@ TEST(ParticleSystemTest, StopEndsEmissionAndLetsParticlesLiveClearRemovesThemAnd
     auto& stopped = AddSystem(t.world, "Stopped");
     auto& cleared = AddSystem(t.world, "Cleared");
     for (ParticleSystem* ps : {&stopped, &cleared}) {
-        ps->rateOverTime = 64.0f;
-        ps->startLifetime = 0.5f;
+        ps->emitRate = 64.0f;
+        ps->lifetime = 0.5f;
         t.world.Spawn(ps->sceneObject());
     }
     t.Frames(16);
@@ -181,10 +181,10 @@ TEST(ParticleSystemTest, ChildSystemsPlayStopAndClearWithTheParentWhenAsked) {
 TEST(ParticleSystemTest, GameCodeMovesAndKillsParticlesThroughGetAndSet) {
     testkit::TestWorld t(1, kDt);
     auto& ps = AddSystem(t.world, "Dust");
-    ps.maxParticles = 8;
+    ps.particleLimit = 8;
     t.world.Spawn(ps.sceneObject());
     ps.Emit(20);
-    ASSERT_EQ(ps.particleCount(), 8) << "emission past maxParticles is dropped";
+    ASSERT_EQ(ps.particleCount(), 8) << "emission past particleLimit is dropped";
 
     std::vector<Particle> buffer;
     ASSERT_EQ(ps.GetParticles(buffer), 8);
@@ -216,8 +216,8 @@ std::vector<Particle> RunSphere(std::uint64_t seed) {
     testkit::TestWorld t(seed, kDt);
     auto& ps = AddSystem(t.world, "Burst");
     ps.shape = ParticleShape::Sphere;
-    ps.rateOverTime = 100.0f;
-    ps.startLifetime = {1.0f, 2.0f};
+    ps.emitRate = 100.0f;
+    ps.lifetime = {1.0f, 2.0f};
     ps.startSpeed = {1.0f, 3.0f};
     ps.startSize = {0.5f, 1.0f};
     ps.gravityModifier = 0.5f;
@@ -322,7 +322,7 @@ TEST(ParticleSystemTest, WorldSpaceParticlesStayBehindLocalOnesFollowTheEmitter)
         t.world.Spawn(ps->sceneObject());
         ps->Emit(1);
         ps->sceneObject().transform().SetPosition({5.0f, 0.0f, 2.0f});
-        ps->sceneObject().transform().SetEulerAngles({0.0f, 90.0f, 0.0f});
+        ps->sceneObject().transform().SetAngles({0.0f, 90.0f, 0.0f});
     }
     t.Frames(1);
     auto worldPosition = [](const ParticleSystem& ps) {
@@ -345,7 +345,7 @@ TEST(ParticleSystemTest, GravityModifierScalesTheWorldsPullInEitherSpace) {
         ps.simulationSpace = c.space;
         ps.gravityModifier = c.modifier;
         // Tipped on its side, so a local-space fall runs along the emitter's own axes.
-        ps.sceneObject().transform().SetEulerAngles({0.0f, 0.0f, 90.0f});
+        ps.sceneObject().transform().SetAngles({0.0f, 0.0f, 90.0f});
         t.world.Spawn(ps.sceneObject());
         ps.Emit(1);
         t.Frames(32);
@@ -360,8 +360,8 @@ TEST(ParticleSystemTest, ASystemThatDoesNotLoopStopsAfterItsCycleAndLastParticle
     auto& ps = AddSystem(t.world, "Once");
     ps.looping = false;
     ps.duration = 0.5f;
-    ps.rateOverTime = 64.0f;
-    ps.startLifetime = 0.25f;
+    ps.emitRate = 64.0f;
+    ps.lifetime = 0.25f;
     t.world.Spawn(ps.sceneObject());
     t.Frames(32);
     EXPECT_FALSE(ps.isEmitting());
@@ -381,7 +381,7 @@ TEST(ParticleSystemTest, PausedTimeFreezesAllButUnscaledSystems) {
     auto& unscaled = AddSystem(t.world, "Unscaled");
     unscaled.useUnscaledTime = true;
     for (ParticleSystem* ps : {&scaled, &unscaled}) {
-        ps->rateOverTime = 64.0f;
+        ps->emitRate = 64.0f;
         t.world.Spawn(ps->sceneObject());
     }
     t.world.time().timeScale = 0.0f;

@@ -22,7 +22,7 @@ struct Field {
         engine::SceneObject& o = world.CreateObject("FieldCamera");
         o.transform().SetPosition(
             {static_cast<float>(width) * cell * 0.5f, 10.0f, static_cast<float>(height) * cell * 0.5f});
-        o.transform().SetEulerAngles({90.0f, 0.0f, 0.0f});
+        o.transform().SetAngles({90.0f, 0.0f, 0.0f});
         camera = &o.AddComponent<engine::Camera>();
         camera->orthographic = true;
         camera->orthographicSize = static_cast<float>(height) * cell * 0.5f;

@@ -110,7 +110,7 @@ TEST(RopeCollider, GridRebuildsOnlyWhenAColliderMovesOrChanges) {
          16, true},
         {"cell turned",
          [](World&, Field& f) {
-             f.cells[3]->transform().SetLocalEulerAngles({0, 30, 0});
+             f.cells[3]->transform().SetLocalAngles({0, 30, 0});
          },
          16, true},
         {"cell scaled",

@@ -28,7 +28,7 @@ TEST(RopePathSmoother, SectionsAreInTheHoseObjectsLocalSpace) {
     h.updater->SetEnabled(false);  // exactly straight, as built
     // The hose object moved, turned and scaled through its parent: lengths stay in world units.
     h.rig->transform().SetPosition({5, 0, 3});
-    h.rig->transform().SetEulerAngles({0, 90, 0});
+    h.rig->transform().SetAngles({0, 90, 0});
     h.rig->transform().SetLocalScale(glm::vec3(2.0f));
     const Transform& local = h.object->transform();
 
@@ -40,9 +40,9 @@ TEST(RopePathSmoother, SectionsAreInTheHoseObjectsLocalSpace) {
     for (const Case c : {Case{0.0f, {0, 1, 0}}, Case{0.3f, {3, 1, 0}}, Case{0.75f, {7.5f, 1, 0}},
                          Case{1.0f, {10, 1, 0}}, Case{-2.0f, {0, 1, 0}}, Case{4.0f, {10, 1, 0}}}) {
         const RopeSection s = h.smoother->GetSectionAt(c.mu);
-        ExpectNear(s.position, local.InverseTransformPoint(c.world), 1e-3f, "position");
+        ExpectNear(s.position, local.WorldToLocal(c.world), 1e-3f, "position");
         ExpectNear(s.tangent, local.InverseTransformDirection({1, 0, 0}), 1e-3f, "tangent");
-        ExpectNear(local.TransformPoint(s.position), c.world, 2e-3f, "back in world space");
+        ExpectNear(local.LocalToWorld(s.position), c.world, 2e-3f, "back in world space");
         ExpectOrthonormal(s);
     }
 }

@@ -69,7 +69,7 @@ TEST(ButtonTest, OnlyAWholePressOnAPressableButtonClicks) {
         {"tap beside it", none, tap(kOffButton), 0},
         {"button not interactable", [](Scene& s) { s.button.interactable = false; }, tap(kOnButton), 0},
         {"window group not interactable", [](Scene& s) { s.group.interactable = false; }, tap(kOnButton), 0},
-        {"window lets touches through", [](Scene& s) { s.group.blocksRaycasts = false; }, tap(kOnButton), 0},
+        {"window lets touches through", [](Scene& s) { s.group.blocksTouches = false; }, tap(kOnButton), 0},
         {"button component disabled", [](Scene& s) { s.button.SetEnabled(false); }, tap(kOnButton), 0},
         {"down on it, up beside it", none, [](testkit::TestWorld& t) { t.Drag(0, kOnButton, kOffButton, 3); }, 0},
         {"down beside it, up on it", none, [](testkit::TestWorld& t) { t.Drag(0, kOffButton, kOnButton, 3); }, 0},

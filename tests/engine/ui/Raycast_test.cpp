@@ -54,17 +54,17 @@ TEST(UiRaycastTest, HiddenOrNonBlockingElementsDoNotBlock) {
     };
     const Case cases[] = {
         {"as built", [](Scene&) {}, true},
-        {"group lets touches through", [](Scene& s) { s.group.blocksRaycasts = false; }, false},
+        {"group lets touches through", [](Scene& s) { s.group.blocksTouches = false; }, false},
         {"group see-through but still blocking", [](Scene& s) { s.group.alpha = 0.0f; }, true},
-        {"group disabled", [](Scene& s) { s.group.blocksRaycasts = false; s.group.SetEnabled(false); }, true},
+        {"group disabled", [](Scene& s) { s.group.blocksTouches = false; s.group.SetEnabled(false); }, true},
         {"panel inactive", [](Scene& s) { s.panel.SetActive(false); }, false},
         {"box inactive", [](Scene& s) { s.box.sceneObject().SetActive(false); }, false},
-        {"image not a raycast target", [](Scene& s) { s.box.raycastTarget = false; }, false},
+        {"image not a raycast target", [](Scene& s) { s.box.touchable = false; }, false},
         {"image disabled", [](Scene& s) { s.box.SetEnabled(false); }, false},
         {"canvas disabled", [](Scene& s) { s.canvas.SetEnabled(false); }, false},
         {"inner group ignores the panel's",
          [](Scene& s) {
-             s.group.blocksRaycasts = false;
+             s.group.blocksTouches = false;
              s.box.sceneObject().AddComponent<engine::CanvasGroup>().ignoreParentGroups = true;
          },
          true},

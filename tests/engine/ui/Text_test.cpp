@@ -54,7 +54,7 @@ TEST(TextLabelTest, AWorldLabelsQuadFollowsItsTransformAndAlignment) {
 
     // Turned half round, the quad runs the other way.
     label.alignment = engine::TextAlignment::Left;
-    o.transform().SetEulerAngles({0, 180, 0});
+    o.transform().SetAngles({0, 180, 0});
     corners = label.WorldCorners();
     EXPECT_NEAR(corners[2].x, 10.0f - size.x, 1e-4f);
 }

@@ -19,19 +19,19 @@ inline engine::Canvas& MakeCanvas(testkit::TestWorld& t, int screenWidth = 1080,
 }
 
 struct RectSpec {
-    glm::vec2 anchoredPosition{0.0f};
-    glm::vec2 sizeDelta{100.0f};
+    glm::vec2 anchorOffset{0.0f};
+    glm::vec2 sizeOffset{100.0f};
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};
     glm::vec2 pivot{0.5f};
 };
 
-inline engine::RectTransform& MakeRect(testkit::TestWorld& t, engine::SceneObject& parent, const std::string& name,
+inline engine::UiRect& MakeRect(testkit::TestWorld& t, engine::SceneObject& parent, const std::string& name,
                                        const RectSpec& spec) {
     engine::SceneObject& o = t.world.CreateObject(name, &parent);
-    auto& r = o.AddComponent<engine::RectTransform>();
-    r.anchoredPosition = spec.anchoredPosition;
-    r.sizeDelta = spec.sizeDelta;
+    auto& r = o.AddComponent<engine::UiRect>();
+    r.anchorOffset = spec.anchorOffset;
+    r.sizeOffset = spec.sizeOffset;
     r.anchorMin = spec.anchorMin;
     r.anchorMax = spec.anchorMax;
     r.pivot = spec.pivot;
@@ -41,7 +41,7 @@ inline engine::RectTransform& MakeRect(testkit::TestWorld& t, engine::SceneObjec
 // A rectangle with an image, spawned.
 inline engine::Image& MakeImage(testkit::TestWorld& t, engine::SceneObject& parent, const std::string& name,
                                 const RectSpec& spec) {
-    engine::RectTransform& r = MakeRect(t, parent, name, spec);
+    engine::UiRect& r = MakeRect(t, parent, name, spec);
     auto& image = r.sceneObject().AddComponent<engine::Image>();
     t.world.Spawn(r.sceneObject());
     return image;

@@ -95,7 +95,7 @@ TEST(MoneyClaimCaseTest, WalkingInAsSomeoneElseOrIntoAnEmptyStackStartsNothing) 
         w.Seconds(0.5);
         engine::SceneObject& walker = MakeWalker(w.world, c.tag, kit.Stack(0)->transform().position());
         w.Seconds(0.5);
-        EXPECT_TRUE(walker.activeInHierarchy()) << c.name;
+        EXPECT_TRUE(walker.active()) << c.name;
         EXPECT_FALSE(kit.Stack(0)->individualStackBeingClaimed) << c.name;
         EXPECT_EQ(kit.Bills(0), static_cast<std::size_t>(c.bills)) << c.name;
         EXPECT_FALSE(SaveManager::IsTutorialDone(Tutorial::Money)) << c.name << ": no claim, no guidance step";
@@ -167,7 +167,7 @@ TEST(MoneyClaimGuidanceTest, TheFirstClaimSavesTheStepAndPointsTheLineAtTheUpgra
         t.Seconds(0.5);
         ASSERT_TRUE(StartClaim(t, k));
         EXPECT_TRUE(SaveManager::IsTutorialDone(Tutorial::Money));
-        EXPECT_EQ(lineObject.activeSelf(), c.lineShown) << "upgrades done: " << c.upgradesDone;
+        EXPECT_EQ(lineObject.activeOwn(), c.lineShown) << "upgrades done: " << c.upgradesDone;
         EXPECT_EQ(line.target == k.upgrades, c.aimsAtUpgrades) << "upgrades done: " << c.upgradesDone;
         EXPECT_EQ(line.target == &sand.transform(), !c.aimsAtUpgrades);
 
@@ -175,11 +175,11 @@ TEST(MoneyClaimGuidanceTest, TheFirstClaimSavesTheStepAndPointsTheLineAtTheUpgra
         ASSERT_TRUE(RunClaimToTheEnd(t, k));
         k.WalkAway();
         line.target = &sand.transform();
-        const bool shown = lineObject.activeSelf();
+        const bool shown = lineObject.activeOwn();
         k.MakeBills(3);
         t.Seconds(0.5);
         ASSERT_TRUE(StartClaim(t, k));
-        EXPECT_EQ(lineObject.activeSelf(), shown);
+        EXPECT_EQ(lineObject.activeOwn(), shown);
         EXPECT_EQ(line.target, &sand.transform());
     }
 }

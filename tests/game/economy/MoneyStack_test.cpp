@@ -110,7 +110,7 @@ TEST_F(MoneyStackTest, ReturningABillTwiceIsRefusedAndThePoolStaysSound) {
     Money* a = k.controller->CreateMoney(ProductType::DIRT);
     Money* b = k.controller->CreateMoney(ProductType::DIRT);
     ASSERT_TRUE(k.controller->RemoveMoneyFromPool(*a));
-    EXPECT_FALSE(a->sceneObject().activeSelf());
+    EXPECT_FALSE(a->sceneObject().activeOwn());
     EXPECT_EQ(k.Bills(0), 1u);
     engine::Log::Clear();
 
@@ -124,7 +124,7 @@ TEST_F(MoneyStackTest, ReturningABillTwiceIsRefusedAndThePoolStaysSound) {
     Money* c = k.controller->CreateMoney(ProductType::DIRT);
     Money* d = k.controller->CreateMoney(ProductType::DIRT);
     EXPECT_EQ(c, a) << "the returned bill is handed out again";
-    EXPECT_TRUE(c->sceneObject().activeSelf());
+    EXPECT_TRUE(c->sceneObject().activeOwn());
     EXPECT_NE(d, a);
     EXPECT_NE(d, b);
     EXPECT_EQ(k.Bills(0), 3u);
@@ -137,16 +137,16 @@ TEST_F(MoneyStackTest, ABillFollowingThePlayerIsGoneOnReachingItWithoutPaying) {
     t.Seconds(0.5);
     Money* bill = k.Stack(0)->moneyInThisStack.front().get();
     // A wide player three units off: the bill is inside it while it still follows.
-    k.player->GetComponent<engine::BoxCollider>()->SetSize(glm::vec3(2.0f));
+    k.player->Get<engine::BoxCollider>()->SetSize(glm::vec3(2.0f));
     k.player->transform().SetPosition(bill->transform().position() + glm::vec3(0.0f, 0.0f, 3.0f));
     bill->ActivateFollowPlayer(k.player->transform());
     EXPECT_EQ(bill->follow->target, &k.player->transform());
     EXPECT_TRUE(bill->follow->isFollowingTarget);
     // Frames of 0.025 s, so every frame runs a physics step.
     for (int i = 0; i < 7; ++i) t.Frame(0.025f);
-    ASSERT_TRUE(bill->sceneObject().activeSelf()) << "not there yet";
+    ASSERT_TRUE(bill->sceneObject().activeOwn()) << "not there yet";
     for (int i = 0; i < 2; ++i) t.Frame(0.025f);
-    EXPECT_FALSE(bill->sceneObject().activeSelf());
+    EXPECT_FALSE(bill->sceneObject().activeOwn());
     EXPECT_EQ(k.Bills(0), 2u);
     EXPECT_EQ(k.controller->pool->CountInactive(), 1u);
     EXPECT_FALSE(t.prefs.HasKey("RegularCurrency"));

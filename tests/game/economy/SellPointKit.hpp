@@ -12,7 +12,7 @@
 #include "engine/core/Prefab.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
-#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/Body.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/economy/Money.hpp"
 #include "game/economy/MoneyArea.hpp"
@@ -64,7 +64,7 @@ inline engine::PrefabPtr BillPrefab() {
 inline engine::SceneObject& MakeWalker(engine::World& world, const std::string& tag, glm::vec3 at) {
     engine::SceneObject& o = world.CreateObject(tag == "Player" ? "Hero" : "Visitor");
     o.SetTag(tag);
-    o.AddComponent<engine::Rigidbody>().isKinematic = true;
+    o.AddComponent<engine::Body>().kinematic = true;
     o.AddComponent<engine::BoxCollider>(glm::vec3(0.5f));
     o.transform().SetPosition(at);
     world.Spawn(o);

@@ -68,7 +68,7 @@ protected:
     }
 
     AudioPooledObject& Pooled(std::size_t i) { return *pool->pool.at(i); }
-    bool Free(std::size_t i) { return !Pooled(i).sceneObject().activeSelf(); }
+    bool Free(std::size_t i) { return !Pooled(i).sceneObject().activeOwn(); }
 
     testkit::TestWorld t;
     engine::AudioClipPtr shortClip, idleClip;
@@ -142,7 +142,7 @@ TEST_F(AudioManagerTest, WithEveryPlayerBusyARequestAddsOne) {
     manager->TriggerAudioClip(game::VACUUM_PICKUP);
     ASSERT_EQ(pool->pool.size(), 3u);
     AudioPooledObject& added = Pooled(2);
-    EXPECT_TRUE(added.sceneObject().activeSelf());
+    EXPECT_TRUE(added.sceneObject().activeOwn());
     EXPECT_EQ(added.transform().parent(), &pool->transform());
     EXPECT_TRUE(added.aSource->isPlaying());
     // Once all have finished the pool keeps its size.

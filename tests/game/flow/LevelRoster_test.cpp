@@ -42,7 +42,7 @@ struct Roster {
         player = &p.AddComponent<game::Player>();
         for (auto* o : {&line, &managers, &p}) w.Spawn(*o);
     }
-    game::Level* LevelOf(int i) const { return manager->levels[i]->GetComponent<game::Level>(); }
+    game::Level* LevelOf(int i) const { return manager->levels[i]->Get<game::Level>(); }
 
     engine::LineRenderer* lineRenderer;
     game::TargetingLineRenderer* guidance;
@@ -69,7 +69,7 @@ TEST(StartUpTest, FirstLaunchCreatesTheCurrentLevelAndPointsTheLineAtTheFirstSan
     t.Frames(2);
     game::TargetingLineRenderer* line = game::GameManager::line();
     ASSERT_NE(line, nullptr);
-    EXPECT_TRUE(line->sceneObject().activeInHierarchy());
+    EXPECT_TRUE(line->sceneObject().active());
     EXPECT_EQ(line->origin.get(), &game::Player::instance->transform());
     ASSERT_NE(line->target.get(), nullptr);
     EXPECT_EQ(line->target.get(), LevelManager::LevelAt(0)->sandStartPoint.get());
@@ -90,7 +90,7 @@ TEST(StartUpTest, OnceSuckSandIsDoneTheLineStaysAsTheSceneHasIt) {
     t.Seconds(1.0);
     game::TargetingLineRenderer* line = game::GameManager::line();
     ASSERT_NE(line, nullptr);
-    EXPECT_FALSE(line->sceneObject().activeSelf());
+    EXPECT_FALSE(line->sceneObject().activeOwn());
     EXPECT_FALSE(line->target);
 }
 
@@ -117,7 +117,7 @@ TEST(StartUpTest, TheOpeningLiftsTheCoverAfterTwoSeconds) {
                                                                 ui->gameplayWindow.get()})
         EXPECT_TRUE(w->isShown()) << w->name();
     EXPECT_FALSE(ui->scoreWindow->isShown());
-    auto* canvas = ui->GetComponent<engine::Canvas>();
+    auto* canvas = ui->Get<engine::Canvas>();
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->worldCamera.get(), engine::Camera::main(t.world));
 }
@@ -222,8 +222,8 @@ TEST(LevelManagerTest, InitializeAllLevelsActivatesTheStoredLevelAndPlacesThePla
     Roster r(t, 3, 3);
     t.prefs.SetInt("CurrentLevel", 2);
     LevelManager::CreateAllLevels();
-    EXPECT_TRUE(r.LevelOf(2)->sceneObject().activeSelf());
-    EXPECT_FALSE(r.LevelOf(1)->sceneObject().activeSelf());
+    EXPECT_TRUE(r.LevelOf(2)->sceneObject().activeOwn());
+    EXPECT_FALSE(r.LevelOf(1)->sceneObject().activeOwn());
     EXPECT_EQ(r.player->transform().position(), r.LevelOf(2)->playerStartPosition->position());
     EXPECT_EQ(r.guidance->origin.get(), &r.player->transform());
 }
@@ -246,7 +246,7 @@ TEST(LevelManagerTest, ActivateCorrectLevelsSwitchesOnTheTwoNeighboursOfAFractio
         testkit::TestWorld t;
         Roster r(t, 3, 3);
         LevelManager::ActivateCorrectLevels(c.x);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(r.LevelOf(i)->sceneObject().activeSelf(), c.active[i]) << "level " << i;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(r.LevelOf(i)->sceneObject().activeOwn(), c.active[i]) << "level " << i;
     }
 }
 
@@ -296,7 +296,7 @@ TEST(TargetingLineTest, AnAuthoredPolylineBecomesTwoPointsAndFollowsItsEnds) {
     from.transform().SetPosition({0, 0, 0});
     to.transform().SetPosition({0, 0, 7.6f});
     t.Frames(1);
-    EXPECT_EQ(r.lineRenderer->positionCount(), 2);
+    EXPECT_EQ(r.lineRenderer->pointCount(), 2);
     r.guidance->SetOrigin(&from.transform());
     r.guidance->SetTarget(&to.transform());
     t.Frames(1);

@@ -79,7 +79,7 @@ TEST_F(WallTest, TheShaderFollowsTheOpeningTheClipKeys) {
     t.world.Spawn(*w.root);
     engine::PropertyBlock other;
     other.SetFloat("_Tint", 0.5f);
-    w.renderer->SetPropertyBlock(other);
+    w.renderer->SetOverrideBlock(other);
     t.Frame(kStep);
     EXPECT_EQ(w.renderer->propertyBlock().GetFloat("_OpenValue", -1.0f), 0.0f);
     w.wall->SwitchWallActivate();

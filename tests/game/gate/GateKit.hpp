@@ -11,7 +11,7 @@
 #include "engine/anim/AnimatorBuilder.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
-#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/Body.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/economy/CurrencyCounter.hpp"
@@ -101,7 +101,7 @@ struct GateKit {
         player = &world.CreateObject("Player");
         player->SetTag("Player");
         player->transform().SetPosition(kAway);
-        player->AddComponent<engine::Rigidbody>().isKinematic = true;
+        player->AddComponent<engine::Body>().kinematic = true;
         player->AddComponent<engine::BoxCollider>(glm::vec3(0.5f));
         player->AddComponent<game::Player>();
     }

@@ -210,7 +210,7 @@ TEST_F(GateTest, OnlyThePlayerIsCharged) {
     engine::SceneObject& visitor = t.world.CreateObject("Visitor");
     visitor.SetTag("Player");  // the tag alone does not make the player
     visitor.transform().SetPosition(gate_test::kAway);
-    visitor.AddComponent<engine::Rigidbody>().isKinematic = true;
+    visitor.AddComponent<engine::Body>().kinematic = true;
     visitor.AddComponent<engine::BoxCollider>(glm::vec3(0.5f));
     t.world.Spawn(visitor);
     k.Spawn();

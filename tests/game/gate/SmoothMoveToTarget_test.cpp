@@ -7,7 +7,7 @@
 #include "engine/audio/AudioClip.hpp"
 #include "engine/core/Prefab.hpp"
 #include "engine/physics/Collider.hpp"
-#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/Body.hpp"
 #include "game/economy/CurrencyCounter.hpp"
 #include "game/feedback/AudioManager.hpp"
 #include "game/feedback/AudioPool.hpp"
@@ -64,7 +64,7 @@ protected:
         o.SetTag(tag);
         o.transform().SetPosition({0.0f, 0.5f, -30.0f});
         o.AddComponent<engine::SphereCollider>(1.5f).isTrigger = true;
-        o.AddComponent<engine::Rigidbody>().isKinematic = true;
+        o.AddComponent<engine::Body>().kinematic = true;
         t.world.Spawn(o);
         return o;
     }
@@ -75,16 +75,16 @@ protected:
     std::size_t SoundsPlaying() const {
         std::size_t n = 0;
         for (const auto& player : pool->pool)
-            if (player && player->sceneObject().activeSelf()) ++n;
+            if (player && player->sceneObject().activeOwn()) ++n;
         return n;
     }
     // Frames until the gem is collected; answers whether it was within maxFrames.
     bool RunUntilCollected(int maxFrames = 200) {
         for (int i = 0; i < maxFrames; ++i) {
-            if (!gem->sceneObject().activeSelf()) return true;
+            if (!gem->sceneObject().activeOwn()) return true;
             t.Frame(kStep);
         }
-        return !gem->sceneObject().activeSelf();
+        return !gem->sceneObject().activeOwn();
     }
 
     testkit::TestWorld t;
@@ -127,7 +127,7 @@ TEST_F(GemTest, ATouchedGemWaitsATenthThenFliesInAndAddsOneGemWithOneSound) {
     EXPECT_LT(glm::distance(gem->transform().position(), collector->transform().position()), 0.5f);
     t.Seconds(0.5);
     EXPECT_EQ(Gems(), before + 1) << "collected once";
-    EXPECT_FALSE(gem->sceneObject().activeSelf()) << "switched off, nothing brings it back";
+    EXPECT_FALSE(gem->sceneObject().activeOwn()) << "switched off, nothing brings it back";
     EXPECT_TRUE(gem->IsAlive()) << "switched off, not destroyed";
 }
 

@@ -19,17 +19,17 @@ protected:
         player = game::Player::instance;
         body = player->rbody.get();
     }
-    float CameraYaw() { return engine::Camera::main(t.world)->transform().eulerAngles().y; }
-    engine::Animator* Joystick() { return game::UIManager::m_gameplayWindow()->dragParent->GetComponent<engine::Animator>(); }
+    float CameraYaw() { return engine::Camera::main(t.world)->transform().angles().y; }
+    engine::Animator* Joystick() { return game::UIManager::m_gameplayWindow()->dragParent->Get<engine::Animator>(); }
 
     testkit::TestWorld t;
     game::Player* player = nullptr;
-    engine::Rigidbody* body = nullptr;
+    engine::Body* body = nullptr;
     const glm::vec2 center{540.0f, 700.0f};
 };
 
 TEST_F(PlayerTest, ADragRunsAtSpeedInTheCameraRelativeDirection) {
-    engine::Camera::main(t.world)->transform().SetEulerAngles({40.0f, 90.0f, 0.0f});
+    engine::Camera::main(t.world)->transform().SetAngles({40.0f, 90.0f, 0.0f});
     ASSERT_NEAR(CameraYaw(), 90.0f, 1e-3f);
     glm::vec3 start = player->transform().position();
     t.FingerDown(0, center);
@@ -37,7 +37,7 @@ TEST_F(PlayerTest, ADragRunsAtSpeedInTheCameraRelativeDirection) {
     // Up the screen with the camera turned to +x: the character heads 90 degrees, along +x.
     EXPECT_NEAR(body->velocity.x, player->speed, 1e-3f);
     EXPECT_NEAR(body->velocity.z, 0.0f, 1e-3f);
-    EXPECT_NEAR(player->transform().eulerAngles().y, 90.0f, 1.0f) << "turned within the smoothing time";
+    EXPECT_NEAR(player->transform().angles().y, 90.0f, 1.0f) << "turned within the smoothing time";
     glm::vec3 moved = player->transform().position() - start;
     EXPECT_GT(moved.x, 1.0f);
     EXPECT_NEAR(moved.z, 0.0f, 0.05f);
@@ -63,7 +63,7 @@ TEST_F(PlayerTest, AShortAndALongDragGiveTheSameSpeed) {
 }
 
 TEST_F(PlayerTest, TheCharacterTurnsTheShortWay) {
-    player->transform().SetEulerAngles({0.0f, 350.0f, 0.0f});
+    player->transform().SetAngles({0.0f, 350.0f, 0.0f});
     float yaw = CameraYaw();
     // A drag whose heading is 10 degrees: from 350 the short way is +20 through 0.
     float h = glm::radians(10.0f - yaw);
@@ -72,7 +72,7 @@ TEST_F(PlayerTest, TheCharacterTurnsTheShortWay) {
     float previous = 350.0f;
     for (int i = 0; i < 40; ++i) {
         t.Frames(1);
-        float now = player->transform().eulerAngles().y;
+        float now = player->transform().angles().y;
         float unwrapped = now < 180.0f ? now + 360.0f : now;
         EXPECT_GE(unwrapped, previous - 1e-3f) << "never turns back through 180";
         EXPECT_LE(unwrapped, 370.0f + 1e-3f);
@@ -85,7 +85,7 @@ TEST_F(PlayerTest, ATouchOverTheInterfaceStartsNoDragButItsLiftStillStops) {
     // A blocking element under the finger.
     auto* hud = game::UIManager::m_gameplayWindow();
     engine::SceneObject& button = t.world.CreateObject("Blocker", &hud->sceneObject());
-    auto& rect = button.AddComponent<engine::RectTransform>();
+    auto& rect = button.AddComponent<engine::UiRect>();
     rect.Stretch();
     button.AddComponent<engine::Image>();
     t.world.Spawn(button);
@@ -118,7 +118,7 @@ TEST_F(PlayerTest, TheJoystickShowsUnderTheFingerAndTheKnobFollowsTheDrag) {
     EXPECT_TRUE(player->isTapped);
     t.FingerMove(0, center + glm::vec2(30, 40));
     EXPECT_EQ(player->PlayerSpeed(), glm::vec2(30, 40));
-    EXPECT_EQ(hud->dragJoystick->anchoredPosition, game::GameplayWindow::KnobPosition({30, 40}, hud->dragJoystickRange));
+    EXPECT_EQ(hud->dragJoystick->anchorOffset, game::GameplayWindow::KnobPosition({30, 40}, hud->dragJoystickRange));
     // Dragging back to the start point: zero drag while the finger is still down, and idle.
     t.FingerMove(0, center);
     t.Frames(1);

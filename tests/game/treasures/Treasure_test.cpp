@@ -8,7 +8,7 @@
 
 #include "engine/anim/AnimatorBuilder.hpp"
 #include "engine/physics/Collider.hpp"
-#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/Body.hpp"
 #include "engine/prefs/MemoryPrefStore.hpp"
 #include "engine/prefs/sqlite/SqlitePrefStore.hpp"
 #include "game/feedback/AudioManager.hpp"
@@ -112,13 +112,13 @@ struct TreasureScene {
 
     engine::SceneObject* Model() const {
         for (engine::Transform* child : root->transform().children())
-            if (child->sceneObject().GetComponent<EventProbe>()) return &child->sceneObject();
+            if (child->sceneObject().Get<EventProbe>()) return &child->sceneObject();
         return nullptr;
     }
     int ModelCount() const {
         int n = 0;
         for (engine::Transform* child : root->transform().children())
-            if (child->sceneObject().GetComponent<EventProbe>()) ++n;
+            if (child->sceneObject().Get<EventProbe>()) ++n;
         return n;
     }
 };
@@ -136,7 +136,7 @@ TreasureScene BuildTreasure(testkit::TestWorld& t, const SceneOptions& options =
     engine::World& w = t.world;
     s.root = &w.CreateObject("Treasure");
     s.root->transform().SetPosition(kTreasurePlace);
-    s.root->transform().SetEulerAngles({0.0f, 75.0f, 0.0f});
+    s.root->transform().SetAngles({0.0f, 75.0f, 0.0f});
     s.cover = &w.CreateObject("Cover", s.root);
     s.particles = &w.CreateObject("EndParticles", s.root);
     s.particles->SetActive(false);
@@ -158,7 +158,7 @@ TreasureScene BuildTreasure(testkit::TestWorld& t, const SceneOptions& options =
     auto& sphere = s.player->AddComponent<engine::SphereCollider>();
     sphere.isTrigger = true;
     sphere.SetRadius(0.3f);
-    s.player->AddComponent<engine::Rigidbody>().isKinematic = true;
+    s.player->AddComponent<engine::Body>().kinematic = true;
 
     w.Spawn(*s.root);
     w.Spawn(*s.player);
@@ -171,7 +171,7 @@ void WalkOut(TreasureScene& s) { s.player->transform().SetPosition(kFarAway); }
 int BusySoundPlayers() {
     int busy = 0;
     for (auto& player : game::AudioManager::instance->audioPool->pool)
-        if (player && player->sceneObject().activeSelf()) ++busy;
+        if (player && player->sceneObject().activeOwn()) ++busy;
     return busy;
 }
 
@@ -198,7 +198,7 @@ TEST_F(TreasureTest, ActivationMakesOneModelWithItsFixedTurnAndTheController) {
     TreasureScene s = BuildTreasure(t);
     EXPECT_TRUE(s.handler->canPickUp);
     EXPECT_TRUE(s.handler->hasAppeared);
-    EXPECT_TRUE(s.root->activeSelf());
+    EXPECT_TRUE(s.root->activeOwn());
     EXPECT_TRUE(store.inner.HasKey(kGhostKey)) << "read through the save";
     ASSERT_EQ(s.ModelCount(), 1);
     engine::SceneObject& model = *s.Model();
@@ -207,10 +207,10 @@ TEST_F(TreasureTest, ActivationMakesOneModelWithItsFixedTurnAndTheController) {
     const glm::quat expected = engine::QuatFromEuler({0.0f, -230.0f, 0.0f});
     EXPECT_NEAR(std::abs(glm::dot(model.transform().localRotation(), expected)), 1.0f, 1e-5f)
         << "the handler's own yaw of 75 degrees does not change the model's local turn";
-    EXPECT_EQ(s.handler->anim.get(), model.GetComponent<engine::Animator>());
+    EXPECT_EQ(s.handler->anim.get(), model.Get<engine::Animator>());
     EXPECT_EQ(s.handler->anim->controller, s.handler->animator);
-    ASSERT_NE(model.GetComponent<game::AnimationEvent>(), nullptr);
-    EXPECT_EQ(model.GetComponent<game::AnimationEvent>()->actionsList.size(), 1u);
+    ASSERT_NE(model.Get<game::AnimationEvent>(), nullptr);
+    EXPECT_EQ(model.Get<game::AnimationEvent>()->actionsList.size(), 1u);
 
     // Level sections going off and on again make no second model.
     for (int i = 0; i < 3; ++i) {
@@ -221,7 +221,7 @@ TEST_F(TreasureTest, ActivationMakesOneModelWithItsFixedTurnAndTheController) {
     }
     EXPECT_EQ(s.counters->builds, 1);
     EXPECT_EQ(s.ModelCount(), 1);
-    EXPECT_EQ(model.GetComponent<game::AnimationEvent>()->actionsList.size(), 1u);
+    EXPECT_EQ(model.Get<game::AnimationEvent>()->actionsList.size(), 1u);
     EXPECT_TRUE(s.handler->canPickUp);
 }
 
@@ -231,12 +231,12 @@ TEST_F(TreasureTest, AModelKeepsItsOwnRelayOrIsGivenOne) {
         options.model.withOwnRelay = own;
         TreasureScene s = BuildTreasure(t, options);
         ASSERT_NE(s.Model(), nullptr);
-        auto relays = s.Model()->GetComponents<game::AnimationEvent>();
+        auto relays = s.Model()->GetAll<game::AnimationEvent>();
         ASSERT_EQ(relays.size(), 1u) << "own relay: " << own;
         EXPECT_EQ(relays[0]->actionsList.size(), 1u);
         relays[0]->Action();
-        EXPECT_FALSE(s.cover->activeSelf()) << own;
-        EXPECT_TRUE(s.particles->activeSelf()) << own;
+        EXPECT_FALSE(s.cover->activeOwn()) << own;
+        EXPECT_TRUE(s.particles->activeOwn()) << own;
     }
 }
 
@@ -274,7 +274,7 @@ TEST_F(TreasureTest, TwoContactsCollectOnceAndTheTreasureGoes1_5SecondsAfterTheF
     t.Frames(3);
     WalkIn(s);
     t.Frames(3);
-    s.item->OnTriggerEnter(*s.player->GetComponent<engine::SphereCollider>());
+    s.item->OnTriggerEnter(*s.player->Get<engine::SphereCollider>());
     s.handler->Disappear();
     EXPECT_FALSE(s.handler->anim->GetTrigger("Dissappear")) << "the removal is not fired again";
     EXPECT_EQ(store.ghostSaves, 1);
@@ -282,12 +282,12 @@ TEST_F(TreasureTest, TwoContactsCollectOnceAndTheTreasureGoes1_5SecondsAfterTheF
 
     // Timed from the first contact: 1.5 s in all.
     t.Seconds(1.0);
-    EXPECT_TRUE(s.root->activeSelf());
-    EXPECT_EQ(s.Model()->GetComponent<EventProbe>()->actions, 1) << "the removal played once";
+    EXPECT_TRUE(s.root->activeOwn());
+    EXPECT_EQ(s.Model()->Get<EventProbe>()->actions, 1) << "the removal played once";
     t.Seconds(0.3);
-    EXPECT_FALSE(s.root->activeSelf());
-    EXPECT_FALSE(s.item->sceneObject().activeInHierarchy());
-    EXPECT_FALSE(s.Model()->activeInHierarchy());
+    EXPECT_FALSE(s.root->activeOwn());
+    EXPECT_FALSE(s.item->sceneObject().active());
+    EXPECT_FALSE(s.Model()->active());
     EXPECT_TRUE(s.item->isTaken);
 }
 
@@ -303,15 +303,15 @@ TEST_F(TreasureTest, TheClipEventSwapsTheEffectChildrenAndTheTreasureGoesAt1_5Se
         TreasureScene s = BuildTreasure(t, options);
         PickUp(s);
         t.Seconds(c.eventTime - 0.1);
-        EXPECT_TRUE(s.cover->activeSelf()) << c.clipLength;
-        EXPECT_FALSE(s.particles->activeSelf()) << c.clipLength;
+        EXPECT_TRUE(s.cover->activeOwn()) << c.clipLength;
+        EXPECT_FALSE(s.particles->activeOwn()) << c.clipLength;
         t.Seconds(0.2);
-        EXPECT_FALSE(s.cover->activeSelf()) << c.clipLength;
-        EXPECT_TRUE(s.particles->activeSelf()) << c.clipLength;
+        EXPECT_FALSE(s.cover->activeOwn()) << c.clipLength;
+        EXPECT_TRUE(s.particles->activeOwn()) << c.clipLength;
         t.Seconds(1.4 - static_cast<double>(c.eventTime) - 0.1);
-        EXPECT_TRUE(s.root->activeSelf()) << c.clipLength;
+        EXPECT_TRUE(s.root->activeOwn()) << c.clipLength;
         t.Seconds(0.2);
-        EXPECT_FALSE(s.root->activeSelf()) << c.clipLength;
+        EXPECT_FALSE(s.root->activeOwn()) << c.clipLength;
         WalkOut(s);
         t.Frames(2);
         // The next case is another treasure of the same kind, so forget this one.
@@ -327,21 +327,21 @@ TEST_F(TreasureTest, LevelTogglingDuringTheRemovalEndsItAndTheTreasureStaysOff) 
     s.root->SetActive(false);
     t.Frames(2);
     s.root->SetActive(true);
-    EXPECT_FALSE(s.root->activeSelf()) << "saved as collected: off again at once";
+    EXPECT_FALSE(s.root->activeOwn()) << "saved as collected: off again at once";
     EXPECT_FALSE(s.handler->canPickUp);
     EXPECT_EQ(s.counters->builds, 1);
     t.Seconds(2.0);
-    EXPECT_FALSE(s.root->activeSelf());
+    EXPECT_FALSE(s.root->activeOwn());
 }
 
 TEST_F(TreasureTest, ACollectedTreasureSwitchesItselfOffOnEveryActivation) {
     store.inner.SetInt(kGhostKey, 1);
     TreasureScene s = BuildTreasure(t);
-    EXPECT_FALSE(s.root->activeSelf());
+    EXPECT_FALSE(s.root->activeOwn());
     EXPECT_FALSE(s.handler->canPickUp);
     EXPECT_EQ(s.ModelCount(), 1) << "the model is still made on the first activation";
     s.root->SetActive(true);
-    EXPECT_FALSE(s.root->activeSelf());
+    EXPECT_FALSE(s.root->activeOwn());
     EXPECT_EQ(s.counters->builds, 1);
 }
 
@@ -377,7 +377,7 @@ TEST_F(TreasureTest, FaultyContentMakesNoModelButTheTreasureStillCollectsAndGoes
         PickUp(s);
         EXPECT_TRUE(game::SaveManager::IsCollectionItemAquired(static_cast<int>(c.type))) << c.what;
         t.Seconds(1.6);
-        EXPECT_FALSE(s.root->activeSelf()) << c.what;
+        EXPECT_FALSE(s.root->activeOwn()) << c.what;
         WalkOut(s);
         t.Frames(2);
         store.inner.DeleteAll();
@@ -418,7 +418,7 @@ TEST(TreasureRestartTest, ATreasureCollectedInAnEarlierRunIsNeverCollectableAgai
         WalkIn(s);
         ASSERT_TRUE(t.FramesUntil([&] { return s.item->isTaken; }, 20));
         t.Seconds(2.0);
-        EXPECT_FALSE(s.root->activeSelf());
+        EXPECT_FALSE(s.root->activeOwn());
     }
     auto store = engine::SqlitePrefStore::Open(path);
     ASSERT_TRUE(store);
@@ -428,7 +428,7 @@ TEST(TreasureRestartTest, ATreasureCollectedInAnEarlierRunIsNeverCollectableAgai
     t.BuildGame();
     t.Frames(1);
     TreasureScene s = BuildTreasure(t);
-    EXPECT_FALSE(s.root->activeSelf()) << "off as soon as it comes on";
+    EXPECT_FALSE(s.root->activeOwn()) << "off as soon as it comes on";
     EXPECT_FALSE(s.handler->canPickUp);
     EXPECT_EQ(s.counters->builds, 1);
     const int soundsBefore = BusySoundPlayers();
@@ -438,7 +438,7 @@ TEST(TreasureRestartTest, ATreasureCollectedInAnEarlierRunIsNeverCollectableAgai
     EXPECT_EQ(BusySoundPlayers(), soundsBefore);
     s.root->SetActive(true);
     t.Frames(5);
-    EXPECT_FALSE(s.root->activeSelf());
+    EXPECT_FALSE(s.root->activeOwn());
     EXPECT_FALSE(s.item->isTaken);
     EXPECT_EQ(s.counters->builds, 1);
 }

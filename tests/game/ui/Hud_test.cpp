@@ -37,7 +37,7 @@ protected:
         t.BuildGame();
         t.Seconds(2.5);
         hud = game::UIManager::m_gameplayWindow();
-        group = hud->dragParent->GetComponent<engine::Animator>();
+        group = hud->dragParent->Get<engine::Animator>();
     }
     testkit::TestWorld t;
     game::GameplayWindow* hud = nullptr;
@@ -46,10 +46,10 @@ protected:
 
 TEST_F(HudTest, SetDragFeedbackPlacesTheWorldsKnob) {
     hud->SetDragFeedback({3.0f, 4.0f});
-    EXPECT_EQ(hud->dragJoystick->anchoredPosition,
+    EXPECT_EQ(hud->dragJoystick->anchorOffset,
               game::GameplayWindow::KnobPosition({3.0f, 4.0f}, hud->dragJoystickRange));
     hud->SetDragFeedback({0.0f, 0.0f});
-    EXPECT_EQ(hud->dragJoystick->anchoredPosition, glm::vec2(0.0f));
+    EXPECT_EQ(hud->dragJoystick->anchorOffset, glm::vec2(0.0f));
 }
 
 TEST_F(HudTest, ASecondTouchRestartsTheHideTimer) {
@@ -74,12 +74,12 @@ TEST_F(HudTest, TheLevelMapUnlocksLevelZeroAndShowsEachSpotsState) {
     game::MapSpot* first = map->mapSpots[0].get();
     game::MapSpot* second = map->mapSpots[1].get();
     EXPECT_EQ(first->txtLevelNum->text, "1");
-    EXPECT_TRUE(first->btnSelect->sceneObject().activeSelf());
-    EXPECT_FALSE(first->levelLockedHolder->activeSelf());
+    EXPECT_TRUE(first->btnSelect->sceneObject().activeOwn());
+    EXPECT_FALSE(first->levelLockedHolder->activeOwn());
     EXPECT_EQ(first->imgLevelLayout->sprite, first->sprMapShapeOn);
     EXPECT_FALSE(second->isUnlocked);
-    EXPECT_FALSE(second->btnSelect->sceneObject().activeSelf());
-    EXPECT_TRUE(second->levelLockedHolder->activeSelf());
+    EXPECT_FALSE(second->btnSelect->sceneObject().activeOwn());
+    EXPECT_TRUE(second->levelLockedHolder->activeOwn());
     EXPECT_EQ(second->imgLevelLayout->sprite, second->sprMapShapeOff);
 }
 
@@ -91,10 +91,10 @@ TEST_F(HudTest, ShowingTheMapRereadsTheFlagsAndRaisesTheHolderAfterItsDelay) {
     game::MapSpot* first = map->mapSpots[0].get();
     game::MapSpot* second = map->mapSpots[1].get();
     EXPECT_TRUE(first->isSelected);
-    EXPECT_FALSE(first->btnSelect->sceneObject().activeSelf());
-    EXPECT_TRUE(first->levelSelectionHolder->activeSelf());
+    EXPECT_FALSE(first->btnSelect->sceneObject().activeOwn());
+    EXPECT_TRUE(first->levelSelectionHolder->activeOwn());
     EXPECT_TRUE(second->isUnlocked);
-    EXPECT_TRUE(second->btnSelect->sceneObject().activeSelf());
+    EXPECT_TRUE(second->btnSelect->sceneObject().activeOwn());
     EXPECT_FALSE(map->holderAnmtr->GetBool("isShown"));
     t.Seconds(map->timeToShowHolder + 0.05);
     EXPECT_TRUE(map->holderAnmtr->GetBool("isShown"));

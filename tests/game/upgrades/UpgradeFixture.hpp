@@ -36,12 +36,12 @@ protected:
         strengthRow = window->upgradeHolders.at(1).get();
         engine::SceneObject* spot = Field0UpgradeSpot();
         EXPECT_NE(spot, nullptr);
-        area = spot->GetComponent<game::UpgradeArea>();
+        area = spot->Get<game::UpgradeArea>();
         EXPECT_NE(area, nullptr);
 
         player = game::Player::instance;
         vacuum = player->vacuum.get();
-        playerCollider = player->GetComponent<engine::CapsuleCollider>();
+        playerCollider = player->Get<engine::CapsuleCollider>();
     }
 
     static engine::SceneObject* Field0UpgradeSpot() {

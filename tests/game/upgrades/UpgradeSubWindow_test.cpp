@@ -28,7 +28,7 @@ TEST_F(UpgradeSubWindowTest, ShowRefreshesTheRowsAndThePanelComesInAfterTheWindo
     EXPECT_TRUE(window->isShown());
     t.Seconds(window->timeToShowHolder);
     EXPECT_FALSE(window->isShown());
-    EXPECT_FALSE(window->tutorialHand->activeSelf());
+    EXPECT_FALSE(window->tutorialHand->activeOwn());
 }
 
 TEST_F(UpgradeSubWindowTest, TheHandShowsOnlyWhileTheFirstLengthPurchaseIsAffordable) {
@@ -51,10 +51,10 @@ TEST_F(UpgradeSubWindowTest, TheHandShowsOnlyWhileTheFirstLengthPurchaseIsAfford
         SetBalance(c.balance);
         window->tutorialHand->SetActive(!c.hand);
         OpenWindow();
-        EXPECT_EQ(window->tutorialHand->activeSelf(), c.hand) << c.length << " with " << c.balance;
+        EXPECT_EQ(window->tutorialHand->activeOwn(), c.hand) << c.length << " with " << c.balance;
         window->Hide(true);
         t.Seconds(window->timeToShowHolder + 0.3);
-        EXPECT_FALSE(window->tutorialHand->activeSelf());
+        EXPECT_FALSE(window->tutorialHand->activeOwn());
     }
 }
 

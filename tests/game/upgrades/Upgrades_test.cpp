@@ -26,12 +26,12 @@ TEST_F(UpgradeTest, APlayerWithJustEnoughMoneyWalksInBuysHoseLengthAndEndsBothGu
     t.Frames(3);
     ASSERT_EQ(game::GameManager::instance->playerCurrentStandingFieldLevel, 0);
     EXPECT_TRUE(window->isShown());
-    EXPECT_FALSE(line.activeSelf()) << "the line that led here is hidden";
+    EXPECT_FALSE(line.activeOwn()) << "the line that led here is hidden";
     EXPECT_TRUE(Done(Tutorial::Upgrades));
     EXPECT_FALSE(window->holderAnmtr->GetBool("isShown")) << "the rows follow the window";
     t.Seconds(window->timeToShowHolder + 0.3);
     EXPECT_TRUE(window->holderAnmtr->GetBool("isShown"));
-    EXPECT_TRUE(window->tutorialHand->activeSelf()) << "an affordable first length level gets the hand";
+    EXPECT_TRUE(window->tutorialHand->activeOwn()) << "an affordable first length level gets the hand";
     EXPECT_EQ(lengthRow->txtCurrentLevel->text, "1");
     EXPECT_EQ(lengthRow->txtNextLevel->text, "2");
     EXPECT_EQ(lengthRow->txtCost->text, std::to_string(cost));
@@ -43,7 +43,7 @@ TEST_F(UpgradeTest, APlayerWithJustEnoughMoneyWalksInBuysHoseLengthAndEndsBothGu
     EXPECT_EQ(t.prefs.GetInt("0_VACUUM_LENGTH"), 1);
     EXPECT_EQ(t.prefs.GetInt("0_VACUUM_STRENGTH"), 0);
     EXPECT_TRUE(Done(Tutorial::BuyLength));
-    EXPECT_FALSE(window->tutorialHand->activeSelf());
+    EXPECT_FALSE(window->tutorialHand->activeOwn());
     EXPECT_EQ(lengthRow->txtCurrentLevel->text, "2") << "the rows are refreshed at once";
     EXPECT_FALSE(lengthRow->btnUpgrade->interactable);
 
@@ -73,7 +73,7 @@ TEST_F(UpgradeTest, OnlyThePlayerOpensTheWindowAndASecondEntryLeavesTheLineAlone
     area->OnTriggerEnter(*playerCollider);
     t.Frames(2);
     EXPECT_TRUE(window->isShown());
-    EXPECT_TRUE(line.activeSelf());
+    EXPECT_TRUE(line.activeOwn());
 }
 
 TEST_F(UpgradeTest, RowsShowLevelsPriceAndAffordability) {
@@ -100,7 +100,7 @@ TEST_F(UpgradeTest, RowsShowLevelsPriceAndAffordability) {
         row.sceneObject().SetActive(false);
         window->SetUpLevelUpHolders();
         std::string label = std::to_string(c.index) + " with " + std::to_string(c.balance);
-        EXPECT_TRUE(row.sceneObject().activeSelf()) << label;
+        EXPECT_TRUE(row.sceneObject().activeOwn()) << label;
         EXPECT_EQ(row.txtCurrentLevel->text, c.current) << label;
         EXPECT_EQ(row.txtNextLevel->text, c.next) << label;
         EXPECT_EQ(row.txtCost->text, c.priced ? std::to_string(VacuumManager::GetLengthCostAtLevel(c.index + 1)) : "")
@@ -174,7 +174,7 @@ TEST_F(UpgradeTest, PressingAStaleLengthRowWithTooLittleMoneyEndsTheHandStepButS
     EXPECT_EQ(Balance(), 10);
     EXPECT_EQ(vacuum->VacuumLength(), 0);
     EXPECT_TRUE(Done(Tutorial::BuyLength));
-    EXPECT_FALSE(lengthRow->tutorialHand->sceneObject().activeSelf());
+    EXPECT_FALSE(lengthRow->tutorialHand->sceneObject().activeOwn());
     EXPECT_FALSE(lengthRow->btnUpgrade->interactable) << "refreshed after the press";
 
     // The strength row never touches the hand step.

@@ -86,12 +86,12 @@ TEST_F(HelperRoutineTest, DelayedActionsActOnceAfterTheirDelay) {
     host->StartRoutine(Helper::IEChangeActiveState(target, false, 0.2f));
     t.Seconds(0.1);
     EXPECT_FALSE(animator.GetBool("on"));
-    EXPECT_TRUE(target->activeSelf());
+    EXPECT_TRUE(target->activeOwn());
     t.Seconds(0.15);
     EXPECT_TRUE(animator.GetBool("on"));
     EXPECT_EQ(animator.GetInteger("count"), 3);
     EXPECT_FLOAT_EQ(animator.GetFloat("speed"), 1.5f);
-    EXPECT_FALSE(target->activeSelf());
+    EXPECT_FALSE(target->activeOwn());
 }
 
 TEST_F(HelperRoutineTest, TextWriterTypesOneLetterAtATime) {
@@ -166,12 +166,12 @@ TEST(HelperMathTest, NonRepeatedNumbersFillTheRangeThenFailClearly) {
     EXPECT_THROW(Helper::GetNonRepeatedNumber(empty, 4, 4), std::invalid_argument) << "an empty range";
 }
 
-TEST(HelperMathTest, CurvesFoldTByPingPong) {
+TEST(HelperMathTest, CurvesFoldTByBounce) {
     struct Case {
         float t, u;
     };
     const Case cases[] = {{0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 1.0f}, {1.5f, 0.5f}, {2.0f, 0.0f}, {-0.5f, 0.5f}, {2.25f, 0.25f}};
-    for (const auto& c : cases) EXPECT_NEAR(Helper::PingPongUnit(c.t), c.u, 1e-6f) << c.t;
+    for (const auto& c : cases) EXPECT_NEAR(Helper::BounceUnit(c.t), c.u, 1e-6f) << c.t;
     glm::vec3 p0(0, 0, 0), p1(1, 2, 0), p2(4, 0, 0), p3(5, 5, 5);
     for (float t : {0.0f, 0.3f, 0.5f, 1.0f, 1.5f}) {
         EXPECT_NEAR(glm::distance(Helper::QuadraticBezierPoint(p0, p1, p2, t),

@@ -62,13 +62,13 @@ TEST(FollowersTest, FollowPlayerPositionCopiesAllThreeAxes) {
 TEST(MantainXRotationTest, HoldsXAtZeroUnderATurnedParent) {
     testkit::TestWorld t;
     engine::SceneObject& parent = t.world.CreateObject("Parent");
-    parent.transform().SetEulerAngles({30, 45, 10});
+    parent.transform().SetAngles({30, 45, 10});
     auto& keeper = Add<game::MantainXRotation>(t.world, "Child", &parent);
     t.Frames(1);
-    glm::vec3 e = keeper.transform().eulerAngles();
+    glm::vec3 e = keeper.transform().angles();
     EXPECT_NEAR(e.x, 0.0f, 1e-3f);
-    EXPECT_NEAR(e.y, parent.transform().eulerAngles().y, 1e-3f);
-    EXPECT_NEAR(e.z, parent.transform().eulerAngles().z, 1e-3f);
+    EXPECT_NEAR(e.y, parent.transform().angles().y, 1e-3f);
+    EXPECT_NEAR(e.z, parent.transform().angles().z, 1e-3f);
 }
 
 TEST(AnimationEventRelayTest, CallsListenersInOrderAndNothingWithoutThem) {
@@ -101,7 +101,7 @@ TEST(ParticleHelpersTest, ClearParticlesEmptiesTheSystemAndItsChildrenEveryFrame
     t.world.Spawn(root);
     t.world.Spawn(clearerObject);
     EXPECT_EQ(game::ClearParticles::instance, &clearer);
-    EXPECT_EQ(clearer.m_cam.get(), clearerObject.GetComponent<engine::Camera>());
+    EXPECT_EQ(clearer.m_cam.get(), clearerObject.Get<engine::Camera>());
     ps.Emit(30);
     childPs.Emit(12);
     t.Frames(1);
@@ -140,7 +140,7 @@ TEST(LookAtCameraTest, FacesTheSameWayAsTheMainCamera) {
     engine::SceneObject& cam = t.world.CreateObject("Camera");
     cam.SetTag("MainCamera");
     cam.AddComponent<engine::Camera>();
-    cam.transform().SetEulerAngles({40, 10, 0});
+    cam.transform().SetAngles({40, 10, 0});
     t.world.Spawn(cam);
     auto& look = Add<game::LookAtCamera>(t.world, "Sign");
     t.Frames(1);

@@ -73,7 +73,7 @@ protected:
         vacuum = player->vacuum.get();
         // Picked up at field 0's station, as walking into it does, and past the pay-out delay.
         game::RopeAttacher* attacher = game::LevelManager::LevelAt(0)->ropeAttacher.get();
-        attacher->OnTriggerEnter(*player->GetComponent<engine::CapsuleCollider>());
+        attacher->OnTriggerEnter(*player->Get<engine::CapsuleCollider>());
         t.Seconds(0.8);
         hose = vacuum->ropeLengthChecker.get();
         vacuum->SetVacuumLength(0);
@@ -91,7 +91,7 @@ protected:
     }
     int ActiveTriggers() const {
         int n = 0;
-        for (engine::Transform* c : player->triggerParent->children()) n += c->sceneObject().activeSelf() ? 1 : 0;
+        for (engine::Transform* c : player->triggerParent->children()) n += c->sceneObject().activeOwn() ? 1 : 0;
         return n;
     }
 
@@ -114,7 +114,7 @@ TEST_F(CarriedHoseTest, PulledTheHosePaysOutAndPastItsReachOnlyTheWayBackIsOpen)
     EXPECT_FALSE(hose->playerAbleToMove);
     EXPECT_LT(Distance(), RopeLengthChecker::maxDistance + 1.0f) << "the character cannot run on past the reach";
     engine::PropertyBlock block;
-    hose->ropeRenderer->GetPropertyBlock(block);
+    hose->ropeRenderer->GetOverrideBlock(block);
     EXPECT_EQ(block.GetColor("_TintFresnel"), glm::vec4(1, 0, 0, 0)) << "the hose flashes";
 
     // Sideways is refused too; back towards the station (within 60 degrees of the hose) is open.
@@ -171,9 +171,9 @@ TEST_F(CarriedHoseTest, TriggersFollowTheWholeUnitLengthBothWays) {
     game::Player::SetRopeLenght(7);
     EXPECT_EQ(ActiveTriggers(), 7);
     game::Player::SetRopeLenght(8);
-    EXPECT_TRUE(player->triggerParent->GetChild(7)->sceneObject().activeSelf());
+    EXPECT_TRUE(player->triggerParent->GetChild(7)->sceneObject().activeOwn());
     game::Player::SetRopeLenght(7);
-    EXPECT_FALSE(player->triggerParent->GetChild(7)->sceneObject().activeSelf());
+    EXPECT_FALSE(player->triggerParent->GetChild(7)->sceneObject().activeOwn());
     EXPECT_EQ(ActiveTriggers(), 7);
 }
 
@@ -183,16 +183,16 @@ TEST_F(CarriedHoseTest, WhileAbsorbingSpheresAreReleasedAndTravelTheHose) {
     game::Player::SetIsAbsorbing(true);
     t.Seconds(1.05);
     int active = 0;
-    for (engine::Transform* c : player->sphereParent->children()) active += c->sceneObject().activeSelf() ? 1 : 0;
+    for (engine::Transform* c : player->sphereParent->children()) active += c->sceneObject().activeOwn() ? 1 : 0;
     EXPECT_NEAR(active, 11, 1);
-    auto* sphere = player->sphereParent->GetChild(0)->sceneObject().GetComponent<game::FollowRope>();
+    auto* sphere = player->sphereParent->GetChild(0)->sceneObject().Get<game::FollowRope>();
     EXPECT_NEAR(sphere->ropePosition, sphere->eTime / sphere->time, 1e-5f);
     EXPECT_LT(glm::distance(sphere->transform().position(), hose->PathWorldPosition(sphere->ropePosition)), 1e-3f);
     t.Seconds(2.5);
     EXPECT_GT(player->sphereParent->childCount(), authored) << "with every sphere busy, child 0 is cloned";
     game::Player::SetIsAbsorbing(false);
     t.Seconds(3.5);
-    for (engine::Transform* c : player->sphereParent->children()) EXPECT_FALSE(c->sceneObject().activeSelf());
+    for (engine::Transform* c : player->sphereParent->children()) EXPECT_FALSE(c->sceneObject().activeOwn());
 }
 
 }  // namespace
@@ -204,7 +204,7 @@ TEST_F(CarriedHoseTest, AStopWithoutAPulseLeavesTheSphereMaterialsAlone) {
     engine::Renderer* sphere = player->sphereRenderers.front().get();
     engine::PropertyBlock block;
     block.SetFloat("_FresnelPower", 1.25f);
-    sphere->SetPropertyBlock(block);
+    sphere->SetOverrideBlock(block);
     player->StopSphereStretchFeedback();
     EXPECT_FLOAT_EQ(sphere->propertyBlock().GetFloat("_FresnelPower"), 1.25f);
     // A pulse runs about 25 frames a phase and ends red; a stop during one restores the rest values.

@@ -58,7 +58,7 @@ TEST(SandFieldTest, CreateCollidersLaysOutNamedCellsRowByRowFromTheCorners) {
     engine::SceneObject& last = field.spheres->transform().GetChild(1599)->sceneObject();
     EXPECT_EQ(last.name(), "39,39");
     EXPECT_NEAR(glm::distance(last.transform().position(), glm::vec3(9.5f, 0.15f, 10.0f)), 0.0f, 1e-4f);
-    auto* record = field.Cell(12, 7)->GetComponent<game::ResistanceCounter>();
+    auto* record = field.Cell(12, 7)->Get<game::ResistanceCounter>();
     EXPECT_EQ(record->sphere.coord, glm::vec2(12, 7));
     EXPECT_EQ(record->sphere.worldPos, glm::vec3(0.0f));
     ASSERT_TRUE(field.spheres->CreateColliders());
@@ -75,7 +75,7 @@ TEST(SandFieldTest, ColoursComeFromTheTextureAndTransparentPixelsTakeTheDefault)
     field.spheres->tex = tex;
     field.spheres->defaultColor = {1, 0, 1, 1};
     ASSERT_TRUE(field.spheres->CreateColliders());
-    auto colorOf = [&](int c, int r) { return field.Cell(c, r)->GetComponent<game::ResistanceCounter>()->sphere.color; };
+    auto colorOf = [&](int c, int r) { return field.Cell(c, r)->Get<game::ResistanceCounter>()->sphere.color; };
     EXPECT_EQ(colorOf(0, 0), glm::vec4(1, 0, 1, 1));
     EXPECT_EQ(colorOf(1, 0), glm::vec4(0.3f, 0.3f, 0.3f, 0.01f)) << "column 1 samples pixel 2 (step 4 div 2)";
     EXPECT_EQ(colorOf(2, 2), glm::vec4(0.2f, 0.4f, 0.6f, 1.0f)) << "pixel 4 is past the edge: clamped";
@@ -84,7 +84,7 @@ TEST(SandFieldTest, ColoursComeFromTheTextureAndTransparentPixelsTakeTheDefault)
     field.spheres->tex = red;
     ASSERT_TRUE(field.spheres->UpdateColorsWithTexture());
     EXPECT_EQ(colorOf(0, 0), glm::vec4(1, 0, 0, 1));
-    EXPECT_EQ(field.Cell(2, 1)->GetComponent<game::ResistanceCounter>()->sphere.coord, glm::vec2(2, 1));
+    EXPECT_EQ(field.Cell(2, 1)->Get<game::ResistanceCounter>()->sphere.coord, glm::vec2(2, 1));
 }
 
 TEST(SandFieldTest, AResolutionBelowTwoIsRefusedWithAClearError) {
@@ -124,7 +124,7 @@ TEST(SandFieldTest, TheFieldZeroesItsCellsHoseThicknessOnCreation) {
     }
     t.world.Spawn(root);
     for (engine::Transform* c : root.transform().children())
-        EXPECT_EQ(c->sceneObject().GetComponent<engine::RopeCollider>()->thickness(), 0.0f);
+        EXPECT_EQ(c->sceneObject().Get<engine::RopeCollider>()->thickness(), 0.0f);
 }
 
 TEST(SandProgressTest, EachCellAddsItsShareAndTheFillSlides) {
@@ -167,7 +167,7 @@ TEST(SandReadbackTest, TheCameraPublishesItsSizeAndPositionAndKeepsTheNewestPict
     camera.orthographic = true;
     camera.orthographicSize = 10.0f;
     cam.transform().SetPosition({0.0f, 20.0f, 0.0f});
-    cam.transform().SetEulerAngles({90.0f, 0.0f, 0.0f});
+    cam.transform().SetAngles({90.0f, 0.0f, 0.0f});
     auto target = std::make_shared<engine::RenderTexture>(40, 40);
     auto& brush = cam.AddComponent<engine::RenderTargetBrush>();
     brush.target = target;

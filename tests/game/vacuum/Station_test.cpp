@@ -28,11 +28,11 @@ protected:
         t.BuildGame();
         t.Seconds(2.5);
         station = game::LevelManager::LevelAt(0)->ropeAttacher.get();
-        body = game::Player::instance->GetComponent<engine::CapsuleCollider>();
+        body = game::Player::instance->Get<engine::CapsuleCollider>();
     }
     int BusyPlayers() const {
         int n = 0;
-        for (auto& p : game::AudioManager::instance->audioPool->pool) n += p->sceneObject().activeSelf() ? 1 : 0;
+        for (auto& p : game::AudioManager::instance->audioPool->pool) n += p->sceneObject().activeOwn() ? 1 : 0;
         return n;
     }
     testkit::TestWorld t;
@@ -46,15 +46,15 @@ TEST_F(StationTest, APickupSwitchesTheHoseTheSellPointTheUpgradesAndTheSounds) {
     station->OnTriggerEnter(*body);
     game::VacuumManager* vacuum = game::VacuumManager::instance;
     EXPECT_EQ(vacuum->ropeLengthChecker.get(), station->ropeChecker.get());
-    EXPECT_TRUE(station->ropeChecker->transform().parent()->sceneObject().GetComponent<engine::RopeFixedUpdater>()->enabled());
+    EXPECT_TRUE(station->ropeChecker->transform().parent()->sceneObject().Get<engine::RopeFixedUpdater>()->enabled());
     EXPECT_EQ(game::Player::instance->currentSellArea.get(), station->correspondingArea.get());
     EXPECT_EQ(game::GameManager::instance->playerCurrentStandingFieldLevel, 0);
     EXPECT_EQ(vacuum->VacuumLength(), 3) << "the field's saved level";
     EXPECT_NEAR(RopeLengthChecker::maxDistance, 25.0f, 1e-4f);
-    EXPECT_TRUE(vacuum->GetParticleCone()->activeSelf());
+    EXPECT_TRUE(vacuum->GetParticleCone()->activeOwn());
     EXPECT_EQ(BusyPlayers(), 1) << "the pickup one-shot";
     EXPECT_TRUE(air->isPlaying());
-    EXPECT_TRUE(game::LevelManager::LevelAt(1)->sceneObject().activeSelf()) << "the neighbouring field";
+    EXPECT_TRUE(game::LevelManager::LevelAt(1)->sceneObject().activeOwn()) << "the neighbouring field";
 }
 
 TEST_F(StationTest, TheHoseWaitsThreeQuartersOfASecondAndTheBackpackSlidesInAQuarter) {
@@ -83,8 +83,8 @@ TEST_F(StationTest, ADropBeforeThePickupsRoutinesEndCancelsThem) {
     EXPECT_FALSE(RopeLengthChecker::canChangeRopeLength) << "the hose stays fixed after the drop";
     EXPECT_EQ(backpack.transform().position(), left) << "the backpack stays where it was left";
     EXPECT_EQ(game::GameManager::instance->playerCurrentStandingFieldLevel, -1);
-    EXPECT_FALSE(station->ropeChecker->transform().parent()->sceneObject().GetComponent<engine::RopeFixedUpdater>()->enabled());
-    EXPECT_FALSE(game::VacuumManager::instance->GetParticleCone()->activeSelf());
+    EXPECT_FALSE(station->ropeChecker->transform().parent()->sceneObject().Get<engine::RopeFixedUpdater>()->enabled());
+    EXPECT_FALSE(game::VacuumManager::instance->GetParticleCone()->activeOwn());
     EXPECT_FALSE(game::AudioManager::instance->audioSourcesLoopable[game::VACUUM_SUCK_AIR]->isPlaying());
 }
 
@@ -101,9 +101,9 @@ TEST(ParticleAbsorbTest, ParticlesArePulledStraightToTheTargetAndLandOnIt) {
     testkit::TestWorld t(1, 0.1f);
     engine::SceneObject& o = t.world.CreateObject("Dust");
     auto& ps = o.AddComponent<engine::ParticleSystem>();
-    ps.rateOverTime = 0.0f;
+    ps.emitRate = 0.0f;
     ps.startSpeed = 0.0f;
-    ps.startLifetime = 100.0f;
+    ps.lifetime = 100.0f;
     ps.gravityModifier = 0.0f;
     ps.simulationSpace = engine::ParticleSpace::World;
     auto& absorb = o.AddComponent<game::ParticleAbsorb>();
@@ -115,7 +115,7 @@ TEST(ParticleAbsorbTest, ParticlesArePulledStraightToTheTargetAndLandOnIt) {
     std::vector<engine::Particle> seeds(2);
     seeds[0].position = {0.0f, 0.0f, 0.0f};
     seeds[1].position = {0.0f, 0.0f, 0.9f};
-    for (auto& p : seeds) p.remainingLifetime = p.startLifetime = 100.0f;
+    for (auto& p : seeds) p.remainingLifetime = p.lifetime = 100.0f;
     ps.SetParticles(seeds);
     t.Frames(1);
     std::vector<engine::Particle> now;

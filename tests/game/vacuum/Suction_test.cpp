@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Collider.hpp"
-#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/Body.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/rope/RopeCollider.hpp"
 #include "game/flow/GameManager.hpp"
@@ -26,8 +26,8 @@ protected:
         for (const char* name : {"DustParticles", "GrainParticles"}) {
             engine::SceneObject& o = t.world.CreateObject(name);
             auto& ps = o.AddComponent<engine::ParticleSystem>();
-            ps.rateOverTime = 0.0f;
-            ps.startLifetime = 100.0f;
+            ps.emitRate = 0.0f;
+            ps.lifetime = 100.0f;
             t.world.Spawn(o);
             (std::string(name) == "DustParticles" ? dust : grain) = &ps;
         }
@@ -54,8 +54,8 @@ protected:
         o.SetTag(tag);
         o.transform().SetPosition({0.0f, 0.15f, 50.0f});
         o.AddComponent<engine::SphereCollider>().isTrigger = true;
-        o.GetComponent<engine::SphereCollider>()->SetRadius(0.4f);
-        o.AddComponent<engine::Rigidbody>().isKinematic = true;
+        o.Get<engine::SphereCollider>()->SetRadius(0.4f);
+        o.AddComponent<engine::Body>().kinematic = true;
         t.world.Spawn(o);
         return o;
     }
@@ -83,7 +83,7 @@ TEST_F(CellTest, TheHoseTriggerOnlyLetsTheHoseLieOnTheCell) {
     Over(*hoseTrigger);
     t.Frames(5);
     EXPECT_TRUE(rope->enabled());
-    EXPECT_TRUE(cell->sceneObject().activeSelf()) << "never dug by the hose";
+    EXPECT_TRUE(cell->sceneObject().activeOwn()) << "never dug by the hose";
     EXPECT_EQ(cell->frameCount, 0);
     EXPECT_FALSE(game::Player::IsAbsorbing());
     Away(*hoseTrigger);
@@ -107,7 +107,7 @@ TEST_F(CellTest, UnderSuctionGrainComesEveryFifthStepAndDustEveryTenth) {
     EXPECT_EQ(dust->particleCount(), dustBefore + 2);
     EXPECT_EQ(dust->startColor, glm::vec4(0.8f, 0.6f, 0.4f, 0.55f));
     EXPECT_TRUE(game::Player::IsAbsorbing());
-    EXPECT_TRUE(cell->sceneObject().activeSelf());
+    EXPECT_TRUE(cell->sceneObject().activeOwn());
     // A new pass goes on counting.
     Away(*suction);
     t.Frames(2);
@@ -121,10 +121,10 @@ TEST_F(CellTest, AByteOf115UnderTheCellRemovesItAndCountsTheGuidance) {
     Surface(167, 114);
     Over(*suction);
     t.Frames(4);
-    EXPECT_TRUE(cell->sceneObject().activeSelf()) << "114 is not dug enough";
+    EXPECT_TRUE(cell->sceneObject().activeOwn()) << "114 is not dug enough";
     Surface(167, 115);
     t.Frames(1);
-    EXPECT_FALSE(cell->sceneObject().activeSelf());
+    EXPECT_FALSE(cell->sceneObject().activeOwn());
     EXPECT_EQ(ResistanceCounter::moneyCreated, 1);
     EXPECT_FALSE(rope->enabled());
     EXPECT_FALSE(game::Player::IsAbsorbing());
@@ -137,7 +137,7 @@ TEST_F(CellTest, TheExitCheckReadsTheCellsOwnPixel) {
     t.Frames(3);
     Away(*suction);
     t.Frames(2);
-    EXPECT_TRUE(cell->sceneObject().activeSelf());
+    EXPECT_TRUE(cell->sceneObject().activeOwn());
     Surface(167, 200);
     surface->colors[167] = 0;  // dug only after the suction left...
     Over(*suction);
@@ -145,17 +145,17 @@ TEST_F(CellTest, TheExitCheckReadsTheCellsOwnPixel) {
     surface->colors[167] = 200;
     Away(*suction);           // ...and judged on the way out
     t.Frames(2);
-    EXPECT_FALSE(cell->sceneObject().activeSelf());
+    EXPECT_FALSE(cell->sceneObject().activeOwn());
 }
 
 TEST_F(CellTest, ABeforeTheFirstReadbackOrShortPictureIsNeverReadOutside) {
     surface->colors.clear();
     Over(*suction);
     t.Frames(5);
-    EXPECT_TRUE(cell->sceneObject().activeSelf());
+    EXPECT_TRUE(cell->sceneObject().activeOwn());
     surface->colors.assign(100, 255);  // too short to hold pixel (3, 2)
     t.Frames(5);
-    EXPECT_TRUE(cell->sceneObject().activeSelf());
+    EXPECT_TRUE(cell->sceneObject().activeOwn());
     EXPECT_GT(cell->frameCount, 0) << "the suction still plays while it waits for data";
 }
 
@@ -164,7 +164,7 @@ TEST_F(CellTest, WithoutACarriedHoseTheCellStillGoesAndMakesNoBill) {
     Surface(167, 255);
     Over(*suction);
     t.Frames(3);
-    EXPECT_FALSE(cell->sceneObject().activeSelf());
+    EXPECT_FALSE(cell->sceneObject().activeOwn());
     EXPECT_EQ(ResistanceCounter::moneyCreated, 1);
 }
 
@@ -173,7 +173,7 @@ TEST_F(CellTest, OnceTheGuidanceStepIsDoneCellsNoLongerCount) {
     Surface(167, 255);
     Over(*suction);
     t.Frames(3);
-    EXPECT_FALSE(cell->sceneObject().activeSelf());
+    EXPECT_FALSE(cell->sceneObject().activeOwn());
     EXPECT_EQ(ResistanceCounter::moneyCreated, 0);
 }
 
@@ -204,7 +204,7 @@ TEST(HoseStationTest, OnlyTheNeighbouringFieldsStayActive) {
         t.world.Spawn(managers);
         t.world.Spawn(stationObject);
         station.ToggleLevelsBasedOnStandingPosition();
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(levels.levels[i]->activeSelf(), c.active[i]) << "area " << i;
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(levels.levels[i]->activeOwn(), c.active[i]) << "area " << i;
     }
 }
 

@@ -2,10 +2,10 @@
 // rectangle (or the canvas). Rotation and scale are the object's transform. Depends on the core and the camera.
 //
 // Layout, in canvas units: the anchors pick two points of the parent rectangle (0..1 of its width and
-// height); the rectangle's size is the distance between them plus sizeDelta; its pivot sits at the anchors'
-// point for the pivot plus anchoredPosition. The object's rotation and scale then turn and scale it about
+// height); the rectangle's size is the distance between them plus sizeOffset; its pivot sits at the anchors'
+// point for the pivot plus anchorOffset. The object's rotation and scale then turn and scale it about
 // the pivot (the transform's x and y position are not used: the rectangle places the object). An object
-// under a canvas without a RectTransform takes its parent's rectangle, moved by its transform.
+// under a canvas without a UiRect takes its parent's rectangle, moved by its transform.
 // The canvas itself always covers the whole screen.
 #pragma once
 #include <array>
@@ -19,7 +19,7 @@ class Camera;
 class Canvas;
 
 // A rectangle resolved for hit tests and drawing.
-struct UiRect {
+struct ScreenRect {
     // The rectangle in its own space: the pivot at the origin, canvas units (world units in the world).
     glm::vec2 min{0.0f};
     glm::vec2 max{0.0f};
@@ -38,25 +38,25 @@ struct UiRect {
     bool ContainsScreenPoint(glm::vec2 screenPoint) const;
 };
 
-class RectTransform : public Component {
+class UiRect : public Component {
 public:
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
     glm::vec2 pivot{0.5f, 0.5f};
-    glm::vec2 anchoredPosition{0.0f, 0.0f};
-    glm::vec2 sizeDelta{100.0f, 100.0f};
+    glm::vec2 anchorOffset{0.0f, 0.0f};
+    glm::vec2 sizeOffset{100.0f, 100.0f};
 
-    UiRect Resolve() const;
+    ScreenRect Resolve() const;
     // Both anchors at one point of the parent; size and offset as given.
     void SetAnchors(glm::vec2 anchor) { anchorMin = anchorMax = anchor; }
     // Anchors at the parent's corners and no size or offset of its own: exactly the parent's rectangle.
     void Stretch();
 };
 
-// The rectangle of any object: its RectTransform's, or the parent's when it has none (see the top).
-UiRect ResolveRect(const SceneObject& object);
+// The rectangle of any object: its UiRect's, or the parent's when it has none (see the top).
+ScreenRect ResolveRect(const SceneObject& object);
 // The child's rectangle inside an already resolved parent rectangle.
-UiRect ChildRect(const UiRect& parent, const SceneObject& child);
+ScreenRect ChildRect(const ScreenRect& parent, const SceneObject& child);
 // The root canvas above or on the object (the topmost one; a canvas inside a canvas lays out as an
 // ordinary element), or null when the object stands in the world.
 Canvas* RootCanvasOf(const SceneObject& object);
@@ -65,8 +65,8 @@ Canvas* RootCanvasOf(const SceneObject& object);
 // needed, the canvas being the screen; a rectangle in the world is found by casting the camera's ray onto
 // its plane. Answers false when there is no answer: no camera for a world rectangle, a ray along or away
 // from the plane, a rectangle squashed to a line.
-bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, glm::vec2 screenPoint, const Camera* camera,
+bool ScreenToRectLocal(const UiRect& rect, glm::vec2 screenPoint, const Camera* camera,
                                         glm::vec2& localPoint);
-bool RectangleContainsScreenPoint(const RectTransform& rect, glm::vec2 screenPoint, const Camera* camera);
+bool RectHoldsScreenPoint(const UiRect& rect, glm::vec2 screenPoint, const Camera* camera);
 
 }  // namespace engine

@@ -13,8 +13,8 @@
 namespace {
 
 using engine::Physics;
-using engine::Rigidbody;
-using engine::RigidbodyConstraints;
+using engine::Body;
+using engine::BodyConstraints;
 using engine::SceneObject;
 using engine::World;
 using physics_test::AddBall;
@@ -31,13 +31,13 @@ struct DampingCase {
 };
 void PrintTo(const DampingCase& c, std::ostream* os) { *os << "damping " << c.damping << ", speed " << c.speed; }
 
-class RigidbodyMotion : public ::testing::TestWithParam<DampingCase> {};
+class BodyMotion : public ::testing::TestWithParam<DampingCase> {};
 
-TEST_P(RigidbodyMotion, MovesByItsDampedVelocityEachStep) {
+TEST_P(BodyMotion, MovesByItsDampedVelocityEachStep) {
     const DampingCase& c = GetParam();
     World world;
     auto& ball = Spawned(world, AddBall(world, "Ball", {0, 0, 0}, 0.25f, false, false));
-    Rigidbody& body = BodyOf(ball);
+    Body& body = BodyOf(ball);
     body.velocity = {c.speed, 0, 0};
     body.linearDamping = c.damping;
 
@@ -53,17 +53,17 @@ TEST_P(RigidbodyMotion, MovesByItsDampedVelocityEachStep) {
     EXPECT_EQ(ball.transform().position().y, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RigidbodyMotion,
+INSTANTIATE_TEST_SUITE_P(Cases, BodyMotion,
                          ::testing::Values(DampingCase{0.0f, 1.0f, 10}, DampingCase{5.0f, 2.0f, 25},
                                            DampingCase{40.0f, 3.0f, 50}));
 
-TEST(RigidbodyMotion, FrozenAxesStayPutEvenUnderGravity) {
+TEST(BodyMotion, FrozenAxesStayPutEvenUnderGravity) {
     World world;
     auto& ball = Spawned(world, AddBall(world, "Ball", {0, 1, 0}, 0.25f, false, false));
-    Rigidbody& body = BodyOf(ball);
+    Body& body = BodyOf(ball);
     body.useGravity = true;
     body.velocity = {1, 1, 1};
-    body.constraints = RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezePositionZ;
+    body.constraints = BodyConstraints::FreezePositionY | BodyConstraints::FreezePositionZ;
 
     Steps(world, 10);
     EXPECT_NEAR(ball.transform().position().x, 0.2f, 1e-5f);
@@ -72,7 +72,7 @@ TEST(RigidbodyMotion, FrozenAxesStayPutEvenUnderGravity) {
     EXPECT_EQ(body.velocity.y, 0.0f);
 }
 
-TEST(RigidbodyMotion, GravityPullsOnlyWhenAskedAndForcesDivideByMass) {
+TEST(BodyMotion, GravityPullsOnlyWhenAskedAndForcesDivideByMass) {
     World world;
     auto& falling = Spawned(world, AddBall(world, "Falling", {0, 0, 0}, 0.25f, false, false));
     auto& pushed = Spawned(world, AddBall(world, "Pushed", {5, 0, 0}, 0.25f, false, false));
@@ -87,7 +87,7 @@ TEST(RigidbodyMotion, GravityPullsOnlyWhenAskedAndForcesDivideByMass) {
     EXPECT_EQ(BodyOf(pushed).velocity.y, 0.0f);
 }
 
-TEST(RigidbodySliding, ABodyPushedAtAWallSlidesAlongItAndNeverCrosses) {
+TEST(BodySliding, ABodyPushedAtAWallSlidesAlongItAndNeverCrosses) {
     World world;
     Spawned(world, AddBox(world, "Wall", {0, 0, 0}, {0.2f, 2, 40}, false));
     auto& ball = AddBall(world, "Ball", {-1, 0, 0}, 0.5f, false, false);
@@ -113,14 +113,14 @@ struct FastCase {
 };
 void PrintTo(const FastCase& c, std::ostream* os) { *os << c.name; }
 
-class RigidbodyThroughWalls : public ::testing::TestWithParam<FastCase> {};
+class BodyThroughWalls : public ::testing::TestWithParam<FastCase> {};
 
 // One frame of a third of a second (the longest the world catches up on) at high speed.
-TEST_P(RigidbodyThroughWalls, ASingleLongFastFrameStillSlidesAlongTheWall) {
+TEST_P(BodyThroughWalls, ASingleLongFastFrameStillSlidesAlongTheWall) {
     const FastCase& c = GetParam();
     World world;
     auto& wall = AddBox(world, "Wall", {0, 0, 0}, {c.thickness, 3, 600}, false);
-    wall.transform().SetEulerAngles({0, c.wallYaw, 0});
+    wall.transform().SetAngles({0, c.wallYaw, 0});
     Spawned(world, wall);
 
     auto& body = world.CreateObject("Body");
@@ -128,7 +128,7 @@ TEST_P(RigidbodyThroughWalls, ASingleLongFastFrameStillSlidesAlongTheWall) {
     const glm::vec3 normal = wall.transform().right();
     const glm::vec3 along = wall.transform().forward();
     body.transform().SetPosition(-normal * 1.0f);
-    body.AddComponent<Rigidbody>();
+    body.AddComponent<Body>();
     if (c.capsule)
         body.AddComponent<engine::CapsuleCollider>(0.3f, 1.8f);
     else
@@ -137,15 +137,15 @@ TEST_P(RigidbodyThroughWalls, ASingleLongFastFrameStillSlidesAlongTheWall) {
     Spawned(world, body);
 
     world.Frame(1.0f / 3);
-    const glm::vec3 local = wall.transform().InverseTransformPoint(body.transform().position());
-    // InverseTransformPoint divides by the wall's scale; the wall is unscaled, so this is metres.
+    const glm::vec3 local = wall.transform().WorldToLocal(body.transform().position());
+    // WorldToLocal divides by the wall's scale; the wall is unscaled, so this is metres.
     EXPECT_LE(local.x, -(c.thickness * 0.5f + 0.3f) + 1e-3f);
     EXPECT_GE(local.x, -(c.thickness * 0.5f + 0.3f) - 0.01f);
     // 16 steps of 0.02 s, all of the along-wall part of the motion kept.
     EXPECT_NEAR(local.z, 0.32f * c.speed * 0.5f, 0.02f * c.speed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RigidbodyThroughWalls,
+INSTANTIATE_TEST_SUITE_P(Cases, BodyThroughWalls,
                          ::testing::Values(FastCase{"SphereThinWall", false, 0.01f, 60.0f, 0.0f},
                                            FastCase{"SphereThickWall", false, 1.0f, 60.0f, 0.0f},
                                            FastCase{"SpherePaperWallVeryFast", false, 0.001f, 300.0f, 0.0f},
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RigidbodyThroughWalls,
                                            FastCase{"SphereTurnedWall", false, 0.05f, 120.0f, -65.0f}),
                          [](const ::testing::TestParamInfo<FastCase>& p) { return std::string(p.param.name); });
 
-TEST(RigidbodySliding, ACornerStopsTheBodyWithoutLettingItThrough) {
+TEST(BodySliding, ACornerStopsTheBodyWithoutLettingItThrough) {
     World world;
     Spawned(world, AddBox(world, "WallX", {0, 0, 0}, {0.05f, 2, 4}, false));
     Spawned(world, AddBox(world, "WallZ", {-2, 0, 2}, {4, 2, 0.05f}, false));
@@ -168,7 +168,7 @@ TEST(RigidbodySliding, ACornerStopsTheBodyWithoutLettingItThrough) {
     EXPECT_NEAR(p.z, 2.0f - 0.025f - 0.3f, 0.01f);
 }
 
-TEST(RigidbodySliding, KinematicBodiesAreNotPushedAndIgnoreTheirVelocity) {
+TEST(BodySliding, KinematicBodiesAreNotPushedAndIgnoreTheirVelocity) {
     World world;
     auto& post = Spawned(world, AddBall(world, "Post", {0, 0, 0}, 0.5f, true, false));
     BodyOf(post).velocity = {3, 0, 0};
@@ -182,7 +182,7 @@ TEST(RigidbodySliding, KinematicBodiesAreNotPushedAndIgnoreTheirVelocity) {
     EXPECT_LE(runner.transform().position().x, -1.0f);
 }
 
-TEST(RigidbodySliding, AKinematicBodyMovedIntoAnotherPushesItOut) {
+TEST(BodySliding, AKinematicBodyMovedIntoAnotherPushesItOut) {
     World world;
     auto& post = Spawned(world, AddBall(world, "Post", {-3, 0, 0}, 0.5f, true, false));
     auto& resting = Spawned(world, AddBall(world, "Resting", {0, 0, 0}, 0.5f, false, false));
@@ -201,9 +201,9 @@ struct LayerBlockCase {
 };
 void PrintTo(const LayerBlockCase& c, std::ostream* os) { *os << c.name; }
 
-class RigidbodyLayers : public ::testing::TestWithParam<LayerBlockCase> {};
+class BodyLayers : public ::testing::TestWithParam<LayerBlockCase> {};
 
-TEST_P(RigidbodyLayers, AWallOnAnIgnoredLayerDoesNotBlock) {
+TEST_P(BodyLayers, AWallOnAnIgnoredLayerDoesNotBlock) {
     World world;
     auto& wall = AddBox(world, "Wall", {0, 0, 0}, {0.2f, 2, 4}, false);
     wall.SetLayer(3);
@@ -212,7 +212,7 @@ TEST_P(RigidbodyLayers, AWallOnAnIgnoredLayerDoesNotBlock) {
     ball.SetLayer(5);
     ball.AddComponent<Pusher>(glm::vec3(4, 0, 0));
     Spawned(world, ball);
-    if (GetParam().ignored) Physics::Of(world).IgnoreLayerCollision(3, 5);
+    if (GetParam().ignored) Physics::Of(world).IgnoreLayerPair(3, 5);
 
     Steps(world, 25);
     if (GetParam().ignored)
@@ -221,13 +221,13 @@ TEST_P(RigidbodyLayers, AWallOnAnIgnoredLayerDoesNotBlock) {
         EXPECT_NEAR(ball.transform().position().x, -0.35f, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RigidbodyLayers,
+INSTANTIATE_TEST_SUITE_P(Cases, BodyLayers,
                          ::testing::Values(LayerBlockCase{"Ignored", true}, LayerBlockCase{"NotIgnored", false}),
                          [](const ::testing::TestParamInfo<LayerBlockCase>& p) {
                              return std::string(p.param.name);
                          });
 
-TEST(RigidbodySliding, TriggersAndTheBodysOwnCollidersDoNotBlock) {
+TEST(BodySliding, TriggersAndTheBodysOwnCollidersDoNotBlock) {
     World world;
     Spawned(world, AddBox(world, "Cell", {0, 0, 0}, {0.2f, 2, 4}, true));
     auto& ball = AddBall(world, "Ball", {-1, 0, 0}, 0.25f, false, false);
@@ -249,7 +249,7 @@ std::vector<float> RunArena(std::vector<std::string>& log) {
     Spawned(world, AddBox(world, "East", {6, 0, 0}, {0.1f, 2, 12}, false));
     Spawned(world, AddBox(world, "West", {-6, 0, 0}, {0.1f, 2, 12}, false));
     auto& pillar = AddBox(world, "Pillar", {2, 0, 2.5f}, {1, 2, 1}, false);
-    pillar.transform().SetEulerAngles({0, 35, 0});
+    pillar.transform().SetAngles({0, 35, 0});
     Spawned(world, pillar);
     for (float x = -4.5f; x < 5.0f; x += 1.0f)
         for (float z = -4.5f; z < 5.0f; z += 1.0f) Spawned(world, AddBox(world, "Cell", {x, 0, z}, {0.5f, 0.2f, 0.5f}, true));
@@ -267,7 +267,7 @@ std::vector<float> RunArena(std::vector<std::string>& log) {
         const float t = static_cast<float>(frame) * 0.1f;
         // Whatever the walls took, keep them going.
         for (std::size_t i = 0; i < balls.size(); ++i) {
-            Rigidbody& body = BodyOf(*balls[i]);
+            Body& body = BodyOf(*balls[i]);
             if (glm::length(body.velocity) < 1.0f) body.velocity = {std::sin(t + static_cast<float>(i)), 0, std::cos(t)};
             body.velocity *= 5.0f / std::max(glm::length(body.velocity), 1e-3f);
         }

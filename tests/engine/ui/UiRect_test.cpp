@@ -1,4 +1,4 @@
-#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiRect.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ void ExpectNear(glm::vec2 actual, glm::vec2 expected, float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.y, expected.y, tolerance);
 }
 
-TEST(RectTransformTest, ResolvesStretchedAnchorsAndPivotsAtSeveralScreenSizes) {
+TEST(UiRectTest, ResolvesStretchedAnchorsAndPivotsAtSeveralScreenSizes) {
     // The canvas matches the 1080-wide reference: 540x960 halves everything, 1440x3200 scales by 4/3 and
     // is 2400 units tall, 1080x2340 keeps the scale and grows taller.
     const RectSpec fullStretch{{0, 0}, {0, 0}, {0, 0}, {1, 1}, {0.5f, 0.5f}};
@@ -63,8 +63,8 @@ TEST(RectTransformTest, ResolvesStretchedAnchorsAndPivotsAtSeveralScreenSizes) {
         engine::Canvas& canvas = MakeCanvas(t, c.width, c.height);
         engine::SceneObject* parent = &canvas.sceneObject();
         if (c.parent) parent = &MakeRect(t, *parent, "Parent", *c.parent).sceneObject();
-        engine::RectTransform& r = MakeRect(t, *parent, "Rect", c.spec);
-        const engine::UiRect resolved = r.Resolve();
+        engine::UiRect& r = MakeRect(t, *parent, "Rect", c.spec);
+        const engine::ScreenRect resolved = r.Resolve();
         EXPECT_EQ(resolved.canvas, &canvas);
         const auto corners = resolved.Corners();
         ExpectNear(glm::vec2(corners[0]), c.min);
@@ -72,19 +72,19 @@ TEST(RectTransformTest, ResolvesStretchedAnchorsAndPivotsAtSeveralScreenSizes) {
     }
 }
 
-TEST(RectTransformTest, AnObjectWithoutARectangleTakesItsParents) {
+TEST(UiRectTest, AnObjectWithoutARectangleTakesItsParents) {
     testkit::TestWorld t;
     engine::Canvas& canvas = MakeCanvas(t, 540, 960);
-    engine::RectTransform& box = MakeRect(t, canvas.sceneObject(), "Box", {{0, 0}, {400, 200}});
+    engine::UiRect& box = MakeRect(t, canvas.sceneObject(), "Box", {{0, 0}, {400, 200}});
     engine::SceneObject& plain = t.world.CreateObject("Plain", &box.sceneObject());
-    engine::RectTransform& inner = MakeRect(t, plain, "Inner", {{0, 0}, {0, 0}, {0, 0}, {1, 0.5f}, {0.5f, 0.5f}});
+    engine::UiRect& inner = MakeRect(t, plain, "Inner", {{0, 0}, {0, 0}, {0, 0}, {1, 0.5f}, {0.5f, 0.5f}});
     const auto corners = inner.Resolve().Corners();
     // The box is 200x100 pixels around the centre; the inner rectangle is its lower half.
     ExpectNear(glm::vec2(corners[0]), {170, 430});
     ExpectNear(glm::vec2(corners[2]), {370, 480});
 }
 
-TEST(RectTransformTest, HitTestsHonourTheTransformsRotation) {
+TEST(UiRectTest, HitTestsHonourTheTransformsRotation) {
     struct Case {
         const char* name;
         float degrees;
@@ -111,39 +111,39 @@ TEST(RectTransformTest, HitTestsHonourTheTransformsRotation) {
         engine::Image& image =
             MakeImage(t, canvas.sceneObject(), "Turned", {{0, 0}, c.size, {0.5f, 0.5f}, {0.5f, 0.5f}, c.pivot});
         image.transform().SetLocalRotation(engine::QuatFromEuler({0, 0, c.degrees}));
-        EXPECT_EQ(image.GetComponent<engine::RectTransform>()->Resolve().ContainsScreenPoint(c.point), c.hit);
+        EXPECT_EQ(image.Get<engine::UiRect>()->Resolve().ContainsScreenPoint(c.point), c.hit);
         EXPECT_EQ(engine::IsPointerOverInterface(t.world, c.point), c.hit);
     }
 }
 
-TEST(RectTransformTest, ScreenPointToLocalPointOnACanvas) {
+TEST(UiRectTest, ScreenPointToLocalPointOnACanvas) {
     testkit::TestWorld t;
     engine::Canvas& canvas = MakeCanvas(t, 540, 960);  // half scale: one canvas unit is half a pixel
-    engine::RectTransform& r = MakeRect(t, canvas.sceneObject(), "Box", {{0, 0}, {200, 100}});
+    engine::UiRect& r = MakeRect(t, canvas.sceneObject(), "Box", {{0, 0}, {200, 100}});
     glm::vec2 local;
-    ASSERT_TRUE(engine::ScreenPointToLocalPointInRectangle(r, {295, 490}, nullptr, local));
+    ASSERT_TRUE(engine::ScreenToRectLocal(r, {295, 490}, nullptr, local));
     ExpectNear(local, {50, 20});
     // Outside the rectangle there is still a local point; containment is a separate question.
-    ASSERT_TRUE(engine::ScreenPointToLocalPointInRectangle(r, {100, 480}, nullptr, local));
+    ASSERT_TRUE(engine::ScreenToRectLocal(r, {100, 480}, nullptr, local));
     ExpectNear(local, {-340, 0});
-    EXPECT_FALSE(engine::RectangleContainsScreenPoint(r, {100, 480}, nullptr));
-    EXPECT_TRUE(engine::RectangleContainsScreenPoint(r, {295, 490}, nullptr));
+    EXPECT_FALSE(engine::RectHoldsScreenPoint(r, {100, 480}, nullptr));
+    EXPECT_TRUE(engine::RectHoldsScreenPoint(r, {295, 490}, nullptr));
 
     // A turned rectangle reports points in its own axes.
     r.transform().SetLocalRotation(engine::QuatFromEuler({0, 0, 90}));
-    ASSERT_TRUE(engine::ScreenPointToLocalPointInRectangle(r, {270, 505}, nullptr, local));
+    ASSERT_TRUE(engine::ScreenToRectLocal(r, {270, 505}, nullptr, local));
     ExpectNear(local, {50, 0});
 }
 
-TEST(RectTransformTest, ScreenPointToLocalPointInTheWorldCastsTheCamerasRay) {
+TEST(UiRectTest, ScreenPointToLocalPointInTheWorldCastsTheCamerasRay) {
     testkit::TestWorld t;
     engine::SceneObject& cameraObject = t.world.CreateObject("Camera");
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     t.world.Spawn(cameraObject);
     // A 4x2 sign ten units in front of the camera, which looks along +z from the origin.
     engine::SceneObject& sign = t.world.CreateObject("Sign");
-    auto& r = sign.AddComponent<engine::RectTransform>();
-    r.sizeDelta = {4, 2};
+    auto& r = sign.AddComponent<engine::UiRect>();
+    r.sizeOffset = {4, 2};
     sign.transform().SetPosition({0, 0, 10});
     t.world.Spawn(sign);
     ASSERT_EQ(r.Resolve().canvas, nullptr);
@@ -151,22 +151,22 @@ TEST(RectTransformTest, ScreenPointToLocalPointInTheWorldCastsTheCamerasRay) {
     for (bool ortho : {false, true}) {
         SCOPED_TRACE(ortho ? "orthographic" : "perspective");
         camera.orthographic = ortho;
-        const glm::vec2 screen = glm::vec2(camera.WorldToScreenPoint({1.0f, 0.5f, 10.0f}));
+        const glm::vec2 screen = glm::vec2(camera.WorldToScreen({1.0f, 0.5f, 10.0f}));
         glm::vec2 local;
         sign.transform().SetRotation(glm::quat(1, 0, 0, 0));
-        ASSERT_TRUE(engine::ScreenPointToLocalPointInRectangle(r, screen, &camera, local));
+        ASSERT_TRUE(engine::ScreenToRectLocal(r, screen, &camera, local));
         ExpectNear(local, {1.0f, 0.5f}, 1e-3f);
-        EXPECT_TRUE(engine::RectangleContainsScreenPoint(r, screen, &camera));
+        EXPECT_TRUE(engine::RectHoldsScreenPoint(r, screen, &camera));
         // Turned to face away, the sign's own x runs the other way.
-        sign.transform().SetEulerAngles({0, 180, 0});
-        ASSERT_TRUE(engine::ScreenPointToLocalPointInRectangle(r, screen, &camera, local));
+        sign.transform().SetAngles({0, 180, 0});
+        ASSERT_TRUE(engine::ScreenToRectLocal(r, screen, &camera, local));
         ExpectNear(local, {-1.0f, 0.5f}, 1e-3f);
         // Edge on, the ray runs along the plane: no answer.
-        sign.transform().SetEulerAngles({0, 90, 0});
-        EXPECT_FALSE(engine::ScreenPointToLocalPointInRectangle(r, {540, 960}, &camera, local));
+        sign.transform().SetAngles({0, 90, 0});
+        EXPECT_FALSE(engine::ScreenToRectLocal(r, {540, 960}, &camera, local));
     }
     glm::vec2 unused;
-    EXPECT_FALSE(engine::ScreenPointToLocalPointInRectangle(r, {540, 960}, nullptr, unused))
+    EXPECT_FALSE(engine::ScreenToRectLocal(r, {540, 960}, nullptr, unused))
         << "a world rectangle needs a camera";
 }
 

@@ -1,4 +1,4 @@
-// The Rigidbody component: gives its object (and the colliders under it) a velocity that the physics
+// The Body component: gives its object (and the colliders under it) a velocity that the physics
 // steps integrate, sliding along solid colliders. Depends on the engine core and the Physics service.
 #pragma once
 #include <cstdint>
@@ -11,7 +11,7 @@ namespace engine {
 
 class Physics;
 
-enum class RigidbodyConstraints : std::uint8_t {
+enum class BodyConstraints : std::uint8_t {
     None = 0,
     FreezePositionX = 1 << 0,
     FreezePositionY = 1 << 1,
@@ -25,28 +25,28 @@ enum class RigidbodyConstraints : std::uint8_t {
     FreezeAll = FreezePosition | FreezeRotation,
 };
 
-constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
-    return static_cast<RigidbodyConstraints>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+constexpr BodyConstraints operator|(BodyConstraints a, BodyConstraints b) {
+    return static_cast<BodyConstraints>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
 }
-constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) {
+constexpr bool HasAny(BodyConstraints set, BodyConstraints flags) {
     return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(flags)) != 0;
 }
 
 // Each physics step a body that is not kinematic: takes gravity (when asked) and the forces added
 // since the last step, is damped (v *= 1 / (1 + linearDamping * dt)), loses the frozen axes, and
 // moves by velocity * dt, sliding along the solid colliders of other objects without ever passing
-// through one. Its own solid colliders (on its object or on children without a Rigidbody of their
+// through one. Its own solid colliders (on its object or on children without a Body of their
 // own) are its shape. Hitting a wall removes the velocity going into it. A kinematic body moves only
 // when code sets its transform; it pushes bodies it is moved into but is never pushed itself.
-class Rigidbody : public Component {
+class Body : public Component {
 public:
     glm::vec3 velocity{0.0f};
     float linearDamping = 0.0f;
     // Only divides the forces and impulses added below.
     float mass = 1.0f;
-    bool isKinematic = false;
+    bool kinematic = false;
     bool useGravity = false;
-    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    BodyConstraints constraints = BodyConstraints::None;
 
     // A force (mass times acceleration) acting over the next physics step.
     void AddForce(glm::vec3 force) { pendingForce_ += force; }

@@ -1,6 +1,6 @@
 // Interface layout: rectangles resolved down from the canvas, and screen points mapped into them.
 // Depends on the canvas (its scale) and the camera (for rectangles in the world).
-#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiRect.hpp"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,7 +11,7 @@
 
 namespace engine {
 
-std::array<glm::vec3, 4> UiRect::Corners() const {
+std::array<glm::vec3, 4> ScreenRect::Corners() const {
     std::array<glm::vec3, 4> out;
     const glm::vec2 local[4] = {{min.x, min.y}, {min.x, max.y}, {max.x, max.y}, {max.x, min.y}};
     for (int i = 0; i < 4; ++i) {
@@ -22,7 +22,7 @@ std::array<glm::vec3, 4> UiRect::Corners() const {
     return out;
 }
 
-bool UiRect::ScreenToLocal(glm::vec2 s, glm::vec2& localPoint) const {
+bool ScreenRect::ScreenToLocal(glm::vec2 s, glm::vec2& localPoint) const {
     // Seen straight on, the rectangle's plane maps to the screen by the x, y and translation columns.
     const glm::mat2 a{glm::vec2(localToSpace[0]), glm::vec2(localToSpace[1])};
     const float det = glm::determinant(a);
@@ -31,26 +31,26 @@ bool UiRect::ScreenToLocal(glm::vec2 s, glm::vec2& localPoint) const {
     return true;
 }
 
-bool UiRect::ContainsLocal(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+bool ScreenRect::ContainsLocal(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 
-bool UiRect::ContainsScreenPoint(glm::vec2 s) const {
+bool ScreenRect::ContainsScreenPoint(glm::vec2 s) const {
     glm::vec2 local;
     return canvas && ScreenToLocal(s, local) && ContainsLocal(local);
 }
 
-void RectTransform::Stretch() {
+void UiRect::Stretch() {
     anchorMin = {0.0f, 0.0f};
     anchorMax = {1.0f, 1.0f};
-    anchoredPosition = {0.0f, 0.0f};
-    sizeDelta = {0.0f, 0.0f};
+    anchorOffset = {0.0f, 0.0f};
+    sizeOffset = {0.0f, 0.0f};
 }
 
-UiRect RectTransform::Resolve() const { return ResolveRect(sceneObject()); }
+ScreenRect UiRect::Resolve() const { return ResolveRect(sceneObject()); }
 
 Canvas* RootCanvasOf(const SceneObject& object) {
     Canvas* root = nullptr;
     for (const Transform* t = &object.transform(); t; t = t->parent())
-        if (Canvas* c = t->sceneObject().GetComponent<Canvas>()) root = c;
+        if (Canvas* c = t->sceneObject().Get<Canvas>()) root = c;
     return root;
 }
 
@@ -60,8 +60,8 @@ glm::mat4 RotationAndScale(const Transform& t) {
     return glm::mat4_cast(t.localRotation()) * glm::scale(glm::mat4(1.0f), t.localScale());
 }
 
-UiRect CanvasRect(Canvas& canvas) {
-    UiRect r;
+ScreenRect CanvasRect(Canvas& canvas) {
+    ScreenRect r;
     r.canvas = &canvas;
     r.min = {0.0f, 0.0f};
     r.max = canvas.size();
@@ -72,16 +72,16 @@ UiRect CanvasRect(Canvas& canvas) {
 
 }  // namespace
 
-UiRect ChildRect(const UiRect& parent, const SceneObject& child) {
+ScreenRect ChildRect(const ScreenRect& parent, const SceneObject& child) {
     const Transform& t = child.transform();
-    UiRect r;
+    ScreenRect r;
     r.canvas = parent.canvas;
-    if (const RectTransform* rt = child.GetComponent<RectTransform>()) {
+    if (const UiRect* rt = child.Get<UiRect>()) {
         const glm::vec2 parentSize = parent.size();
         const glm::vec2 a0 = parent.min + rt->anchorMin * parentSize;
         const glm::vec2 a1 = parent.min + rt->anchorMax * parentSize;
-        const glm::vec2 size = a1 - a0 + rt->sizeDelta;
-        const glm::vec2 pivotAt = a0 + (a1 - a0) * rt->pivot + rt->anchoredPosition;
+        const glm::vec2 size = a1 - a0 + rt->sizeOffset;
+        const glm::vec2 pivotAt = a0 + (a1 - a0) * rt->pivot + rt->anchorOffset;
         r.min = -rt->pivot * size;
         r.max = (glm::vec2(1.0f) - rt->pivot) * size;
         r.localToSpace = parent.localToSpace *
@@ -94,14 +94,14 @@ UiRect ChildRect(const UiRect& parent, const SceneObject& child) {
     return r;
 }
 
-UiRect ResolveRect(const SceneObject& object) {
+ScreenRect ResolveRect(const SceneObject& object) {
     Canvas* canvas = RootCanvasOf(object);
     if (!canvas) {
         // In the world the rectangle hangs on its transform; there is no parent rectangle to anchor to.
-        UiRect r;
-        if (const RectTransform* rt = object.GetComponent<RectTransform>()) {
-            r.min = -rt->pivot * rt->sizeDelta;
-            r.max = (glm::vec2(1.0f) - rt->pivot) * rt->sizeDelta;
+        ScreenRect r;
+        if (const UiRect* rt = object.Get<UiRect>()) {
+            r.min = -rt->pivot * rt->sizeOffset;
+            r.max = (glm::vec2(1.0f) - rt->pivot) * rt->sizeOffset;
         }
         r.localToSpace = object.transform().localToWorldMatrix();
         return r;
@@ -109,18 +109,18 @@ UiRect ResolveRect(const SceneObject& object) {
     std::vector<const SceneObject*> chain;
     for (const Transform* t = &object.transform(); &t->sceneObject() != &canvas->sceneObject(); t = t->parent())
         chain.push_back(&t->sceneObject());
-    UiRect r = CanvasRect(*canvas);
+    ScreenRect r = CanvasRect(*canvas);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) r = ChildRect(r, **it);
     return r;
 }
 
-bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, glm::vec2 screenPoint, const Camera* camera,
+bool ScreenToRectLocal(const UiRect& rect, glm::vec2 screenPoint, const Camera* camera,
                                         glm::vec2& localPoint) {
-    const UiRect r = rect.Resolve();
+    const ScreenRect r = rect.Resolve();
     if (r.canvas) return r.ScreenToLocal(screenPoint, localPoint);
     if (!camera) return false;
-    const glm::vec3 nearPoint = camera->ScreenToWorldPoint({screenPoint, camera->nearClipPlane});
-    const glm::vec3 farPoint = camera->ScreenToWorldPoint({screenPoint, camera->farClipPlane});
+    const glm::vec3 nearPoint = camera->ScreenToWorld({screenPoint, camera->nearClipPlane});
+    const glm::vec3 farPoint = camera->ScreenToWorld({screenPoint, camera->farClipPlane});
     const glm::vec3 direction = farPoint - nearPoint;
     const glm::vec3 origin = glm::vec3(r.localToSpace[3]);
     const glm::vec3 normal = glm::cross(glm::vec3(r.localToSpace[0]), glm::vec3(r.localToSpace[1]));
@@ -135,9 +135,9 @@ bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, glm::vec2 scr
     return true;
 }
 
-bool RectangleContainsScreenPoint(const RectTransform& rect, glm::vec2 screenPoint, const Camera* camera) {
+bool RectHoldsScreenPoint(const UiRect& rect, glm::vec2 screenPoint, const Camera* camera) {
     glm::vec2 local;
-    return ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local) && rect.Resolve().ContainsLocal(local);
+    return ScreenToRectLocal(rect, screenPoint, camera, local) && rect.Resolve().ContainsLocal(local);
 }
 
 }  // namespace engine

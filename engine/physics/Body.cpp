@@ -1,0 +1,16 @@
+// The Body component: joins and leaves the world's Physics service, which moves it.
+// Depends on the engine core and the Physics service.
+#include "engine/physics/Body.hpp"
+
+#include "engine/core/World.hpp"
+#include "engine/physics/Physics.hpp"
+
+namespace engine {
+
+void Body::OnEnable() { Physics::Of(world()).Join(*this); }
+
+void Body::OnDisable() {
+    if (physics_) physics_->Leave(*this);
+}
+
+}  // namespace engine
