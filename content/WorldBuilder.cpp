@@ -809,6 +809,7 @@ BuiltWorld BuildWorld(engine::World& world) {
     playerComponent.characterAnmtr = &characterAnimator;
     playerComponent.vacuum = &vacuum;
     playerComponent.sphereRythm = 0.25f;
+    playerComponent.canMove = true;
     if (auto* first = built.levels.front()->Get<game::Level>())
         player.transform().SetPosition(first->playerStartPosition->position());
     built.player = &player;

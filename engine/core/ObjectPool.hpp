@@ -60,6 +60,15 @@ public:
         return true;
     }
 
+    // Takes in an element another pool handed out, as one of this pool's own coming back: counted from
+    // now on, and refused like any return when it is already here.
+    bool Adopt(T item) {
+        ++countAll_;
+        if (Return(item)) return true;
+        --countAll_;
+        return false;
+    }
+
     void Clear() {
         if (cb_.onDestroy)
             for (T& item : idle_) cb_.onDestroy(item);

@@ -53,7 +53,7 @@ void MoneyArea::RemoveMoneyFromList(Money& money) {
 
 void MoneyArea::OnTriggerEnter(engine::Collider& other) {
     if (individualStackBeingClaimed || moneyInThisStack.empty() || !other.sceneObject().CompareTag("Player")) return;
-    StartRoutine(IE_ClaimMoney());
+    claim = StartRoutine(IE_ClaimMoney());
     if (SaveManager::IsTutorialDone(Tutorial::Money)) return;
     SaveManager::SaveTutorialState(Tutorial::Money, true);
     TargetingLineRenderer* line = GameManager::line();
@@ -65,6 +65,12 @@ void MoneyArea::OnTriggerEnter(engine::Collider& other) {
     const MoneyAreasController* c = controller.get();
     const SellManager* manager = c ? c->manager.get() : nullptr;
     line->target = manager ? manager->upgradeArea : engine::Ref<engine::Transform>();
+}
+
+void MoneyArea::OnDisable() {
+    // Switching the stack off ends its claim midway; left set, the flag would refuse every later claim
+    // and the bills still on the stack could never be claimed.
+    if (!IsRoutineRunning(claim)) individualStackBeingClaimed = false;
 }
 
 engine::Routine MoneyArea::IE_ClaimMoney() {

@@ -38,10 +38,12 @@ public:
     void RemoveMoneyFromList(Money& money);
 
     void OnTriggerEnter(engine::Collider& other) override;
+    void OnDisable() override;
     engine::Routine IE_ClaimMoney();
 
 private:
     engine::Transform* PlaceAt(int index) const;
+    engine::RoutineHandle claim;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "game/economy/Money.hpp"
 #include "game/economy/MoneyArea.hpp"
@@ -13,18 +14,23 @@ namespace game {
 void MoneyAreasController::OnEnable() {
     if (!moneysParent) moneysParent = &transform();
     if (!moneyCreationPoint) moneyCreationPoint = &transform();
-    if (pool) return;
+    if (pool) earlierPools_.push_back(std::move(pool));
+    const std::uint32_t generation = ++poolGeneration_;
     engine::ObjectPool<Money*>::Callbacks callbacks;
-    callbacks.create = [this] {
+    callbacks.create = [this, generation] {
         Money* money = Money::CreateNewMoney(moneyBillPrefab, transform());
-        made_[money] = money;
+        made_[money] = {money, generation, false};
         return money;
     };
     callbacks.onTake = [this](Money*& money) {
-        if (IsLive(money)) money->sceneObject().SetActive(true);
+        if (!IsLive(money)) return;
+        made_[money].out = true;
+        money->sceneObject().SetActive(true);
     };
     callbacks.onReturn = [this](Money*& money) {
-        if (IsLive(money)) money->sceneObject().SetActive(false);
+        if (!IsLive(money)) return;
+        made_[money].out = false;
+        money->sceneObject().SetActive(false);
     };
     callbacks.onDestroy = [this](Money*& money) {
         if (IsLive(money)) world().Destroy(money->sceneObject());
@@ -36,12 +42,13 @@ void MoneyAreasController::OnEnable() {
 void MoneyAreasController::OnDestroy() {
     // Emptied here, while the world is whole, rather than from the destructor.
     pool.reset();
+    earlierPools_.clear();
     made_.clear();
 }
 
 bool MoneyAreasController::IsLive(const Money* money) const {
     auto it = made_.find(money);
-    return it != made_.end() && it->second.get() == money;
+    return it != made_.end() && it->second.money.get() == money;
 }
 
 engine::Transform& MoneyAreasController::BillsParent() {
@@ -107,7 +114,21 @@ MoneyArea* MoneyAreasController::CreateNewStack() {
 
 bool MoneyAreasController::RemoveMoneyFromPool(Money& money) {
     if (MoneyArea* area = money.moneyArea.get()) area->RemoveMoneyFromList(money);
-    return pool && pool->Return(&money);
+    if (!pool) return false;
+    if (!IsLive(&money)) {
+        engine::Log::Error("MoneyAreasController '" + name() + "': a bill it did not make was returned to it");
+        return false;
+    }
+    MadeBill& made = made_[&money];
+    if (!made.out) {
+        engine::Log::Error("MoneyAreasController '" + name() + "': a bill was returned that is already in a pool");
+        return false;
+    }
+    if (made.pool == poolGeneration_) return pool->Return(&money);
+    // Made before the last enable: the earlier pool is no longer taken from, so the current one takes
+    // the bill in and hands it out again. Counted as its own, or its count of bills out would go wrong.
+    made.pool = poolGeneration_;
+    return pool->Adopt(&money);
 }
 
 }  // namespace game

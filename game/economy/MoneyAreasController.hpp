@@ -1,6 +1,7 @@
 // The money side of a sell point: a pool of bills, and the row of money stacks the bills are piled on.
 // A stack that fills up opens the next one beside it.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -24,7 +25,7 @@ public:
 
     engine::Ref<SellManager> manager;
     std::vector<engine::Ref<MoneyArea>> moneyAreas;
-    // Made when the controller is first enabled.
+    // A new, empty one each time the controller is enabled.
     std::unique_ptr<engine::ObjectPool<Money*>> pool;
     engine::PrefabPtr stackAreaPrefab;
     engine::PrefabPtr moneyBillPrefab;
@@ -45,8 +46,9 @@ public:
     Money* CreateMoney(ProductType type);
     MoneyArea* GetFirstNotFullMoneyArea();
     MoneyArea* CreateNewStack();
-    // Takes the bill off its stack and back into the pool. A bill already in the pool is refused
-    // (false, logged) and the pool is left as it was.
+    // Takes the bill off its stack and into the pool, the current one also for a bill an earlier pool
+    // made. A bill that is not out of a pool, or not one of this controller's, is refused (false,
+    // logged) and the pool is left as it was.
     bool RemoveMoneyFromPool(Money& money);
 
     void OnEnable() override;
@@ -57,8 +59,20 @@ private:
     engine::Transform& CreationPoint();
     bool IsLive(const Money* money) const;
 
-    // Every bill the pool made, so the pool never touches one that went down with its object.
-    std::unordered_map<const Money*, engine::Ref<Money>> made_;
+    struct MadeBill {
+        engine::Ref<Money> money;
+        // Which of the controller's pools counts the bill as its own.
+        std::uint32_t pool = 0;
+        // Handed out and not yet returned.
+        bool out = false;
+    };
+
+    // Every bill the pools made, so a pool never touches one that went down with its object.
+    std::unordered_map<const Money*, MadeBill> made_;
+    std::uint32_t poolGeneration_ = 0;
+    // Pools replaced by a later enable. Kept, not cleared, so the switched-off bills they hold stay
+    // where they are; nothing is taken from them again.
+    std::vector<std::unique_ptr<engine::ObjectPool<Money*>>> earlierPools_;
 };
 
 }  // namespace game

@@ -42,7 +42,7 @@ engine::Routine HapticsManager::TriggerVibration(float timeInBetween, int vibrat
 
 void HapticsManager::OnFrame() {
     // A switch that is off pauses the timer rather than clearing it.
-    if (!hapticsEnabled || !continuousSandHapticEnabled) return;
+    if (!continuousSandHapticEnabled || !buildHapticsEnabled) return;
     sandHapticTimer += world().time().frameTime();
     if (sandHapticTimer >= kSandHapticInterval) {
         engine::Haptics::PlayTransient(kSandHapticIntensity, kSandHapticSharpness, false, -1);

@@ -14,9 +14,9 @@ public:
 
     // The most recently created manager.
     static HapticsManager* Instance;
-    // The player's setting.
+    // Gates the vibration patterns of TriggerVibration; the sand tap has its own two switches.
     static bool hapticsEnabled;
-    // On while sand is being sucked.
+    // On while sand is being sucked; one of the sand tap's two switches.
     static bool continuousSandHapticEnabled;
 
     static constexpr float kSandHapticInterval = 0.5f;
@@ -24,6 +24,7 @@ public:
     static constexpr float kSandHapticSharpness = 0.3f;
 
     float sandHapticTimer = 0.0f;
+    // The build's own switch of the sand tap, so a build can ship without it.
     bool buildHapticsEnabled = false;
 
     // Kept as a call site for pickups and suction; neither vibrates in this build.

@@ -26,22 +26,26 @@ int NextLevelSection::ChargeAt(int charge, int balance, int remaining) {
     return static_cast<int>(a);
 }
 
-int NextLevelSection::LevelIndex() const {
-    // A gate without its level still keeps one price: the first level's.
-    const Level* l = level.get();
-    return l ? l->levelIndex : 0;
-}
+bool NextLevelSection::CanComplete() const { return level && blockingWall; }
 
 void NextLevelSection::OnEnable() {
+    isInside = false;
+    // Without its level the gate has no price of its own to keep, and must not take over another
+    // level's: it stays unarmed, storing nothing and charging nothing.
+    const Level* l = level.get();
+    if (!l) {
+        remainingAmountToPay = 0;
+        return;
+    }
     if (auto* blocker = colliderToIgnoreWhenCompleted.get()) blocker->isTrigger = false;
-    const int stored = engine::Prefs::Get().GetInt(PriceKey(LevelIndex()), defaultPricePerLevel);
+    const int stored = engine::Prefs::Get().GetInt(PriceKey(l->levelIndex), defaultPricePerLevel);
     // A gate paid in an earlier run completes again here.
     SetRemainingAmount(stored);
-    isInside = false;
 }
 
 void NextLevelSection::OnTriggerEnter(engine::Collider& other) {
-    if (remainingAmountToPay >= 1 && IsPlayer(other)) StartRoutine(IE_ChargeMoney());
+    // A gate that could never open takes no gems.
+    if (remainingAmountToPay >= 1 && CanComplete() && IsPlayer(other)) StartRoutine(IE_ChargeMoney());
 }
 
 void NextLevelSection::OnTriggerExit(engine::Collider& other) {
@@ -55,7 +59,7 @@ void NextLevelSection::SetRemainingAmount(int newAmount) {
     remainingAmountToPay = newAmount;
     if (auto* label = floatingSignAmount.get()) label->SetText(std::to_string(remainingAmountToPay));
     if (remainingAmountToPay <= 0) CompleteActivation();
-    engine::Prefs::Get().SetInt(PriceKey(LevelIndex()), remainingAmountToPay);
+    if (const Level* l = level.get()) engine::Prefs::Get().SetInt(PriceKey(l->levelIndex), remainingAmountToPay);
 }
 
 engine::Routine NextLevelSection::IE_ChargeMoney() {
@@ -68,8 +72,9 @@ engine::Routine NextLevelSection::IE_ChargeMoney() {
     while (true) {
         while (t >= kChargeInterval) {
             CurrencyCounter* counter = GemCounter();
-            // Without the gem counter no gem can be taken, so nothing may be knocked off the price.
-            if (!counter) co_return;
+            // Without the gem counter no gem can be taken, so nothing may be knocked off the price; a
+            // gate that lost its wall or level meanwhile could not open for what it took.
+            if (!counter || !CanComplete()) co_return;
             const int charge = ChargeAt(k, g, remainingAmountToPay);
             counter->ChangeCurrency(-charge);
             g = SaveManager::LoadCurrency(Currency::Premium);
@@ -88,13 +93,15 @@ engine::Routine NextLevelSection::IE_ChargeMoney() {
 }
 
 void NextLevelSection::CompleteActivation() {
+    // Without its wall the passage cannot open, so the gate neither lets the player through nor moves
+    // the level on; a remainder of 0 is kept, and the gate completes on a later enable once it has one.
+    if (!CanComplete()) return;
     IsComplete = true;
     StopAllRoutines();
     if (auto* sign = floatingSign.get()) sign->SetBool("isShown", false);
     if (auto* blocker = colliderToIgnoreWhenCompleted.get()) blocker->isTrigger = true;
-    // Without its wall the gate still lets the player through and moves the level on.
-    if (auto* wall = blockingWall.get()) wall->SwitchWallActive(true);
-    const int target = level ? level->levelIndex + 1 : 1;
+    blockingWall->SwitchWallActive(true);
+    const int target = level->levelIndex + 1;
     if (SaveManager::LoadCurrentLevel() < target) SaveManager::SaveCurrentLevel(target);
 }
 

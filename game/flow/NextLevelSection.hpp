@@ -18,13 +18,14 @@ class NextLevelSection : public engine::Component {
 public:
     // The price when nothing is stored for the gate's level.
     int defaultPricePerLevel = 0;
-    // Names the saved price and the next current level.
+    // Names the saved price and the next current level; a gate without it does not arm.
     engine::Ref<Level> level;
     // May be empty; hidden through its bool "isShown" on completion.
     engine::Ref<engine::Animator> floatingSign;
     engine::Ref<engine::Text> floatingSignAmount;
     // Blocks the passage until the gate is paid.
     engine::Ref<engine::BoxCollider> colliderToIgnoreWhenCompleted;
+    // A gate without its wall cannot complete, so it takes no gems.
     engine::Ref<BlockingWall> blockingWall;
 
     static constexpr float kChargeInterval = 0.1f;
@@ -46,7 +47,7 @@ private:
     void SetRemainingAmount(int newAmount);
     void ChangeRemainingAmount(int changeAmount) { SetRemainingAmount(remainingAmountToPay + changeAmount); }
     void CompleteActivation();
-    int LevelIndex() const;
+    bool CanComplete() const;
 
     bool IsComplete = false;
     int remainingAmountToPay = 0;

@@ -5,6 +5,8 @@
 #include "engine/core/Statics.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/rope/Rope.hpp"
+#include "engine/rope/RopeSolver.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "game/feedback/StretchPulse.hpp"
 #include "game/ui/GameplayWindow.hpp"
@@ -186,6 +188,23 @@ engine::Routine Player::CreateSpheres() {
         co_await engine::WaitSeconds(sphereRythm);
     }
 }
+
+int Player::AddParticleAt(engine::Rope& rope, int index) {
+    engine::RopeSolver* solver = rope.solver();
+    const int at = rope.solverIndex(index);
+    const int slot = static_cast<int>(rope.activeParticleCount());
+    // The slot after the active ones is free only while no particle was switched off out of order:
+    // taking it then would copy over, move and double-count a particle that is in the chain.
+    if (!solver || at < 0 || rope.solverIndex(slot) < 0 || rope.IsParticleActive(slot)) return -1;
+    // Read first: `index` may be the slot itself, whose data the copy replaces.
+    const glm::vec3 where = solver->positions()[static_cast<std::size_t>(at)];
+    if (!rope.CopyParticle(solver->OwnerOf(0).actorIndex, slot)) return -1;
+    rope.TeleportParticle(slot, where);
+    rope.ActivateParticle(slot);
+    return rope.solverIndex(slot);
+}
+
+void Player::RemoveParticleAt(engine::Rope& rope, int index) { rope.DeactivateParticle(index); }
 
 void Player::WriteSpheres(float power, const glm::vec4* tint) {
     for (auto& ref : sphereRenderers)

@@ -14,6 +14,10 @@
 #include "engine/render/Renderer.hpp"
 #include "game/player/PlayerStates.hpp"
 
+namespace engine {
+class Rope;
+}
+
 namespace game {
 
 class SellArea;
@@ -29,13 +33,15 @@ public:
     engine::Ref<engine::Transform> triggerParent;
     std::vector<engine::Ref<engine::Renderer>> sphereRenderers;
     engine::PropertyBlock mpb;
-    float sphereRythm = 0.25f;
+    // Seconds between two suction spheres; set by the scene.
+    float sphereRythm = 0.0f;
     engine::Ref<engine::Body> rbody;
     float turnSmoothTime = 0.1f;
     float turnSmoothVelocity = 0.0f;
     float speed = 4.0f;
     glm::vec2 movementInitPos{0.0f};
-    bool canMove = true;
+    // Off until the scene lets the character be steered.
+    bool canMove = false;
     bool isMoving = false;
     bool isTapped = false;
     bool isSubscribed = false;
@@ -71,6 +77,10 @@ public:
     // Hose helpers.
     void ActivateTriggers(int previousSize, int nextSize);
     engine::Routine CreateSpheres();
+    // Brings the rope's next free particle to life where its particle `index` is, outside the chain of
+    // elements; answers its solver index, or -1 when the rope has no free particle there.
+    int AddParticleAt(engine::Rope& rope, int index);
+    void RemoveParticleAt(engine::Rope& rope, int index);
 
     void OnCreate() override;
     void OnEnable() override;

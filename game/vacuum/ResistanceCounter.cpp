@@ -112,8 +112,12 @@ void ResistanceCounter::RemoveCell() {
         if (moneyCreated > kGuidanceCells - 1) {
             SaveManager::SaveTutorialState(Tutorial::SuckSand, true);
             if (TargetingLineRenderer* line = GameManager::line()) {
-                line->sceneObject().SetActive(true);
-                if (seller && seller->moneyAreasController) line->SetTarget(seller->moneyAreasController->firstMoneyAreaPosition.get());
+                // The sand is done with: the line leads on to the first money stack, and with no stack
+                // to lead to it goes off rather than keep pointing at the sand.
+                const MoneyAreasController* money = seller ? seller->moneyAreasController.get() : nullptr;
+                engine::Transform* firstStack = money ? money->firstMoneyAreaPosition.get() : nullptr;
+                line->sceneObject().SetActive(firstStack != nullptr);
+                if (firstStack) line->SetTarget(firstStack);
             }
         }
     }

@@ -85,4 +85,29 @@ TEST(CoreObjectPool, ReturnsBeyondMaxSizeAreDestroyed) {
     EXPECT_EQ(p.destroyed.size(), 3u);
 }
 
+TEST(CoreObjectPool, AnAdoptedElementIsCountedAsOneOfItsOwn) {
+    PoolProbe p;
+    engine::ObjectPool<int> earlier(p.Callbacks());
+    const int stray = earlier.Take();
+    engine::ObjectPool<int> pool(p.Callbacks(), true, 4, 1);
+    const int own = pool.Take();
+
+    EXPECT_TRUE(pool.Adopt(stray));
+    EXPECT_EQ(pool.CountAll(), 2u);
+    EXPECT_EQ(pool.CountInactive(), 1u);
+    EXPECT_EQ(pool.CountActive(), 1u);
+    EXPECT_EQ(p.returned, (std::vector<int>{stray}));
+    engine::Log::Clear();
+    EXPECT_FALSE(pool.Adopt(stray)) << "already here";
+    EXPECT_EQ(core_test::ErrorCount(), 1u);
+    EXPECT_EQ(pool.CountAll(), 2u);
+
+    // Beyond the maximum an adopted element is destroyed like any other return.
+    EXPECT_TRUE(pool.Return(own));
+    EXPECT_EQ(p.destroyed, (std::vector<int>{own}));
+    EXPECT_EQ(pool.CountAll(), 1u);
+    EXPECT_EQ(pool.CountActive(), 0u);
+    EXPECT_EQ(pool.Take(), stray);
+}
+
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/core/Log.hpp"
 #include "engine/render/LineRenderer.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/economy/CurrencyCounter.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/TargetingLineRenderer.hpp"
@@ -13,6 +17,7 @@ namespace {
 
 using economy_test::MakeWalker;
 using economy_test::SellPointKit;
+using game::Money;
 using game::SaveManager;
 using game::Tutorial;
 
@@ -203,6 +208,92 @@ TEST(MoneyClaimBalanceTest, ClaimedMoneyReachesTheSavedBalanceAndTheCounter) {
     EXPECT_EQ(t.prefs.GetInt("RegularCurrency"), 40 + 12 * 5);
     t.Seconds(1.2);
     EXPECT_EQ(ui->normalCurrencyCounter->txtCurrency->text, "100");
+}
+
+// The interface's money counter, so claims are credited to the saved balance.
+void MakeMoneyCounter(engine::World& world) {
+    engine::SceneObject& ui = world.CreateObject("UI");
+    auto& manager = ui.AddComponent<game::UIManager>();
+    engine::SceneObject& counterObject = world.CreateObject("NormalCurrencyCounter", &ui);
+    auto& counter = counterObject.AddComponent<game::CurrencyCounter>();
+    counter.myCurrrency = game::Currency::Regular;
+    counter.stepsDuration = 0.0f;
+    counter.txtCurrency = &world.CreateObject("Label", &counterObject).AddComponent<engine::Text>();
+    manager.normalCurrencyCounter = &counter;
+    world.Spawn(ui);
+}
+
+// Switches the whole sell point off and on again, as leaving and coming back to its field does.
+void ReEnable(testkit::TestWorld& t, SellPointKit& k) {
+    k.root->SetActive(false);
+    t.Frame(kFrame);
+    k.root->SetActive(true);
+    t.Frame(kFrame);
+}
+
+TEST_F(MoneyClaimTest, ReEnablingMakesANewEmptyPoolAndEveryEarlierBillIsStillClaimedOnce) {
+    MakeMoneyCounter(t.world);
+    k.Spawn();
+    k.MakeBills(8);
+    std::vector<Money*> idle = {k.Stack(0)->moneyInThisStack[6].get(), k.Stack(0)->moneyInThisStack[7].get()};
+    for (Money* bill : idle) ASSERT_TRUE(k.controller->RemoveMoneyFromPool(*bill));
+    const std::vector<engine::Ref<Money>> onStack = k.Stack(0)->moneyInThisStack;
+    t.Seconds(0.5);
+
+    ReEnable(t, k);
+    EXPECT_EQ(k.controller->pool->CountAll(), 0u) << "a new, empty pool";
+    EXPECT_EQ(k.Stack(0)->moneyInThisStack, onStack) << "the earlier bills stay on their stack";
+    for (Money* bill : idle) EXPECT_FALSE(bill->sceneObject().activeOwn());
+    Money* fresh = k.controller->CreateMoney(game::ProductType::DIRT);
+    EXPECT_EQ(k.controller->pool->CountAll(), 1u);
+    for (Money* bill : idle) EXPECT_NE(fresh, bill) << "nothing is taken from the earlier pool";
+    t.Seconds(0.5);
+
+    ASSERT_TRUE(StartClaim(t, k));
+    ASSERT_TRUE(RunClaimToTheEnd(t, k));
+    EXPECT_EQ(t.prefs.GetInt("RegularCurrency", -1), 7 * 5) << "the six earlier bills and the new one, once each";
+    // The claimed earlier bills joined the new pool as its own: all seven are back, none counted as out.
+    EXPECT_EQ(k.controller->pool->CountAll(), 7u);
+    EXPECT_EQ(k.controller->pool->CountInactive(), 7u);
+    EXPECT_EQ(k.controller->pool->CountActive(), 0u);
+    engine::Log::Clear();
+    EXPECT_FALSE(k.controller->RemoveMoneyFromPool(*onStack.front())) << "a claimed earlier bill goes back once";
+    EXPECT_FALSE(engine::Log::Entries().empty());
+    for (Money* bill : idle) EXPECT_FALSE(k.controller->RemoveMoneyFromPool(*bill)) << "already in a pool";
+    EXPECT_EQ(k.controller->pool->CountInactive(), 7u);
+
+    // The next sales use them again, and each pays once more.
+    k.WalkAway();
+    k.MakeBills(7);
+    EXPECT_EQ(k.controller->pool->CountAll(), 7u) << "no bill made while seven were free";
+    for (const auto& bill : k.Stack(0)->moneyInThisStack)
+        for (Money* old : idle) EXPECT_NE(bill.get(), old);
+    t.Seconds(0.5);
+    ASSERT_TRUE(StartClaim(t, k));
+    ASSERT_TRUE(RunClaimToTheEnd(t, k));
+    EXPECT_EQ(t.prefs.GetInt("RegularCurrency", -1), 14 * 5);
+}
+
+TEST_F(MoneyClaimTest, AStackSwitchedOffMidClaimIsClaimedToTheEndOnTheNextVisit) {
+    MakeMoneyCounter(t.world);
+    k.Spawn();
+    k.MakeBills(60);
+    t.Seconds(0.5);
+    ASSERT_TRUE(StartClaim(t, k));
+    t.Frame(kFrame);
+    t.Frame(kFrame);
+    const std::size_t left = k.Bills(0);
+    ASSERT_GT(left, 0u);
+    ASSERT_LT(left, 60u);
+
+    k.WalkAway();
+    ReEnable(t, k);
+    EXPECT_FALSE(k.Stack(0)->individualStackBeingClaimed) << "no claim runs any more";
+    EXPECT_EQ(k.Bills(0), left);
+    ASSERT_TRUE(StartClaim(t, k));
+    ASSERT_TRUE(RunClaimToTheEnd(t, k));
+    EXPECT_EQ(k.Bills(0), 0u);
+    EXPECT_EQ(t.prefs.GetInt("RegularCurrency", -1), 60 * 5) << "every bill credited exactly once";
 }
 
 }  // namespace

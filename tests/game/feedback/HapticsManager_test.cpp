@@ -78,6 +78,7 @@ TEST_F(HapticsManagerTest, AVibrationPlaysEachHapticAfterThePauseAndEndsOnePause
 
 TEST_F(HapticsManagerTest, TheSandTapComesEveryThirdFrameOfAFifthOfASecond) {
     HapticsManager::continuousSandHapticEnabled = true;
+    haptics->buildHapticsEnabled = true;
     std::vector<int> pulseFrames;
     for (int frame = 1; frame <= 10; ++frame) {
         const std::size_t before = Haptics::calls().size();
@@ -95,19 +96,50 @@ TEST_F(HapticsManagerTest, TheSandTapComesEveryThirdFrameOfAFifthOfASecond) {
     }
 }
 
+TEST_F(HapticsManagerTest, TheSandTapNeedsBothOfItsSwitchesAndNotThePatternSwitch) {
+    struct Case {
+        bool sand, build, patterns;
+        std::size_t taps;  // over ten frames of 0.2 s
+    };
+    const Case cases[] = {
+        {true, true, true, 3},
+        {true, false, true, 0},
+        {false, true, true, 0},
+        {false, false, true, 0},
+        {true, true, false, 3},
+    };
+    for (const Case& c : cases) {
+        engine::Statics::ResetAll();
+        haptics->sandHapticTimer = 0.0f;
+        HapticsManager::continuousSandHapticEnabled = c.sand;
+        haptics->buildHapticsEnabled = c.build;
+        HapticsManager::hapticsEnabled = c.patterns;
+        for (int i = 0; i < 10; ++i) t.Frame(0.2f);
+        EXPECT_EQ(Haptics::calls().size(), c.taps)
+            << "sand " << c.sand << ", build " << c.build << ", patterns " << c.patterns;
+        if (c.taps == 0) {
+            EXPECT_FLOAT_EQ(haptics->sandHapticTimer, 0.0f) << "an open switch holds the timer";
+        }
+    }
+}
+
 TEST_F(HapticsManagerTest, TheSandTimerHoldsItsValueWhileEitherSwitchIsOff) {
-    for (bool* sw : {&HapticsManager::hapticsEnabled, &HapticsManager::continuousSandHapticEnabled}) {
+    for (const bool buildSwitch : {true, false}) {
+        auto sw = [&](bool on) {
+            (buildSwitch ? haptics->buildHapticsEnabled : HapticsManager::continuousSandHapticEnabled) = on;
+        };
         engine::Statics::ResetAll();
         haptics->sandHapticTimer = 0.0f;
         HapticsManager::continuousSandHapticEnabled = true;
+        haptics->buildHapticsEnabled = true;
         t.Frame(0.2f);
         t.Frame(0.2f);
         ASSERT_NEAR(haptics->sandHapticTimer, 0.4f, 1e-6f);
-        *sw = false;
+        sw(false);
         for (int i = 0; i < 5; ++i) t.Frame(0.2f);
         EXPECT_NEAR(haptics->sandHapticTimer, 0.4f, 1e-6f);
         EXPECT_TRUE(Haptics::calls().empty());
-        *sw = true;
+        sw(true);
         t.Frame(0.2f);
         EXPECT_EQ(Haptics::calls().size(), 1u) << "the held time counts toward the next tap";
         EXPECT_FLOAT_EQ(haptics->sandHapticTimer, 0.0f);

@@ -288,20 +288,62 @@ TEST_F(GateTest, APartlyPaidGateArmsWithItsStoredRemainder) {
     EXPECT_EQ(Gems(), 93);
 }
 
-TEST_F(GateTest, AGateWithoutItsLevelOrWallStillKeepsAPriceAndCompletes) {
-    k.gate->level = nullptr;
-    k.gate->blockingWall = nullptr;
-    k.gate->defaultPricePerLevel = 2;
-    t.prefs.SetInt(kGems, 10);
+TEST(GateLinksTest, AGateWithoutItsLevelNeverArmsAndOneWithoutItsWallNeverCompletes) {
+    struct Case {
+        const char* name;
+        bool withLevel, withWall;
+        int storedPrice;          // -1: nothing stored before
+        int storedAfter;          // -1: nothing stored after
+        const char* sign;
+        bool blockerSolid;
+    };
+    const Case cases[] = {
+        // Unarmed: the price of no level is kept, not even level 0's, and the blocker is left as authored.
+        {"no level", false, true, -1, -1, "", false},
+        {"no level, no wall", false, false, -1, -1, "", false},
+        // Armed, but its gems could never open it: a full price stays due.
+        {"no wall", true, false, -1, 2, "2", true},
+        // Paid in an earlier run: still closed, until it has a wall to open.
+        {"no wall, paid before", true, false, 0, 0, "0", true},
+    };
+    for (const Case& c : cases) {
+        auto rig = std::make_unique<GateRig>();
+        testkit::TestWorld& world = rig->t;
+        GateKit& gate = rig->k;
+        if (!c.withLevel) gate.gate->level = nullptr;
+        if (!c.withWall) gate.gate->blockingWall = nullptr;
+        gate.gate->defaultPricePerLevel = 2;
+        if (c.storedPrice >= 0) world.prefs.SetInt(kPrice, c.storedPrice);
+        world.prefs.SetInt(kGems, 10);
+        world.prefs.SetInt("CurrentLevel", 0);
+        gate.Spawn();
+        gate.Enter(world);
+        for (int i = 0; i < 5; ++i) world.Frame(kTick);
+
+        EXPECT_FALSE(gate.gate->isComplete()) << c.name;
+        EXPECT_EQ(world.prefs.GetInt(kGems, -1), 10) << c.name << ": no gem is taken";
+        EXPECT_EQ(world.prefs.GetInt(kPrice, -1), c.storedAfter) << c.name;
+        EXPECT_FALSE(world.prefs.HasKey("NextLevelPriceOnLevel0")) << c.name;
+        EXPECT_EQ(gate.amount->text, c.sign) << c.name;
+        EXPECT_EQ(gate.blocker->isTrigger, !c.blockerSolid) << c.name;
+        EXPECT_TRUE(gate.floatingSign->GetBool("isShown")) << c.name;
+        EXPECT_EQ(world.prefs.GetInt("CurrentLevel", -1), 0) << c.name << ": the level does not move on";
+        if (c.withWall) {
+            EXPECT_FALSE(gate.walls.animator->GetTrigger("Open")) << c.name;
+        }
+    }
+}
+
+TEST_F(GateTest, AWallLostWhileChargingStopsTheChargingBeforeTheNextGem) {
+    k.gate->defaultPricePerLevel = 20;
+    t.prefs.SetInt(kGems, 100);
     k.Spawn();
-    EXPECT_EQ(t.prefs.GetInt("NextLevelPriceOnLevel0", -1), 2);
     k.Enter(t);
-    Stay(2);
-    EXPECT_TRUE(k.gate->isComplete());
-    EXPECT_TRUE(k.blocker->isTrigger);
-    EXPECT_EQ(t.prefs.GetInt("NextLevelPriceOnLevel0", -1), 0);
-    EXPECT_EQ(t.prefs.GetInt("CurrentLevel", -1), 1);
-    EXPECT_FALSE(t.prefs.HasKey(kPrice));
+    EXPECT_EQ(Stay(3), (std::vector<int>{1, 1, 1}));
+    t.world.DestroyImmediate(*k.walls.root);
+    EXPECT_EQ(Stay(3), std::vector<int>(3, 0));
+    EXPECT_EQ(t.prefs.GetInt(kPrice), 17) << "what was paid stays paid";
+    EXPECT_FALSE(k.gate->isComplete());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.hpp"
 #include "game/ui/GameplayWindow.hpp"
 #include "game/ui/UIManager.hpp"
+#include "tests/engine/rope/RopeTestKit.hpp"
 #include "tests/testkit/TestKit.hpp"
 
 namespace {
@@ -155,6 +156,86 @@ TEST(PlayerStatesTest, EachEnableStartsAFreshHistoryAndTheFirstIdleIsNotInIt) {
     player->SetEnabled(false);
     player->SetEnabled(true);
     EXPECT_TRUE(player->stateHistory.empty());
+}
+
+TEST(PlayerFieldsTest, EveryFieldTheSceneDoesNotSetStartsEmpty) {
+    testkit::TestWorld t;
+    engine::SceneObject& o = t.world.CreateObject("Player");
+    const game::Player& player = o.AddComponent<game::Player>();
+    EXPECT_FALSE(player.canMove) << "the scene decides whether touches steer";
+    EXPECT_FLOAT_EQ(player.sphereRythm, 0.0f);
+    EXPECT_FLOAT_EQ(player.speed, 4.0f);
+    EXPECT_FLOAT_EQ(player.turnSmoothTime, 0.1f);
+    EXPECT_FLOAT_EQ(player.turnSmoothVelocity, 0.0f);
+    EXPECT_FALSE(player.isMoving);
+    EXPECT_FALSE(player.isTapped);
+    EXPECT_EQ(player.PlayerSpeed(), glm::vec2(0.0f));
+}
+
+// A 10-unit hose on its own rig and a bare player to run the particle utilities on.
+class PlayerParticlesTest : public ::testing::Test {
+protected:
+    PlayerParticlesTest() {
+        hose = rope_test::MakeHose(t.world);
+        engine::SceneObject& o = t.world.CreateObject("Player");
+        player = &o.AddComponent<game::Player>();
+        t.world.Spawn(o);
+        rope = hose.rope;
+        chain = rope->elements().size();
+        active = rope->activeParticleCount();
+    }
+    testkit::TestWorld t;
+    rope_test::Hose hose;
+    game::Player* player = nullptr;
+    engine::Rope* rope = nullptr;
+    std::size_t chain = 0;
+    std::size_t active = 0;
+};
+
+TEST_F(PlayerParticlesTest, AnAddedParticleIsTheNextFreeSlotWhereTheGivenParticleIsAndOutsideTheChain) {
+    ASSERT_EQ(active, chain + 1);
+    const int slot = static_cast<int>(active);
+    ASSERT_FALSE(rope->IsParticleActive(slot));
+    const float length = rope->CurrentLength();
+
+    const int solverIndex = player->AddParticleAt(*rope, 5);
+
+    EXPECT_EQ(solverIndex, rope->solverIndex(slot));
+    EXPECT_TRUE(rope->IsParticleActive(slot));
+    EXPECT_EQ(rope->activeParticleCount(), active + 1);
+    EXPECT_EQ(hose.solver->positions()[static_cast<std::size_t>(solverIndex)], rope->ParticleWorldPosition(5));
+    EXPECT_EQ(rope->ParticleVelocity(slot), glm::vec3(0.0f));
+    const int model = hose.solver->OwnerOf(0).actorIndex;
+    EXPECT_FLOAT_EQ(rope->ParticleInverseMass(slot), rope->ParticleInverseMass(model));
+    EXPECT_EQ(rope->elements().size(), chain) << "the chain is left as it was";
+    EXPECT_FLOAT_EQ(rope->CurrentLength(), length);
+
+    player->RemoveParticleAt(*rope, slot);
+    EXPECT_FALSE(rope->IsParticleActive(slot));
+    EXPECT_EQ(rope->activeParticleCount(), active);
+    EXPECT_EQ(player->AddParticleAt(*rope, 2), rope->solverIndex(slot)) << "the freed slot is the next one again";
+    EXPECT_EQ(rope->ParticleWorldPosition(slot), rope->ParticleWorldPosition(2));
+}
+
+TEST_F(PlayerParticlesTest, NoParticleIsAddedOverOneInUseOrPastThePool) {
+    // Once every particle of the pool is in use, none is added.
+    const std::size_t capacity = rope->particleCapacity();
+    while (rope->activeParticleCount() < capacity) ASSERT_GE(player->AddParticleAt(*rope, 1), 0);
+    EXPECT_EQ(player->AddParticleAt(*rope, 1), -1);
+    EXPECT_EQ(rope->activeParticleCount(), capacity);
+
+    // A particle switched off inside the chain leaves the slot after the active ones in use.
+    player->RemoveParticleAt(*rope, 10);
+    const int inUse = static_cast<int>(rope->activeParticleCount());
+    ASSERT_TRUE(rope->IsParticleActive(inUse));
+    const glm::vec3 before = rope->ParticleWorldPosition(inUse);
+    EXPECT_EQ(player->AddParticleAt(*rope, 3), -1);
+    EXPECT_EQ(rope->ParticleWorldPosition(inUse), before) << "the particle in use is not moved";
+    EXPECT_EQ(rope->activeParticleCount(), static_cast<std::size_t>(inUse));
+
+    for (int index : {-1, static_cast<int>(capacity)}) EXPECT_EQ(player->AddParticleAt(*rope, index), -1) << index;
+    player->RemoveParticleAt(*rope, static_cast<int>(capacity));  // outside the pool: nothing happens
+    EXPECT_EQ(rope->activeParticleCount(), static_cast<std::size_t>(inUse));
 }
 
 }  // namespace

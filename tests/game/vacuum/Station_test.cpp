@@ -1,12 +1,17 @@
 // Picking the vacuum up at a field's station and dropping it, on the game's own world.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "content/WorldBuilder.hpp"
+#include "engine/audio/AudioMixer.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/rope/Rope.hpp"
 #include "engine/rope/RopeFixedUpdater.hpp"
+#include "engine/rope/RopeSolver.hpp"
 #include "game/feedback/AudioManager.hpp"
-#include "game/feedback/AudioPool.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/Level.hpp"
 #include "game/flow/LevelManager.hpp"
@@ -29,32 +34,118 @@ protected:
         t.Seconds(2.5);
         station = game::LevelManager::LevelAt(0)->ropeAttacher.get();
         body = game::Player::instance->Get<engine::CapsuleCollider>();
+        audio = game::AudioManager::instance;
+        // A global volume of one half, so the station's 0.2 is heard at 0.1.
+        audio->m_GlobalVolume = 0.5f;
+        air = audio->audioSourcesLoopable[game::VACUUM_SUCK_AIR].get();
+        rig = &station->ropeChecker->transform().parent()->sceneObject();
     }
-    int BusyPlayers() const {
-        int n = 0;
-        for (auto& p : game::AudioManager::instance->audioPool->pool) n += p->sceneObject().activeOwn() ? 1 : 0;
-        return n;
+    // What the mixer hears of one clip right now.
+    std::vector<engine::AudioVoice> Voices(const engine::AudioClipPtr& clip) {
+        std::vector<engine::AudioVoice> heard;
+        for (const engine::AudioVoice& v : engine::AudioMixer::For(t.world).Voices())
+            if (v.clip == clip) heard.push_back(v);
+        return heard;
+    }
+    const engine::AudioClipPtr& OneShot(game::AudioClips_NonLoopable clip) const {
+        return audio->audioClips[static_cast<std::size_t>(clip)];
     }
     testkit::TestWorld t;
     game::RopeAttacher* station = nullptr;
     engine::CapsuleCollider* body = nullptr;
+    game::AudioManager* audio = nullptr;
+    engine::AudioSource* air = nullptr;
+    engine::SceneObject* rig = nullptr;
 };
 
 TEST_F(StationTest, APickupSwitchesTheHoseTheSellPointTheUpgradesAndTheSounds) {
-    engine::AudioSource* air = game::AudioManager::instance->audioSourcesLoopable[game::VACUUM_SUCK_AIR].get();
     ASSERT_FALSE(air->isPlaying());
+    ASSERT_NE(station->dustParticles.get(), nullptr);
+    ASSERT_NE(station->grainParticles.get(), nullptr);
+    station->dustParticles->SetActive(false);
+    station->grainParticles->SetActive(false);
     station->OnTriggerEnter(*body);
     game::VacuumManager* vacuum = game::VacuumManager::instance;
     EXPECT_EQ(vacuum->ropeLengthChecker.get(), station->ropeChecker.get());
-    EXPECT_TRUE(station->ropeChecker->transform().parent()->sceneObject().Get<engine::RopeFixedUpdater>()->enabled());
+    EXPECT_TRUE(rig->Get<engine::RopeSolver>()->enabled());
+    EXPECT_TRUE(rig->Get<engine::RopeFixedUpdater>()->enabled());
     EXPECT_EQ(game::Player::instance->currentSellArea.get(), station->correspondingArea.get());
     EXPECT_EQ(game::GameManager::instance->playerCurrentStandingFieldLevel, 0);
     EXPECT_EQ(vacuum->VacuumLength(), 3) << "the field's saved level";
     EXPECT_NEAR(RopeLengthChecker::maxDistance, 25.0f, 1e-4f);
     EXPECT_TRUE(vacuum->GetParticleCone()->activeOwn());
-    EXPECT_EQ(BusyPlayers(), 1) << "the pickup one-shot";
-    EXPECT_TRUE(air->isPlaying());
+    EXPECT_TRUE(station->dustParticles->activeOwn());
+    EXPECT_TRUE(station->grainParticles->activeOwn());
     EXPECT_TRUE(game::LevelManager::LevelAt(1)->sceneObject().activeOwn()) << "the neighbouring field";
+
+    const std::vector<engine::AudioVoice> pickup = Voices(OneShot(game::VACUUM_PICKUP));
+    ASSERT_EQ(pickup.size(), 1u) << "the pickup one-shot";
+    EXPECT_FLOAT_EQ(pickup[0].gain, 0.1f);
+    EXPECT_FALSE(pickup[0].loop);
+    EXPECT_TRUE(Voices(OneShot(game::VACUUM_DROP)).empty());
+    // The air loop fades in to the same share of the global volume.
+    t.Seconds(0.3);
+    EXPECT_TRUE(air->isPlaying());
+    EXPECT_EQ(air->playingClip(), air->clip);
+    const std::vector<engine::AudioVoice> loop = Voices(air->clip);
+    ASSERT_EQ(loop.size(), 1u);
+    EXPECT_FLOAT_EQ(loop[0].gain, 0.1f);
+    EXPECT_TRUE(loop[0].loop);
+}
+
+TEST_F(StationTest, ADropFreezesTheHoseSwitchesTheEffectsOffAndPlaysTheDropSound) {
+    station->OnTriggerEnter(*body);
+    t.Seconds(1.0);
+    ASSERT_TRUE(air->isPlaying());
+    ASSERT_TRUE(station->dustParticles->activeOwn());
+    const engine::RopeSolver* solver = rig->Get<engine::RopeSolver>();
+    ASSERT_GT(solver->stepCount(), 0u);
+
+    station->OnTriggerExit(*body);
+    EXPECT_FALSE(solver->enabled());
+    EXPECT_FALSE(rig->Get<engine::RopeFixedUpdater>()->enabled());
+    EXPECT_FALSE(station->dustParticles->activeOwn());
+    EXPECT_FALSE(station->grainParticles->activeOwn());
+    EXPECT_FALSE(game::VacuumManager::instance->GetParticleCone()->activeOwn());
+    EXPECT_EQ(game::GameManager::instance->playerCurrentStandingFieldLevel, -1);
+    const std::vector<engine::AudioVoice> drop = Voices(OneShot(game::VACUUM_DROP));
+    ASSERT_EQ(drop.size(), 1u);
+    EXPECT_FLOAT_EQ(drop[0].gain, 0.1f);
+    EXPECT_FALSE(drop[0].loop);
+
+    // The hose no longer steps: it stays exactly as it was dropped.
+    const std::uint64_t steps = solver->stepCount();
+    const engine::Rope& rope = *station->ropeChecker->rope;
+    std::vector<glm::vec3> dropped;
+    for (const engine::RopeElement& e : rope.elements()) dropped.push_back(rope.ParticleWorldPosition(e.second));
+    t.Seconds(0.5);
+    EXPECT_EQ(solver->stepCount(), steps);
+    std::vector<glm::vec3> now;
+    for (const engine::RopeElement& e : rope.elements()) now.push_back(rope.ParticleWorldPosition(e.second));
+    EXPECT_EQ(now, dropped);
+    EXPECT_FALSE(air->isPlaying()) << "the air loop has faded out";
+}
+
+TEST_F(StationTest, TheBackpackTurnsOntoTheAnchorAlongWithItsSlide) {
+    engine::SceneObject& backpack = *station->vacuumBackpack;
+    const engine::Transform& anchor = *game::VacuumManager::instance->backpackAnchor;
+    // Lying askew, so the turn shows on every axis.
+    const glm::vec3 start(20.0f, 100.0f, 30.0f);
+    backpack.transform().SetRotation(anchor.rotation() * engine::QuatFromEuler(start));
+    t.Frame(0.05f);  // the slide's first step runs inside the pickup, with this frame's time
+    station->OnTriggerEnter(*body);
+    ASSERT_EQ(backpack.transform().parent(), &anchor);
+    for (int step = 1; step <= 4; ++step) {
+        // The angles shrink towards zero by four times the elapsed time.
+        const glm::vec3 want = start * (1.0f - 0.2f * static_cast<float>(step));
+        const glm::vec3 got = backpack.transform().localAngles();
+        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(got[axis], want[axis], 1e-2f) << "step " << step << ", axis " << axis;
+        t.Frame(0.05f);
+    }
+    t.Frames(3);
+    EXPECT_EQ(backpack.transform().localAngles(), glm::vec3(0.0f));
+    EXPECT_EQ(backpack.transform().localRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(backpack.transform().localPosition(), glm::vec3(0.0f));
 }
 
 TEST_F(StationTest, TheHoseWaitsThreeQuartersOfASecondAndTheBackpackSlidesInAQuarter) {
@@ -82,10 +173,6 @@ TEST_F(StationTest, ADropBeforeThePickupsRoutinesEndCancelsThem) {
     t.Seconds(1.0);
     EXPECT_FALSE(RopeLengthChecker::canChangeRopeLength) << "the hose stays fixed after the drop";
     EXPECT_EQ(backpack.transform().position(), left) << "the backpack stays where it was left";
-    EXPECT_EQ(game::GameManager::instance->playerCurrentStandingFieldLevel, -1);
-    EXPECT_FALSE(station->ropeChecker->transform().parent()->sceneObject().Get<engine::RopeFixedUpdater>()->enabled());
-    EXPECT_FALSE(game::VacuumManager::instance->GetParticleCone()->activeOwn());
-    EXPECT_FALSE(game::AudioManager::instance->audioSourcesLoopable[game::VACUUM_SUCK_AIR]->isPlaying());
 }
 
 TEST_F(StationTest, OnlyThePlayersColliderPicksUp) {

@@ -1,17 +1,22 @@
 // A sand cell under the suction and a hose station, on small fixtures built in code.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Body.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/rope/RopeCollider.hpp"
+#include "engine/render/LineRenderer.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/LevelManager.hpp"
+#include "game/flow/TargetingLineRenderer.hpp"
 #include "game/player/Player.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/vacuum/ResistanceCounter.hpp"
 #include "game/vacuum/RopeAttacher.hpp"
 #include "game/vacuum/SetInteractiveShaderEffects.hpp"
+#include "tests/game/economy/SellPointKit.hpp"
 #include "tests/testkit/TestKit.hpp"
 
 using game::ResistanceCounter;
@@ -20,9 +25,8 @@ namespace {
 
 // One cell at grid (x, y) over a readback whose bytes the test writes, and a suction volume that
 // can be moved onto it.
-class CellTest : public ::testing::Test {
-protected:
-    CellTest() {
+struct CellScene {
+    CellScene() {
         for (const char* name : {"DustParticles", "GrainParticles"}) {
             engine::SceneObject& o = t.world.CreateObject(name);
             auto& ps = o.AddComponent<engine::ParticleSystem>();
@@ -76,6 +80,8 @@ protected:
     engine::SceneObject* suction = nullptr;
     engine::SceneObject* hoseTrigger = nullptr;
 };
+
+class CellTest : public ::testing::Test, public CellScene {};
 
 TEST_F(CellTest, TheHoseTriggerOnlyLetsTheHoseLieOnTheCell) {
     rope->SetEnabled(false);
@@ -175,6 +181,58 @@ TEST_F(CellTest, OnceTheGuidanceStepIsDoneCellsNoLongerCount) {
     t.Frames(3);
     EXPECT_FALSE(cell->sceneObject().activeOwn());
     EXPECT_EQ(ResistanceCounter::moneyCreated, 0);
+}
+
+TEST(CellGuidanceTest, TheFiftyFifthCellLeadsTheLineToTheFirstMoneyStackOrSwitchesItOff) {
+    struct Case {
+        const char* name;
+        int countedBefore;
+        bool lineShownBefore;
+        bool player, sellPoint, firstStack;
+        bool stepDone, lineShown, aimsAtStack;
+    };
+    const Case cases[] = {
+        {"carried hose", 54, true, true, true, true, true, true, true},
+        {"carried hose, line hidden", 54, false, true, true, true, true, true, true},
+        {"no player", 54, true, false, false, false, true, false, false},
+        {"no sell point", 54, true, true, false, false, true, false, false},
+        {"no first stack", 54, true, true, true, false, true, false, false},
+        {"the 54th cell", 53, true, true, true, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        auto scene = std::make_unique<CellScene>();
+        engine::World& world = scene->t.world;
+        engine::SceneObject& managers = world.CreateObject("Managers");
+        auto& gm = managers.AddComponent<game::GameManager>();
+        engine::SceneObject& lineObject = world.CreateObject("TargetingLine");
+        auto& line = lineObject.AddComponent<game::TargetingLineRenderer>();
+        line.lineRenderer = &lineObject.AddComponent<engine::LineRenderer>();
+        gm.targetingLineRenderer = &line;
+        engine::SceneObject& sand = world.CreateObject("Sand");
+        line.target = &sand.transform();
+        lineObject.SetActive(c.lineShownBefore);
+        for (engine::SceneObject* o : {&managers, &lineObject, &sand}) world.Spawn(*o);
+        economy_test::SellPointKit kit(world);
+        if (!c.firstStack) kit.controller->firstMoneyAreaPosition = nullptr;
+        kit.Spawn();
+        if (c.player) {
+            engine::SceneObject& p = world.CreateObject("Player");
+            auto& player = p.AddComponent<game::Player>();
+            if (c.sellPoint) player.currentSellArea = kit.area;
+            world.Spawn(p);
+        }
+        ResistanceCounter::moneyCreated = c.countedBefore;
+
+        scene->Surface(167, 255);
+        scene->Over(*scene->suction);
+        scene->t.Frames(3);
+
+        ASSERT_FALSE(scene->cell->sceneObject().activeOwn()) << c.name;
+        EXPECT_EQ(ResistanceCounter::moneyCreated, c.countedBefore + 1) << c.name;
+        EXPECT_EQ(game::SaveManager::IsTutorialDone(game::Tutorial::SuckSand), c.stepDone) << c.name;
+        EXPECT_EQ(lineObject.activeOwn(), c.lineShown) << c.name;
+        EXPECT_EQ(line.target.get(), c.aimsAtStack ? kit.first : &sand.transform()) << c.name;
+    }
 }
 
 TEST(HoseStationTest, OnlyTheNeighbouringFieldsStayActive) {
