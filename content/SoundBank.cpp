@@ -255,7 +255,9 @@ engine::AudioClipPtr MakeMusicLoop() {
                          {2.0, 2.0, kA2, 0.30, 1.0, 0.35, 0.02, 0.3},
                          {3.0, 1.5, kE3, 0.12, 1.2, 0.2, 0.02, 0.3}};
     for (const Note& n : bass) AddNote(buffer, n, true);
-    Normalize(buffer, 0.6f);
+    // Quiet under the effects: the audio manager plays it at the global volume itself, so the clip
+    // carries the mix's balance.
+    Normalize(buffer, kMusicPeak);
     return Clip("MusicLoop", std::move(buffer));
 }
 

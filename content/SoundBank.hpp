@@ -12,6 +12,8 @@
 namespace content {
 
 constexpr int kSoundSampleRate = 22050;
+// The music's loudest sample; the pickups peak at 0.75 to 0.8, so the music sits well under them.
+constexpr float kMusicPeak = 0.25f;
 
 struct SoundBank {
     // One-shots.

@@ -20,7 +20,12 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/rope/RopeCollider.hpp"
 #include "engine/ui/UiRect.hpp"
+#include "content/BuriedGem.hpp"
+#include "content/LevelRounds.hpp"
 #include "content/SoundBank.hpp"
+#include "content/Tuning.hpp"
+#include "engine/prefs/PrefStore.hpp"
+#include <algorithm>
 #include "game/economy/Money.hpp"
 #include "game/economy/SmoothMoveToTarget.hpp"
 #include "game/flow/BlockingWall.hpp"
@@ -67,8 +72,6 @@
 namespace content {
 namespace {
 
-constexpr float kWindowFadeSeconds = 0.25f;
-constexpr float kCoverFadeSeconds = 0.5f;
 
 engine::AnimationClipPtr AlphaClip(const char* name, const char* property, float from, float to, float seconds) {
     return engine::AnimationClipBuilder(name).Key("", property, 0.0f, from).Key("", property, seconds, to).Build();
@@ -107,20 +110,45 @@ engine::SceneObject& MakeHolder(engine::World& world, engine::SceneObject& paren
     return o;
 }
 
+// Places an element inside its parent: anchored at `anchor` (0..1 of the parent), pivot there too.
+void Place(engine::SceneObject& o, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size) {
+    auto* rect = o.Get<engine::UiRect>();
+    rect->SetAnchors(anchor);
+    rect->pivot = anchor;
+    rect->anchorOffset = offset;
+    rect->sizeOffset = size;
+}
+
+// A dimmed backdrop that takes the touches while its window is open, so the world underneath does
+// not steer.
+void AddBackdrop(engine::SceneObject& window) {
+    auto& backdrop = window.AddComponent<engine::Image>();
+    backdrop.color = {0.05f, 0.08f, 0.15f, 0.6f};
+}
+
 game::CurrencyCounter& MakeCounter(engine::World& world, engine::SceneObject& ui, const char* name,
                                    game::Currency currency) {
     auto& counter = MakeWindow<game::CurrencyCounter>(world, ui, name);
     counter.myCurrrency = currency;
     counter.txtCurrency = &MakeLabel(world, counter.sceneObject(), "TxtCurrency");
+    // Money on top, gems below it, in the top left corner.
+    const float row = currency == game::Currency::Regular ? 0.0f : 1.0f;
+    engine::SceneObject& panel = counter.txtCurrency->sceneObject();
+    Place(panel, {0.0f, 1.0f}, {40.0f, -40.0f - 110.0f * row}, {340.0f, 90.0f});
+    counter.txtCurrency->alignment = engine::TextAlignment::Left;
+    counter.txtCurrency->fontSize = 56.0f;
     return counter;
 }
 
 game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneObject& parent) {
     auto& map = MakeWindow<game::LevelSelectionSubWindow>(world, parent, "LevelSelectionSubwindow");
+    AddBackdrop(map.sceneObject());
     engine::SceneObject& holder = MakePanel(world, map.sceneObject(), "MapHolder");
     map.holderAnmtr = holder.Get<engine::Animator>();
-    for (int i = 0; i < kLevelCount; ++i) {
+    for (int i = 0; i < tuning().mapSpots; ++i) {
         engine::SceneObject& o = MakeHolder(world, holder, "MapSpot");
+        // A winding path up the screen: left, right, left, ...
+        Place(o, {0.5f, 0.5f}, {i % 2 == 0 ? -200.0f : 200.0f, -600.0f + 170.0f * static_cast<float>(i)}, {220.0f, 150.0f});
         auto& spot = o.AddComponent<game::MapSpot>();
         spot.level = i;
         spot.imgLevelLayout = &o.AddComponent<engine::Image>();
@@ -131,6 +159,7 @@ game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneO
         spot.levelLockedHolder = &MakeHolder(world, o, "Locked");
         spot.levelSelectionHolder = &MakeHolder(world, o, "Selected");
         engine::SceneObject& button = MakeHolder(world, o, "BtnSelect");
+        button.AddComponent<engine::Image>().sprite = "button_select";
         spot.btnSelect = &button.AddComponent<engine::Button>();
         spot.btnSelect->onClick.push_back([ref = engine::Ref<game::MapSpot>(spot)] {
             if (ref) ref->LoadLevel();
@@ -142,14 +171,19 @@ game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneO
 
 game::CollectionSubwindow& MakeCollection(engine::World& world, engine::SceneObject& parent) {
     auto& collection = MakeWindow<game::CollectionSubwindow>(world, parent, "CollectionSubwindow");
+    AddBackdrop(collection.sceneObject());
     engine::SceneObject& holder = MakePanel(world, collection.sceneObject(), "CollectionHolder");
     collection.holderAnmtr = holder.Get<engine::Animator>();
     for (int i = 0; i < kTreasureKinds; ++i) {
         engine::SceneObject& o = MakeHolder(world, holder, "CollectionItem");
+        // Five to a row, three rows, in kind order from the top left.
+        Place(o, {0.5f, 0.5f}, {-400.0f + 200.0f * static_cast<float>(i % 5), 220.0f - 220.0f * static_cast<float>(i / 5)},
+              {180.0f, 180.0f});
         auto& tile = o.AddComponent<game::CollectionItemUI>();
         tile.id = i;
         tile.background = &o.AddComponent<engine::Image>();
         engine::SceneObject& icon = MakeHolder(world, o, "Icon");
+        icon.Get<engine::UiRect>()->sizeOffset = {140.0f, 140.0f};
         tile.icon = &icon.AddComponent<engine::Image>();
         tile.icon->sprite = "treasure_" + std::to_string(i);
         collection.collectables.emplace_back(&tile);
@@ -163,10 +197,15 @@ game::UpgradeUIHolder& MakeUpgradeRow(engine::World& world, engine::SceneObject&
     auto& row = o.AddComponent<game::UpgradeUIHolder>();
     row.upgradeType = type;
     row.canvasGroup = &o.AddComponent<engine::CanvasGroup>();
+    o.AddComponent<engine::Image>().sprite = "panel_row";
     row.txtCurrentLevel = &MakeLabel(world, o, "Current");
+    Place(row.txtCurrentLevel->sceneObject(), {0.0f, 0.5f}, {30.0f, 30.0f}, {200.0f, 70.0f});
     row.txtNextLevel = &MakeLabel(world, o, "Next");
+    Place(row.txtNextLevel->sceneObject(), {0.0f, 0.5f}, {250.0f, 30.0f}, {200.0f, 70.0f});
     row.txtCost = &MakeLabel(world, o, "Cost");
+    Place(row.txtCost->sceneObject(), {0.0f, 0.5f}, {30.0f, -45.0f}, {420.0f, 60.0f});
     engine::SceneObject& button = MakeHolder(world, o, "Buy");
+    Place(button, {1.0f, 0.5f}, {-24.0f, 0.0f}, {300.0f, 150.0f});
     button.AddComponent<engine::Image>().sprite = "button_buy";
     row.btnUpgrade = &button.AddComponent<engine::Button>();
     row.txtUpgrade = &MakeLabel(world, button, "Caption");
@@ -180,14 +219,97 @@ game::UpgradeSubWindow& MakeUpgradeWindow(engine::World& world, engine::SceneObj
     auto& window = MakeWindow<game::UpgradeSubWindow>(world, hud, "UpgradeSubWindow");
     engine::SceneObject& holder = MakePanel(world, window.sceneObject(), "Holder");
     window.holderAnmtr = holder.Get<engine::Animator>();
+    // Low on the screen, above where a thumb rests, leaving the world in view.
+    Place(holder, {0.5f, 0.0f}, {0.0f, 80.0f}, {980.0f, 470.0f});
     auto& length = MakeUpgradeRow(world, holder, "LengthRow", game::UpgradeType::VACUUM_LENGTH);
+    Place(length.sceneObject(), {0.5f, 1.0f}, {0.0f, 0.0f}, {980.0f, 220.0f});
     auto& strength = MakeUpgradeRow(world, holder, "StrengthRow", game::UpgradeType::VACUUM_STRENGTH);
+    Place(strength.sceneObject(), {0.5f, 0.0f}, {0.0f, 0.0f}, {980.0f, 220.0f});
     engine::SceneObject& hand = MakePanel(world, length.sceneObject(), "Hand");
     hand.SetActive(false);
     length.tutorialHand = hand.Get<engine::Animator>();
     window.tutorialHand = &hand;
     window.upgradeHolders = {&length, &strength};
     return window;
+}
+
+// A square HUD button in the top right corner, slot 0 the outermost, that opens its window and closes
+// it again, closing the other window first. A finger that lands on it is over the interface, so it
+// never starts a joystick drag.
+void MakeWindowToggle(engine::World& world, engine::SceneObject& hud, const char* name, const char* sprite,
+                      const char* caption, int slot, game::Window& window, game::Window& other) {
+    const Tuning& t = tuning();
+    engine::SceneObject& o = world.CreateObject(name, &hud);
+    auto& rect = o.AddComponent<engine::UiRect>();
+    rect.SetAnchors({1.0f, 1.0f});
+    rect.pivot = {1.0f, 1.0f};
+    rect.sizeOffset = {t.hudButtonSize, t.hudButtonSize};
+    rect.anchorOffset = {-t.hudButtonMargin - static_cast<float>(slot) * (t.hudButtonSize + t.hudButtonMargin),
+                         -t.hudButtonMargin};
+    o.AddComponent<engine::Image>().sprite = sprite;
+    auto& button = o.AddComponent<engine::Button>();
+    engine::Text& label = MakeLabel(world, o, "Caption");
+    label.SetText(caption);
+    label.fontSize = 22.0f;
+    label.touchable = false;
+    label.sceneObject().Get<engine::UiRect>()->anchorOffset = {0.0f, -t.hudButtonSize / 2.0f - 16.0f};
+    button.onClick.push_back([w = engine::Ref<game::Window>(window), o2 = engine::Ref<game::Window>(other)] {
+        if (!w) return;
+        if (w->isShown()) {
+            w->Hide(true);
+            return;
+        }
+        if (o2 && o2->isShown()) o2->Hide(true);
+        w->Show(true);
+    });
+}
+
+engine::Button& MakeTextButton(engine::World& world, engine::SceneObject& parent, const char* name, const char* caption,
+                               glm::vec2 at) {
+    engine::SceneObject& o = world.CreateObject(name, &parent);
+    auto& rect = o.AddComponent<engine::UiRect>();
+    rect.sizeOffset = {360.0f, 120.0f};
+    rect.anchorOffset = at;
+    o.AddComponent<engine::Image>().sprite = "button_wide";
+    engine::Text& label = MakeLabel(world, o, "Caption");
+    label.SetText(caption);
+    label.touchable = false;
+    return o.AddComponent<engine::Button>();
+}
+
+// The end of a level: Next covers the screen and starts the next level behind the cover; Retry
+// covers and uncovers and leaves everything as it is.
+game::ScoreWindow& MakeScoreWindow(engine::World& world, engine::SceneObject& ui, LevelRounds& rounds) {
+    auto& score = MakeWindow<game::ScoreWindow>(world, ui, "ScoreWindow");
+    score.startDelay = tuning().scoreWindowDelay;
+    AddBackdrop(score.sceneObject());
+    engine::Text& title = MakeLabel(world, score.sceneObject(), "Title");
+    title.SetText("LEVEL COMPLETE!");
+    title.fontSize = 64.0f;
+    title.touchable = false;
+    title.sceneObject().Get<engine::UiRect>()->anchorOffset = {0.0f, 220.0f};
+    engine::Button& next = MakeTextButton(world, score.sceneObject(), "BtnNext", "NEXT", {0.0f, 0.0f});
+    score.btnNext = &next;
+    next.onClick.push_back([s = engine::Ref<game::ScoreWindow>(score), r = engine::Ref<LevelRounds>(rounds)] {
+        if (!s) return;
+        // Unclickable at once, so a second tap during the fade starts nothing more.
+        s->CompleteLevel();
+        s->Hide(true);
+        game::UIManager* manager = game::UIManager::instance;
+        if (!manager || !manager->fadeWindow) {
+            if (r) r->StartNextRound();
+            return;
+        }
+        manager->fadeWindow->midAction = [r] {
+            if (r) r->StartNextRound();
+        };
+        manager->fadeWindow->Show(true);
+    });
+    engine::Button& retry = MakeTextButton(world, score.sceneObject(), "BtnRetry", "RETRY", {0.0f, -160.0f});
+    retry.onClick.push_back([s = engine::Ref<game::ScoreWindow>(score)] {
+        if (s) s->Retry();
+    });
+    return score;
 }
 
 game::GameplayWindow& MakeHud(engine::World& world, engine::SceneObject& ui) {
@@ -199,10 +321,15 @@ game::GameplayWindow& MakeHud(engine::World& world, engine::SceneObject& ui) {
     knob.AddComponent<engine::Image>().sprite = "joystick_knob";
     hud.dragJoystick = knob.Get<engine::UiRect>();
     hud.dragJoystickRange = {-70.0f, 70.0f};
-    hud.timeToHideJoystick = 2.0f;
+    hud.timeToHideJoystick = tuning().joystickHideSeconds;
     hud.levelSelectionSubwindow = &MakeLevelMap(world, hud.sceneObject());
     hud.collectionSubwindow = &MakeCollection(world, hud.sceneObject());
     hud.upgradesSubwindow = &MakeUpgradeWindow(world, hud.sceneObject());
+    // Made after the windows so they lie on top of them: the same button closes what it opened.
+    MakeWindowToggle(world, hud.sceneObject(), "BtnLevelMap", "button_map", "MAP", 0, *hud.levelSelectionSubwindow,
+                     *hud.collectionSubwindow);
+    MakeWindowToggle(world, hud.sceneObject(), "BtnCollection", "button_collection", "TREASURES", 1,
+                     *hud.collectionSubwindow, *hud.levelSelectionSubwindow);
     engine::SceneObject& arrow = MakePanel(world, hud.sceneObject(), "TargetingArrow");
     auto& targetingArrow = arrow.AddComponent<game::TargetingArrow>();
     targetingArrow.anmtr = arrow.Get<engine::Animator>();
@@ -225,7 +352,7 @@ engine::AnimationClipPtr WindowClip(const char* name, bool show) {
     const float on = show ? 1.0f : 0.0f;
     return engine::AnimationClipBuilder(name)
         .Key("", "alpha", 0.0f, 1.0f - on)
-        .Key("", "alpha", kWindowFadeSeconds, on)
+        .Key("", "alpha", tuning().windowFadeSeconds, on)
         .Key("", "blocksTouches", 0.0f, on, true)
         .Key("", "interactable", 0.0f, on, true)
         .Build();
@@ -239,8 +366,8 @@ engine::AnimatorControllerPtr WindowController() {
 
 engine::AnimatorControllerPtr FadeController() {
     static const engine::AnimatorControllerPtr controller = [] {
-        auto in = AlphaClip("ANM_Fade_In", "color.a", 0.0f, 1.0f, kCoverFadeSeconds);
-        auto out = AlphaClip("ANM_Fade_Out", "color.a", 1.0f, 0.0f, kCoverFadeSeconds);
+        auto in = AlphaClip("ANM_Fade_In", "color.a", 0.0f, 1.0f, tuning().coverFadeSeconds);
+        auto out = AlphaClip("ANM_Fade_Out", "color.a", 1.0f, 0.0f, tuning().coverFadeSeconds);
         engine::AnimatorControllerBuilder b("Fade");
         b.Bool("isShown");
         b.State("ANM_Fade_Shown", engine::HoldEndPose(*in, "ANM_Fade_Shown"));
@@ -282,9 +409,9 @@ engine::PrefabPtr SandCellPrefab() {
         o.SetLayer(kSandLayer);
         auto& box = o.AddComponent<engine::BoxCollider>();
         box.isTrigger = true;
-        box.SetSize({kCellSize, 0.3f, kCellSize});
+        box.SetSize({tuning().cellSize, 0.3f, tuning().cellSize});
         auto& rope = o.AddComponent<engine::RopeCollider>();
-        rope.SetBox({kCellSize, 0.3f, kCellSize});
+        rope.SetBox({tuning().cellSize, 0.3f, tuning().cellSize});
         rope.SetEnabled(false);
         o.AddComponent<game::ResistanceCounter>();
         return o;
@@ -342,15 +469,27 @@ engine::AnimatorControllerPtr WallController() {
     return controller;
 }
 
+constexpr const char* kTreasureNames[kTreasureKinds] = {"Bicycle", "Car",   "Football", "Robot", "Guitar",
+                                                        "Megaphone", "Newspaper", "Ghost", "Ring", "Bow",
+                                                        "Shield", "Helmet", "Book", "Bone", "Hat"};
+const glm::vec3 kTreasureScales[kTreasureKinds] = {
+    {1.2f, 0.8f, 0.4f}, {1.3f, 0.7f, 0.8f}, {0.6f, 0.6f, 0.6f}, {0.6f, 1.1f, 0.5f}, {0.4f, 1.2f, 0.2f},
+    {0.5f, 0.5f, 0.8f}, {0.7f, 0.1f, 0.5f}, {0.7f, 1.0f, 0.7f}, {0.4f, 0.4f, 0.1f}, {0.3f, 1.1f, 0.3f},
+    {0.9f, 0.9f, 0.2f}, {0.7f, 0.6f, 0.7f}, {0.6f, 0.2f, 0.8f}, {0.9f, 0.2f, 0.3f}, {0.7f, 0.5f, 0.7f}};
+
 // One model template per treasure kind: a body with an animator (the handler gives it its controller).
 const std::vector<engine::PrefabPtr>& TreasureModels() {
     static const std::vector<engine::PrefabPtr> models = [] {
         std::vector<engine::PrefabPtr> out;
         for (int i = 0; i < kTreasureKinds; ++i)
             out.push_back(engine::MakePrefab("Treasure_" + std::to_string(i), [i](engine::World& world) -> engine::SceneObject& {
-                engine::SceneObject& model = world.CreateObject("TreasureModel");
+                engine::SceneObject& model = world.CreateObject(std::string("Treasure_") + kTreasureNames[i]);
                 model.AddComponent<engine::Renderer>().material = "treasure_" + std::to_string(i);
                 model.AddComponent<engine::Animator>();
+                // Each kind has its own look: a size and a lift that suit what it is.
+                const glm::vec3 scale = kTreasureScales[i];
+                model.transform().SetLocalScale(scale);
+                model.transform().SetLocalPosition({0.0f, 0.1f + 0.5f * scale.y, 0.0f});
                 return model;
             }));
         return out;
@@ -374,6 +513,59 @@ engine::AnimatorControllerPtr TreasureController() {
     return controller;
 }
 
+// A solid box on the ground that the character cannot cross, from (x0, z0) to (x1, z1).
+void BuildFence(engine::World& world, engine::SceneObject& root, const char* name, float x0, float z0, float x1, float z1,
+                float height = tuning().fenceHeight, const char* material = "fence") {
+    const Tuning& t = tuning();
+    engine::SceneObject& fence = world.CreateObject(name, &root);
+    fence.transform().SetLocalPosition({(x0 + x1) / 2.0f, height / 2.0f, (z0 + z1) / 2.0f});
+    auto& box = fence.AddComponent<engine::BoxCollider>();
+    box.SetSize({std::max(x1 - x0, t.fenceThickness), height, std::max(z1 - z0, t.fenceThickness)});
+    fence.AddComponent<engine::Renderer>().material = material;
+}
+
+// The border on the edge of the station's volume, open only beside the station.
+void BuildPitBorder(engine::World& world, engine::SceneObject& root) {
+    const Tuning& t = tuning();
+    const glm::vec3 c = t.stationVolumeCentre, h = t.stationVolumeSize / 2.0f;
+    const float x0 = c.x - h.x, x1 = c.x + h.x, z0 = c.z - h.z, z1 = c.z + h.z, th = t.fenceThickness / 2.0f;
+    const float gap0 = t.hoseStation.x - t.pitGapWidth / 2.0f, gap1 = t.hoseStation.x + t.pitGapWidth / 2.0f;
+    const float height = t.pitBorderHeight;
+    BuildFence(world, root, "PitWest", x0 - th, z0 - th, x0 + th, z1 + th, height, "pit_border");
+    BuildFence(world, root, "PitEast", x1 - th, z0 - th, x1 + th, z1 + th, height, "pit_border");
+    BuildFence(world, root, "PitFar", x0 - th, z1 - th, x1 + th, z1 + th, height, "pit_border");
+    BuildFence(world, root, "PitNearWest", x0 - th, z0 - th, gap0, z0 + th, height, "pit_border");
+    BuildFence(world, root, "PitNearEast", gap1, z0 - th, x1 + th, z0 + th, height, "pit_border");
+}
+
+// The field's enclosure: side fences, the back fence, and the gate line with the gate's gap. The
+// next field's back fence stands on this field's gate line, so each field is closed on its own
+// whichever of them is switched on. The last field's gate opens into the finish area instead.
+void BuildEnclosure(engine::World& world, engine::SceneObject& root, bool last) {
+    const Tuning& t = tuning();
+    const float w = t.fenceHalfWidth, gap = t.gateWidth / 2.0f, th = t.fenceThickness / 2.0f;
+    BuildFence(world, root, "FenceWest", -w - th, t.fenceSouth, -w + th, t.fenceNorth);
+    BuildFence(world, root, "FenceEast", w - th, t.fenceSouth, w + th, t.fenceNorth);
+    // The back fence keeps its gap too: it is the way in from the field before.
+    BuildFence(world, root, "FenceBackWest", -w - th, t.fenceSouth - th, -gap, t.fenceSouth + th);
+    BuildFence(world, root, "FenceBackEast", gap, t.fenceSouth - th, w + th, t.fenceSouth + th);
+    BuildFence(world, root, "FenceGateWest", -w - th, t.fenceNorth - th, -gap, t.fenceNorth + th);
+    BuildFence(world, root, "FenceGateEast", gap, t.fenceNorth - th, w + th, t.fenceNorth + th);
+    if (last) {
+        const float far = t.fenceNorth + t.finishDepth, fw = t.fenceHalfWidth / 2.0f;
+        BuildFence(world, root, "FinishWest", -fw - th, t.fenceNorth, -fw + th, far);
+        BuildFence(world, root, "FinishEast", fw - th, t.fenceNorth, fw + th, far);
+        BuildFence(world, root, "FinishBack", -fw - th, far - th, fw + th, far + th);
+    }
+}
+
+// The first field's back fence has no field behind it: its gap is closed too.
+void CloseEntrance(engine::World& world, engine::SceneObject& root) {
+    const Tuning& t = tuning();
+    const float gap = t.gateWidth / 2.0f, th = t.fenceThickness / 2.0f;
+    BuildFence(world, root, "FenceEntrance", -gap, t.fenceSouth - th, gap, t.fenceSouth + th);
+}
+
 void BuildTreasure(engine::World& world, engine::SceneObject& root, int kind, glm::vec3 local) {
     engine::SceneObject& o = world.CreateObject("Treasure", &root);
     o.transform().SetLocalPosition(local);
@@ -392,18 +584,57 @@ void BuildTreasure(engine::World& world, engine::SceneObject& root, int kind, gl
     pickup.AddComponent<game::CollectionItem>().treasure = &handler;
 }
 
+engine::SceneObject& MakeGem(engine::World& world, engine::SceneObject& root, glm::vec3 local) {
+    engine::SceneObject& gem = world.CreateObject("Gem", &root);
+    gem.transform().SetLocalPosition(local);
+    auto& touch = gem.AddComponent<engine::SphereCollider>();
+    touch.isTrigger = true;
+    touch.SetRadius(0.4f);
+    gem.AddComponent<engine::Renderer>().material = "gem";
+    gem.AddComponent<game::SmoothMoveToTarget>();
+    return gem;
+}
+
+// The field's gems: a row in plain sight beside the sand, the rest buried under cells.
+void BuildGems(engine::World& world, engine::SceneObject& root, game::ColliderSpheres& spheres, int field, int round) {
+    const Tuning& t = tuning();
+    const int total = GemsInField(field, round);
+    const int plain = std::min(t.plainGems, total);
+    for (int i = 0; i < plain; ++i)
+        MakeGem(world, root, t.plainGemsStart + glm::vec3(0.0f, 0.0f, t.plainGemsStep * static_cast<float>(i)));
+    const auto& cells = spheres.transform().children();
+    const float half = t.cellSize * static_cast<float>(t.fieldCells) / 2.0f;
+    for (int k = 0; k < total - plain; ++k) {
+        const glm::vec3 at = BuriedGemPosition(k);
+        const int j = std::clamp(static_cast<int>((at.x + half) / t.cellSize), 0, t.fieldCells - 1);
+        const int i = std::clamp(static_cast<int>((at.z + half) / t.cellSize), 0, t.fieldCells - 1);
+        engine::SceneObject& holder = world.CreateObject("BuriedGem", &root);
+        auto& buried = holder.AddComponent<BuriedGem>();
+        buried.cell = &cells[static_cast<std::size_t>(i * t.fieldCells + j)]->sceneObject();
+        engine::SceneObject& gem = MakeGem(world, root, at);
+        gem.SetActive(false);
+        buried.gem = &gem;
+        engine::SceneObject& glint = world.CreateObject("GemGlint", &root);
+        glint.transform().SetLocalPosition({at.x, 0.35f, at.z});
+        glint.AddComponent<engine::Renderer>().material = "gem_glint";
+        buried.glint = &glint;
+    }
+}
+
 // The gate at the far end of a field: its charging volume, the solid collider that blocks the way until
 // it is paid, a floating sign with the price, and the wall that opens.
-void BuildGate(engine::World& world, engine::SceneObject& root, game::Level& level, int levelIndex) {
+void BuildGate(engine::World& world, engine::SceneObject& root, game::Level& level, int field, int round) {
+    const Tuning& t = tuning();
     engine::SceneObject& gateObject = world.CreateObject("NextLevelGate", &root);
-    gateObject.transform().SetLocalPosition({0.0f, 1.0f, kGateDistance});
+    gateObject.transform().SetLocalPosition({0.0f, 1.0f, t.gateDistance});
     auto& volume = gateObject.AddComponent<engine::BoxCollider>();
     volume.isTrigger = true;
-    volume.SetSize({6.0f, 3.0f, 3.0f});
+    volume.SetSize({t.gateWidth, 3.0f, 3.0f});
+    // Exactly in the gate line's gap.
     engine::SceneObject& blocker = world.CreateObject("GateBlocker", &gateObject);
-    blocker.transform().SetLocalPosition({0.0f, 0.0f, 2.0f});
+    blocker.transform().SetLocalPosition({0.0f, 0.0f, t.fenceNorth - t.gateDistance});
     auto& blocking = blocker.AddComponent<engine::BoxCollider>();
-    blocking.SetSize({6.0f, 3.0f, 0.5f});
+    blocking.SetSize({t.gateWidth, 3.0f, t.fenceThickness});
     engine::SceneObject& sign = world.CreateObject("FloatingSign", &gateObject);
     sign.transform().SetLocalPosition({0.0f, 2.5f, 0.0f});
     auto& signAnimator = sign.AddComponent<engine::Animator>();
@@ -413,11 +644,11 @@ void BuildGate(engine::World& world, engine::SceneObject& root, game::Level& lev
     amount.worldUnitsPerPixel = 0.01f;
 
     engine::SceneObject& wallObject = world.CreateObject("BlockingWall", &root);
-    wallObject.transform().SetLocalPosition({0.0f, 1.0f, kGateDistance + 2.5f});
+    wallObject.transform().SetLocalPosition({0.0f, 1.0f, t.fenceNorth + 0.5f});
     wallObject.AddComponent<engine::Animator>().controller = WallController();
     // The wall's own volume only marks it; the gate's blocker is what stops the player.
     auto& wallVolume = wallObject.AddComponent<engine::BoxCollider>();
-    wallVolume.SetSize({6.0f, 3.0f, 0.3f});
+    wallVolume.SetSize({t.gateWidth, 3.0f, 0.3f});
     wallVolume.isTrigger = true;
     auto& wallRenderer = wallObject.AddComponent<engine::Renderer>();
     wallRenderer.material = "road_block";
@@ -427,33 +658,43 @@ void BuildGate(engine::World& world, engine::SceneObject& root, game::Level& lev
     stop.AddComponent<engine::SpriteRenderer>().sprite = "stop_sign";
 
     auto& gate = gateObject.AddComponent<game::NextLevelSection>();
-    gate.defaultPricePerLevel = kGatePriceStep * (levelIndex + 1);
+    gate.defaultPricePerLevel = GatePrice(field, round);
     gate.level = &level;
     gate.floatingSign = &signAnimator;
     gate.floatingSignAmount = &amount;
     gate.colliderToIgnoreWhenCompleted = &blocking;
     gate.blockingWall = &wall;
 
-    // Two treasures a field, off the sand on either side.
-    BuildTreasure(world, root, (levelIndex * 2) % kTreasureKinds, {16.0f, 0.5f, 4.0f});
-    BuildTreasure(world, root, (levelIndex * 2 + 1) % kTreasureKinds, {-16.0f, 0.5f, 10.0f});
-
-    // A row of gems beside the sand, outside the station's volume, on the way to the gate.
-    for (int i = 0; i < kGemsPerField; ++i) {
-        engine::SceneObject& gem = world.CreateObject("Gem", &root);
-        gem.transform().SetLocalPosition({-14.5f, 0.5f, -6.0f + 3.0f * static_cast<float>(i)});
-        auto& touch = gem.AddComponent<engine::SphereCollider>();
-        touch.isTrigger = true;
-        touch.SetRadius(0.4f);
-        gem.AddComponent<engine::Renderer>().material = "gem";
-        gem.AddComponent<game::SmoothMoveToTarget>();
+    for (int kind = 0; kind < kTreasureKinds; ++kind) {
+        const TreasurePlace& place = t.treasures[static_cast<std::size_t>(kind)];
+        if (place.field == field) BuildTreasure(world, root, kind, place.position);
     }
+}
+
+// Beyond the last gate: the pad that ends the level.
+void BuildFinish(engine::World& world, engine::SceneObject& root) {
+    const Tuning& t = tuning();
+    engine::SceneObject& pad = world.CreateObject("FinishArea", &root);
+    pad.transform().SetLocalPosition(t.finishPad + glm::vec3(0.0f, t.finishPadSize.y / 2.0f, 0.0f));
+    auto& volume = pad.AddComponent<engine::BoxCollider>();
+    volume.isTrigger = true;
+    volume.SetSize(t.finishPadSize);
+    pad.AddComponent<engine::Renderer>().material = "finish_pad";
+    pad.AddComponent<FinishArea>();
+    engine::SceneObject& label = world.CreateObject("FinishLabel", &pad);
+    label.transform().SetLocalPosition({0.0f, 1.5f, 0.0f});
+    label.AddComponent<engine::Text>().SetText("FINISH");
 }
 
 // The field's sand, the camera that reads its dug surface back, its progress display, its sell point
 // and its hose station.
-void BuildField(engine::World& world, engine::SceneObject& root, game::Level& level, int levelIndex,
+void BuildField(engine::World& world, engine::SceneObject& root, game::Level& level, int field, int round,
                 engine::SceneObject& hose) {
+    const Tuning& t = tuning();
+    const int levelIndex = round * t.fieldCount + field;
+    const int kFieldCells = t.fieldCells;
+    const float kCellSize = t.cellSize;
+    const Palette& palette = t.palettes[static_cast<std::size_t>(round) % t.palettes.size()];
     // The camera over the sand: looking straight down, one target pixel per cell.
     engine::SceneObject& surface = world.CreateObject("SandSurfaceCamera", &root);
     surface.transform().SetLocalPosition({0.0f, 30.0f, 0.0f});
@@ -479,12 +720,13 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     br.transform().SetLocalPosition({half, 0.0f, -half});
     spheres.upperLeftCorner = &ul.transform();
     spheres.bottomRightCorner = &br.transform();
-    // Warm sand with darker streaks, one texel per cell.
+    // The level's sand colour with darker streaks, one texel per cell.
     auto tex = std::make_shared<engine::Texture>(kFieldCells * 2, kFieldCells * 2);
     for (int y = 0; y < tex->height(); ++y)
         for (int x = 0; x < tex->width(); ++x) {
             float streak = 0.08f * static_cast<float>(((x * 7 + y * 3 + levelIndex * 5) / 9) % 3);
-            tex->SetPixel(x, y, {0.93f - streak, 0.80f - streak, 0.52f - streak * 0.5f, 1.0f});
+            const glm::vec3 c = palette.sand - glm::vec3(streak, streak, streak * 0.5f);
+            tex->SetPixel(x, y, {c, 1.0f});
         }
     spheres.tex = tex;
     // Laid out when the level is built, as an editor would have stored it.
@@ -509,42 +751,50 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     // The sell point beside the station: stacks march along +x from the first one.
     engine::SceneObject& sell = world.CreateObject("SellPoint", &root);
     // Within the first reach of the station (6, -12), so the player can claim without stretching.
-    sell.transform().SetLocalPosition({2.0f, 0.0f, -13.0f});
+    sell.transform().SetLocalPosition(t.sellPoint);
     auto& manager = sell.AddComponent<game::SellManager>();
     manager.acceptedProducts = game::ProductsFlags::dirt;
-    manager.values = {{game::ProductType::DIRT, 1 + levelIndex}};
+    manager.values = {{game::ProductType::DIRT, t.cellValue + levelIndex}};
     auto& area = sell.AddComponent<game::SellArea>();
     auto& money = sell.AddComponent<game::MoneyAreasController>();
     money.stackAreaPrefab = MoneyStackPrefab();
     money.moneyBillPrefab = MoneyBillPrefab();
-    money.stackSeparation = 1.5f;
+    money.stackSeparation = t.stackSeparation;
     engine::SceneObject& firstStack = world.CreateObject("FirstMoneyStack", &sell);
-    firstStack.transform().SetLocalPosition({0.0f, 0.0f, -1.5f});
+    firstStack.transform().SetLocalPosition(t.firstStack);
     money.firstMoneyAreaPosition = &firstStack.transform();
     money.moneysAreaParent = &sell.transform();
     engine::SceneObject& upgradeArea = world.CreateObject("UpgradeArea", &root);
-    upgradeArea.transform().SetLocalPosition({-1.0f, 0.0f, -15.0f});
+    upgradeArea.transform().SetLocalPosition(t.upgradeArea);
     manager.upgradeArea = &upgradeArea.transform();
     auto& upgradeVolume = upgradeArea.AddComponent<engine::BoxCollider>();
     upgradeVolume.isTrigger = true;
-    upgradeVolume.SetSize({3.0f, 3.0f, 3.0f});
+    upgradeVolume.SetSize(glm::vec3(t.upgradeAreaSize));
     upgradeArea.AddComponent<game::UpgradeArea>();
     manager.sellArea = &area;
     manager.moneyAreasController = &money;
 
     // The station's volume covers the field and its sell point: leaving it drops the vacuum.
     engine::SceneObject& station = world.CreateObject("HoseStation", &root);
-    station.transform().SetLocalPosition({0.0f, 1.0f, -3.0f});
+    station.transform().SetLocalPosition(t.stationVolumeCentre);
     auto& volume = station.AddComponent<engine::BoxCollider>();
     volume.isTrigger = true;
-    volume.SetSize({26.0f, 4.0f, 28.0f});
+    volume.SetSize(t.stationVolumeSize);
     auto& attacher = station.AddComponent<game::RopeAttacher>();
     attacher.fieldLevel = levelIndex;
     attacher.correspondingArea = &area;
     attacher.ropeChecker = hose.Get<game::RopeLengthChecker>();
     attacher.vacuumBackpack = &hose.Get<engine::Rope>()->startAttachment->sceneObject();
     level.ropeAttacher = &attacher;
-    BuildGate(world, root, level, levelIndex);
+    BuildGate(world, root, level, field, round);
+    BuildGems(world, root, spheres, field, round);
+    BuildEnclosure(world, root, field == t.fieldCount - 1);
+    BuildPitBorder(world, root);
+    if (field == 0) CloseEntrance(world, root);
+    if (field == t.fieldCount - 1) BuildFinish(world, root);
+    engine::SceneObject& ground = world.CreateObject("Ground", &root);
+    ground.transform().SetLocalPosition({0.0f, -0.05f, (t.fenceSouth + t.fenceNorth) / 2.0f});
+    ground.AddComponent<engine::Renderer>().material = std::string("ground_") + palette.name;
 }
 
 }  // namespace
@@ -578,17 +828,20 @@ engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, 
     return hose;
 }
 
-engine::PrefabPtr LevelPrefab(int levelIndex) {
-    return engine::MakePrefab("Level_" + std::to_string(levelIndex), [levelIndex](engine::World& world) -> engine::SceneObject& {
-        engine::SceneObject& root = world.CreateObject("Level_" + std::to_string(levelIndex));
+engine::PrefabPtr LevelPrefab(int field, int round) {
+    const int levelIndex = round * tuning().fieldCount + field;
+    const std::string name = "Level_" + std::to_string(levelIndex);
+    return engine::MakePrefab(name, [field, round, levelIndex, name](engine::World& world) -> engine::SceneObject& {
+        const Tuning& t = tuning();
+        engine::SceneObject& root = world.CreateObject(name);
         engine::SceneObject& start = world.CreateObject("PlayerStart", &root);
-        start.transform().SetLocalPosition({0.0f, 0.0f, -20.0f});
+        start.transform().SetLocalPosition(t.playerStart);
         engine::SceneObject& sand = world.CreateObject("SandStart", &root);
         sand.transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
-        engine::SceneObject& hose = MakeHose(world, root, {6.0f, 0.0f, -12.0f});
+        engine::SceneObject& hose = MakeHose(world, root, t.hoseStation);
         auto& level = root.AddComponent<game::Level>();
-        BuildField(world, root, level, levelIndex, hose);
         level.levelIndex = levelIndex;
+        BuildField(world, root, level, field, round, hose);
         level.playerStartPosition = &start.transform();
         level.sandStartPoint = &sand.transform();
         return root;
@@ -611,11 +864,11 @@ engine::AnimatorControllerPtr CharacterController() {
 // Hose length and suction strength per level: the end rows are designed, the rows between are filled
 // in by the vacuum at start; every row's price is designed.
 void AuthorUpgradeTable(game::VacuumManager& vacuum) {
-    static const int kCosts[game::VacuumManager::maxUpgradeLevel] = {0, 40, 90, 160, 260, 400, 580, 800, 1100, 1500};
+    const Tuning& t = tuning();
     auto& rows = vacuum.vacuumUpgrades;
-    rows.front() = {{1.0f, 0.15f, 1.0f}, 10.0f, 10, 0, 1.0f, 1.0f};
-    rows.back() = {{3.0f, 0.15f, 1.0f}, 55.0f, 30, 0, 2.0f, 1.5f};
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].levelCost = kCosts[i];
+    rows.front() = {{1.0f, 0.15f, 1.0f}, t.firstReach, t.firstBurst, 0, 1.0f, 1.0f};
+    rows.back() = {{3.0f, 0.15f, 1.0f}, t.lastReach, t.lastBurst, 0, 2.0f, 1.5f};
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].levelCost = t.upgradeCosts[i];
 }
 
 engine::PrefabPtr SuctionSpherePrefab() {
@@ -658,8 +911,11 @@ BuiltWorld BuildWorld(engine::World& world) {
 
     // Fields first, so the roster links them; all but the first start inactive and the hose
     // stations switch neighbours on as the player moves.
-    for (int i = 0; i < kLevelCount; ++i) {
-        engine::SceneObject& level = world.Clone(LevelPrefab(i), {0.0f, 0.0f, kFieldSpacing * static_cast<float>(i)},
+    // The saved level decides which fields these are; the roster keeps earlier levels' places empty.
+    const Tuning& t = tuning();
+    const int round = LevelRounds::SavedRound();
+    for (int i = 0; i < t.fieldCount; ++i) {
+        engine::SceneObject& level = world.Clone(LevelPrefab(i, round), {0.0f, 0.0f, t.fieldSpacing * static_cast<float>(i)},
                                                  glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         if (i > 0) level.SetActive(false);
         built.levels.emplace_back(&level);
@@ -678,10 +934,18 @@ BuiltWorld BuildWorld(engine::World& world) {
     auto& gameManager = managers.AddComponent<game::GameManager>();
     gameManager.targetingLineRenderer = &targeting;
     auto& levelManager = managers.AddComponent<game::LevelManager>();
+    levelManager.levels.resize(static_cast<std::size_t>(round * t.fieldCount));
+    levelManager.levelsInstantiated.resize(levelManager.levels.size());
     for (auto& level : built.levels) {
         levelManager.levels.push_back(level);
         levelManager.levelsInstantiated.push_back(level);
     }
+    auto& rounds = managers.AddComponent<LevelRounds>();
+    rounds.round = round;
+    rounds.fields = built.levels;
+    for (auto& level : built.levels)
+        if (auto* finish = level->FindInChildren<FinishArea>(true)) finish->rounds = &rounds;
+    built.rounds = &rounds;
     built.managers = &managers;
 
     engine::SceneObject& ui = world.CreateObject("UI");
@@ -691,10 +955,7 @@ BuiltWorld BuildWorld(engine::World& world) {
     uiManager.gameplayWindow = &MakeHud(world, ui);
     uiManager.normalCurrencyCounter = &MakeCounter(world, ui, "NormalCurrencyCounter", game::Currency::Regular);
     uiManager.gemCurrencyCounter = &MakeCounter(world, ui, "GemCurrencyCounter", game::Currency::Premium);
-    auto& score = MakeWindow<game::ScoreWindow>(world, ui, "ScoreWindow");
-    engine::SceneObject& next = world.CreateObject("BtnNext", &score.sceneObject());
-    score.btnNext = &next.AddComponent<engine::Button>();
-    uiManager.scoreWindow = &score;
+    uiManager.scoreWindow = &MakeScoreWindow(world, ui, rounds);
     auto& loading = MakeWindow<game::LoadingScreenWindow>(world, ui, "LoadingScreenWindow");
     loading.slLoadingPercent = &world.CreateObject("LoadingSlider", &loading.sceneObject()).AddComponent<engine::Slider>();
     uiManager.loadingScreenWindow = &loading;
@@ -710,7 +971,7 @@ BuiltWorld BuildWorld(engine::World& world) {
     auto& fadeWindow = fade.AddComponent<game::FadeWindow>();
     fadeWindow.anmtrWindow = &fadeAnimator;
     fadeWindow.image = &cover;
-    fadeWindow.fadeTime = 2.0f * kCoverFadeSeconds;
+    fadeWindow.fadeTime = 2.0f * tuning().coverFadeSeconds;
     uiManager.fadeWindow = &fadeWindow;
     built.interface = &ui;
 
@@ -735,14 +996,16 @@ BuiltWorld BuildWorld(engine::World& world) {
     }
 
     engine::SceneObject& feedback = world.CreateObject("Feedback");
+    engine::AudioSource* musicSource = nullptr;
     {
         content::SoundBank sounds = content::SoundBank::Build();
         auto& music = feedback.AddComponent<engine::AudioSource>();
         music.clip = sounds.music;
         music.loop = true;
+        musicSource = &music;
         engine::SceneObject& poolObject = world.CreateObject("AudioPool", &feedback);
         auto& pool = poolObject.AddComponent<game::AudioPool>();
-        pool.poolStartCount = 4;
+        pool.poolStartCount = tuning().audioPoolSize;
         pool.audioPrefab = engine::MakePrefab("AudioPlayer", [](engine::World& w) -> engine::SceneObject& {
             engine::SceneObject& o = w.CreateObject("AudioPlayer");
             auto& source = o.AddComponent<engine::AudioSource>();
@@ -751,7 +1014,7 @@ BuiltWorld BuildWorld(engine::World& world) {
             return o;
         });
         auto& audio = feedback.AddComponent<game::AudioManager>();
-        audio.m_GlobalVolume = 0.8f;
+        audio.m_GlobalVolume = tuning().globalVolume;
         audio.audioPool = &pool;
         audio.audioClips = {sounds.gemPickup, sounds.treasurePickup, sounds.vacuumPickup, sounds.vacuumDrop};
         for (const engine::AudioClipPtr& clip : {sounds.airSuction, sounds.sandSuction}) {
@@ -769,7 +1032,7 @@ BuiltWorld BuildWorld(engine::World& world) {
     player.SetTag("Player");
     player.SetLayer(kPlayerLayer);
     auto& body = player.AddComponent<engine::Body>();
-    body.linearDamping = 12.0f;
+    body.linearDamping = t.playerDamping;
     body.constraints = engine::BodyConstraints::FreezePositionY;
     auto& capsule = player.AddComponent<engine::CapsuleCollider>();
     capsule.SetRadius(0.4f);
@@ -808,7 +1071,7 @@ BuiltWorld BuildWorld(engine::World& world) {
     playerComponent.rbody = &body;
     playerComponent.characterAnmtr = &characterAnimator;
     playerComponent.vacuum = &vacuum;
-    playerComponent.sphereRythm = 0.25f;
+    playerComponent.sphereRythm = t.sphereRythm;
     playerComponent.canMove = true;
     if (auto* first = built.levels.front()->Get<game::Level>())
         player.transform().SetPosition(first->playerStartPosition->position());
@@ -816,6 +1079,9 @@ BuiltWorld BuildWorld(engine::World& world) {
 
     for (engine::SceneObject* root : {&camera, &line, &managers, &ui, &feedback, &spheres, &triggers, &player})
         world.Spawn(*root);
+    // The music plays from the start, looping; the audio manager keeps its volume at the global one,
+    // and the track itself is mixed quiet so the effects stand out over it.
+    if (musicSource) musicSource->Play();
     return built;
 }
 

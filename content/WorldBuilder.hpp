@@ -6,6 +6,7 @@
 
 #include "engine/anim/AnimatorController.hpp"
 #include "engine/core/World.hpp"
+#include "content/LevelRounds.hpp"
 
 namespace content {
 
@@ -16,27 +17,18 @@ struct BuiltWorld {
     engine::Ref<engine::SceneObject> guidanceLine;
     engine::Ref<engine::SceneObject> player;
     std::vector<engine::Ref<engine::SceneObject>> levels;
+    engine::Ref<LevelRounds> rounds;
 };
 
 // Builds and spawns the whole world.
 BuiltWorld BuildWorld(engine::World& world);
 
-// How many fields the world has.
-constexpr int kLevelCount = 2;
 // Treasure kinds, one collection tile each.
 constexpr int kTreasureKinds = 15;
 // Suction spheres made up front (more are cloned when all are busy) and hose trigger volumes, one per
 // whole unit of the longest hose.
 constexpr int kSuctionSpheres = 12;
 constexpr int kHoseTriggers = 61;
-// Each field's sand: kFieldCells x kFieldCells cells of kCellSize units.
-constexpr int kFieldCells = 40;
-constexpr float kCellSize = 0.5f;
-// The gate stands this far along +z from a field's centre, beyond its sand; its price grows by this
-// much a field. Gems lie in a row beside the sand.
-constexpr float kGateDistance = 14.0f;
-constexpr int kGatePriceStep = 20;
-constexpr int kGemsPerField = 5;
 // Physics layers: sand cells meet only the suction and the hose trigger volumes.
 constexpr int kSandLayer = 8;
 constexpr int kPlayerLayer = 9;
@@ -52,7 +44,8 @@ engine::AnimatorControllerPtr FadeController();
 // One field's hose: a solver (its updater off until the hose is picked up) with the hose below it,
 // pinned at the station and at a backpack lying beside it.
 engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, glm::vec3 stationLocal);
-// One field's level object; its index names the field.
-engine::PrefabPtr LevelPrefab(int levelIndex);
+// One field's level object on a given level of the world (0 the first time through); its level index
+// is round * fieldCount + field.
+engine::PrefabPtr LevelPrefab(int field, int round = 0);
 
 }  // namespace content

@@ -77,8 +77,24 @@ TEST(SoundBankTest, EveryClipIsAudibleAndInRange) {
             peak = std::max(peak, std::fabs(v));
         }
         EXPECT_LE(peak, 1.0f);
-        EXPECT_GT(peak, 0.3f);
-        EXPECT_GT(RootMeanSquare(s), 0.03);
+        // The music is meant to sit under the effects.
+        EXPECT_GT(peak, e.clip == &content::SoundBank::music ? 0.2f : 0.3f);
+        EXPECT_GT(RootMeanSquare(s), e.clip == &content::SoundBank::music ? 0.015 : 0.03);
+    }
+}
+
+double Peak(const std::vector<float>& s) {
+    float peak = 0.0f;
+    for (float v : s) peak = std::max(peak, std::fabs(v));
+    return peak;
+}
+
+TEST(SoundBankTest, TheMusicSitsUnderEveryPickupTheGamePlaysAtTheGlobalVolume) {
+    const std::vector<float>& music = Bank().music->samples();
+    for (const AudioClipPtr& effect : {Bank().gemPickup, Bank().treasurePickup}) {
+        SCOPED_TRACE(effect->name());
+        EXPECT_LT(Peak(music), 0.5 * Peak(effect->samples()));
+        EXPECT_LT(RootMeanSquare(music), RootMeanSquare(effect->samples()));
     }
 }
 

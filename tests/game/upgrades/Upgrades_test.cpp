@@ -85,8 +85,8 @@ TEST_F(UpgradeTest, RowsShowLevelsPriceAndAffordability) {
         float labelAlpha, rowAlpha;
     };
     const Case cases[] = {
-        {UpgradeType::VACUUM_LENGTH, 0, 40, "1", "2", true, true, 1.0f, 1.0f},
-        {UpgradeType::VACUUM_LENGTH, 0, 39, "1", "2", true, false, 0.3f, 0.5f},
+        {UpgradeType::VACUUM_LENGTH, 0, VacuumManager::GetLengthCostAtLevel(1), "1", "2", true, true, 1.0f, 1.0f},
+        {UpgradeType::VACUUM_LENGTH, 0, VacuumManager::GetLengthCostAtLevel(1) - 1, "1", "2", true, false, 0.3f, 0.5f},
         {UpgradeType::VACUUM_STRENGTH, 8, 1500, "9", "10", true, true, 1.0f, 1.0f},
         {UpgradeType::VACUUM_STRENGTH, 4, 0, "5", "6", true, false, 0.3f, 0.5f},
         {UpgradeType::VACUUM_LENGTH, 9, 1500, "MAX LEVEL", "MAX LEVEL", false, false, 0.3f, 0.5f},
@@ -141,7 +141,7 @@ TEST_F(UpgradeTest, RefusedPurchasesChangeNothing) {
         int length, strength, balance;
     };
     const Case cases[] = {
-        {"length one short", UpgradeType::VACUUM_LENGTH, 0, 0, 39},
+        {"length one short", UpgradeType::VACUUM_LENGTH, 0, 0, VacuumManager::GetLengthCostAtLevel(1) - 1},
         {"strength one short", UpgradeType::VACUUM_STRENGTH, 3, 2, VacuumManager::GetStrengthCostAtLevel(3) - 1},
         {"strength at the top", UpgradeType::VACUUM_STRENGTH, 0, 9, 1000000},
         {"unknown upgrade", static_cast<UpgradeType>(7), 1, 1, 1000000},

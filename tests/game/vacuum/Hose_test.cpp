@@ -1,6 +1,7 @@
 // The carried hose: pay-out and reel-in, the over-stretch rule, trigger volumes and suction spheres.
 #include <gtest/gtest.h>
 
+#include "content/Tuning.hpp"
 #include "content/WorldBuilder.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/rope/RopeFixedUpdater.hpp"
@@ -71,7 +72,9 @@ protected:
         t.Seconds(2.5);
         player = game::Player::instance;
         vacuum = player->vacuum.get();
-        // Picked up at field 0's station, as walking into it does, and past the pay-out delay.
+        // Picked up at field 0's station, as walking into it does, and past the pay-out delay; the
+        // player stands inside the station's volume, towards the sand, with room all round.
+        player->transform().SetPosition(content::tuning().hoseStation + glm::vec3(-2.0f, 0.0f, 2.0f));
         game::RopeAttacher* attacher = game::LevelManager::LevelAt(0)->ropeAttacher.get();
         attacher->OnTriggerEnter(*player->Get<engine::CapsuleCollider>());
         t.Seconds(0.8);
@@ -178,6 +181,11 @@ TEST_F(CarriedHoseTest, TriggersFollowTheWholeUnitLengthBothWays) {
 }
 
 TEST_F(CarriedHoseTest, WhileAbsorbingSpheresAreReleasedAndTravelTheHose) {
+    // Off the sand, so nothing but this test switches the absorbing on and off.
+    player->transform().SetPosition(content::tuning().hoseStation + glm::vec3(-2.0f, 0.0f, -3.0f));
+    t.Seconds(0.5);
+    game::Player::SetIsAbsorbing(false);
+    t.Seconds(3.5);
     player->sphereRythm = 0.1f;
     std::size_t authored = player->sphereParent->childCount();
     game::Player::SetIsAbsorbing(true);
