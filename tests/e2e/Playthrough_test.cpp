@@ -2,12 +2,16 @@
 // gates paid, the finish area completing the level, and the score window's buttons.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "content/LevelRounds.hpp"
 #include "content/Tuning.hpp"
 #include "content/WorldBuilder.hpp"
+#include "engine/render/Renderer.hpp"
 #include "game/flow/GameManager.hpp"
+#include "game/upgrades/TreasureHandler.hpp"
 #include "game/ui/FadeWindow.hpp"
 #include "game/ui/ScoreWindow.hpp"
 #include "game/ui/UIManager.hpp"
@@ -166,6 +170,31 @@ TEST(LevelRoundsTest, ALaunchOnTheSecondLevelBuildsItsFields) {
     EXPECT_LT(glm::distance(sand, tune.palettes[1].sand), glm::distance(sand, tune.palettes[0].sand))
         << "the second colour scheme";
     EXPECT_LT(glm::distance(e2e::PlayerGround(), e2e::FieldPoint(0, tune.playerStart)), 0.5f);
+}
+
+// Each kind lies in the world once, and shows its own model: the one made from its kind's template.
+TEST(WorldTreasuresTest, EveryKindLiesOnceAndShowsItsOwnModel) {
+    testkit::TestWorld t;
+    t.BuildGame();
+    t.Seconds(2.5);
+    // Both fields on, so every treasure has made its model.
+    for (auto& level : game::LevelManager::instance->levels)
+        if (level) level->SetActive(true);
+    t.Seconds(0.5);
+    std::vector<int> seen(content::kTreasureKinds, 0);
+    std::set<std::string> materials;
+    for (game::TreasureHandler* handler : t.world.FindComponents<game::TreasureHandler>(true)) {
+        const int kind = static_cast<int>(handler->treasureType);
+        ASSERT_GE(kind, 0);
+        ASSERT_LT(kind, content::kTreasureKinds);
+        ++seen[static_cast<std::size_t>(kind)];
+        engine::Renderer* model = handler->sceneObject().FindInChildren<engine::Renderer>();
+        ASSERT_NE(model, nullptr) << "kind " << kind << " shows a model";
+        EXPECT_EQ(model->material, "treasure_" + std::to_string(kind));
+        materials.insert(model->material);
+    }
+    EXPECT_EQ(seen, std::vector<int>(content::kTreasureKinds, 1));
+    EXPECT_EQ(materials.size(), static_cast<std::size_t>(content::kTreasureKinds)) << "fifteen different models";
 }
 
 }  // namespace
