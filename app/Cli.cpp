@@ -2,13 +2,18 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cctype>
 #include <cstdlib>
 
 namespace app {
 namespace {
 
+constexpr float kShortestFrame = 0.001f;
+constexpr float kLongestFrame = 1.0f;
+
+// The whole text, no blanks before or after: " 5" or "5 " are not numbers on a command line.
 bool ParseDouble(const std::string& text, double& out) {
-    if (text.empty()) return false;
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return false;
     errno = 0;
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
@@ -17,8 +22,11 @@ bool ParseDouble(const std::string& text, double& out) {
     return true;
 }
 
+// Digits only: no sign, no blanks (strtoull would skip blanks and take " -5" as 2^64 - 5).
 bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
     errno = 0;
     char* end = nullptr;
     unsigned long long v = std::strtoull(text.c_str(), &end, 10);
@@ -34,7 +42,7 @@ std::string Usage() {
            "  --headless            run without a window (the only host for now)\n"
            "  --seconds S           run S seconds of game time, then stop (default 3 when headless)\n"
            "  --frames N            run N frames, then stop\n"
-           "  --frame-time S        length of one headless frame in seconds (default 1/70)\n"
+           "  --frame-time S        length of one headless frame in seconds, 0.001 to 1 (default 1/70)\n"
            "  --seed N              seed of the random source (default 1)\n"
            "  --save PATH           the save file to use instead of the default one\n"
            "  --memory-save         keep progress in memory only; nothing is written\n"
@@ -101,11 +109,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--frame-time") {
             if (!value(v)) return r;
             double s = 0;
-            if (!ParseDouble(v, s) || s <= 0 || s > 1) {
-                r.error = "--frame-time needs seconds above 0 and at most 1, got '" + v + "'";
+            // Checked as the engine will hold it: a double that turns to 0 (or nearly) as a float
+            // would make a run that never advances.
+            const float asStored = ParseDouble(v, s) && std::fabs(s) <= 1e30 ? static_cast<float>(s) : 0.0f;
+            if (!(asStored >= kShortestFrame && asStored <= kLongestFrame)) {
+                r.error = "--frame-time needs seconds from 0.001 to 1, got '" + v + "'";
                 return r;
             }
-            o.frameTime = static_cast<float>(s);
+            o.frameTime = asStored;
         } else if (flag == "--seed") {
             if (!value(v)) return r;
             if (!ParseUnsigned(v, o.seed)) {

@@ -80,3 +80,26 @@ void BM_SqliteGetInt(benchmark::State& state) {
 BENCHMARK(BM_SqliteGetInt);
 
 }  // namespace
+
+// Opening a save of N settings: the full integrity check, the load and the set-up, closed again.
+void BM_SqliteOpen(benchmark::State& state) {
+    const fs::path folder = fs::temp_directory_path() / ("sandsweep-prefs-open-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    const std::string path = (folder / "save.sqlite").string();
+    {
+        auto store = engine::SqlitePrefStore::Open(path);
+        if (!store) {
+            state.SkipWithError("could not open the store");
+            return;
+        }
+        for (int i = 0; i < state.range(0); ++i) store->SetInt("settings.entry." + std::to_string(i), i);
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(path));
+    for (auto _ : state) {
+        auto store = engine::SqlitePrefStore::Open(path);
+        benchmark::DoNotOptimize(store.get());
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+BENCHMARK(BM_SqliteOpen)->Arg(60)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -32,6 +32,10 @@ public:
     bool Erase(const std::string& key);
     void Clear();
     std::size_t Size() const;
+    template <typename F>
+    void ForEach(F&& visit) const {
+        for (const auto& [key, value] : values_) visit(key, value);
+    }
 
 private:
     std::unordered_map<std::string, PrefValue> values_;

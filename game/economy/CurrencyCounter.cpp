@@ -8,14 +8,16 @@
 namespace game {
 
 int CurrencyCounter::StepValue(int from, int to, float timer, float duration) {
-    float t = duration > 0.0f ? std::clamp(timer / duration, 0.0f, 1.0f) : 1.0f;
-    float value = static_cast<float>(from) + static_cast<float>(to - from) * t;
-    return static_cast<int>(value);
+    const float t = duration > 0.0f ? std::clamp(timer / duration, 0.0f, 1.0f) : 1.0f;
+    // In double: a float cannot hold every int (2,147,483,600 rounds past the largest), and the
+    // difference of two ints may not fit in one.
+    const double value = static_cast<double>(from) + (static_cast<double>(to) - static_cast<double>(from)) * t;
+    return static_cast<int>(std::clamp(value, static_cast<double>(std::min(from, to)), static_cast<double>(std::max(from, to))));
 }
 
 void CurrencyCounter::ChangeCurrency(int amount) {
     int from = SaveManager::LoadCurrency(myCurrrency);
-    int to = amount + SaveManager::LoadCurrency(myCurrrency);
+    int to = SaveManager::SaturatingAdd(from, amount);
     StartRoutine(IETextSteps(txtCurrency, from, to));
     SaveManager::SaveCurrency(myCurrrency, amount);
 }

@@ -1,6 +1,8 @@
 #include "game/save/SaveManager.hpp"
 
+#include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "engine/prefs/PrefStore.hpp"
 
@@ -52,18 +54,24 @@ void SaveManager::SaveTutorialState(Tutorial tutorial, bool isDone) { Store().Se
 bool SaveManager::IsTutorialDone(Tutorial tutorial) { return Store().GetInt(TutorialKey(tutorial)) == 1; }
 
 void SaveManager::SaveTotalRegularCurrency(int total) { SaveTotalCurrency(Currency::Regular, total); }
-void SaveManager::SaveRegularCurrency(int delta) { Store().SetInt(CurrencyKey(Currency::Regular), delta + LoadRegularCurrency()); }
+void SaveManager::SaveRegularCurrency(int delta) { SaveCurrency(Currency::Regular, delta); }
 int SaveManager::LoadRegularCurrency() { return Store().GetInt(CurrencyKey(Currency::Regular)); }
 void SaveManager::SaveTotalPremiumCurrency(int total) { SaveTotalCurrency(Currency::Premium, total); }
-void SaveManager::SavePremiumCurrency(int delta) { Store().SetInt(CurrencyKey(Currency::Premium), delta + LoadPremiumCurrency()); }
+void SaveManager::SavePremiumCurrency(int delta) { SaveCurrency(Currency::Premium, delta); }
 int SaveManager::LoadPremiumCurrency() { return Store().GetInt(CurrencyKey(Currency::Premium)); }
 void SaveManager::SaveTotalLevelCurrency(int total) { SaveTotalCurrency(Currency::Level, total); }
-void SaveManager::SaveLevelCurrency(int delta) { Store().SetInt(CurrencyKey(Currency::Level), delta + LoadLevelCurrency()); }
+void SaveManager::SaveLevelCurrency(int delta) { SaveCurrency(Currency::Level, delta); }
 int SaveManager::LoadLevelCurrency() { return Store().GetInt(CurrencyKey(Currency::Level)); }
 
 void SaveManager::SaveTotalCurrency(Currency currency, int total) { Store().SetInt(CurrencyKey(currency), total); }
 void SaveManager::SaveCurrency(Currency currency, int step) {
-    Store().SetInt(CurrencyKey(currency), step + LoadCurrency(currency));
+    Store().SetInt(CurrencyKey(currency), SaturatingAdd(LoadCurrency(currency), step));
+}
+
+int SaveManager::SaturatingAdd(int balance, int step) {
+    // A balance stops at the ends of the int range instead of wrapping round to the other end.
+    const long long sum = static_cast<long long>(balance) + step;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 int SaveManager::LoadCurrency(Currency currency) { return EnsureAndGet(CurrencyKey(currency)); }
 

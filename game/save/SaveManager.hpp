@@ -30,6 +30,8 @@ public:
     static int LoadLevelCurrency();
 
     static void SaveTotalCurrency(Currency currency, int total);
+    // balance + step, held at the ends of the int range.
+    static int SaturatingAdd(int balance, int step);
     static void SaveCurrency(Currency currency, int step);
     // Creates the key with 0 when it is missing.
     static int LoadCurrency(Currency currency);

@@ -21,6 +21,11 @@ TEST(CliTest, UnderstoodCommandLines) {
     EXPECT_FLOAT_EQ(defaults.options.frameTime, 1.0f / 70.0f);
     EXPECT_EQ(defaults.options.savePath, "");
 
+    for (const char* edge : {"0.001", "1"}) {
+        auto r2 = app::ParseCommandLine({"--frame-time", edge});
+        EXPECT_EQ(r2.error, "") << edge << ": the ends of the range are allowed";
+    }
+
     auto frames = app::ParseCommandLine({"--frames=140", "--memory-save"});
     ASSERT_EQ(frames.error, "");
     EXPECT_EQ(*frames.options.frames, 140u);
@@ -41,7 +46,24 @@ TEST(CliTest, BadCommandLinesNameTheFlag) {
         {{"--seconds", "inf"}, "--seconds needs a number of seconds, 0 or more, got 'inf'"},
         {{"--frames", "1.5"}, "--frames needs a whole number of frames, got '1.5'"},
         {{"--frames", "-3"}, "--frames needs a whole number of frames, got '-3'"},
-        {{"--frame-time", "0"}, "--frame-time needs seconds above 0 and at most 1, got '0'"},
+        {{"--frame-time", "0"}, "--frame-time needs seconds from 0.001 to 1, got '0'"},
+        // Tiny doubles that a float holds as 0 or as a frame too short to ever finish a run.
+        {{"--frame-time", "1e-46"}, "--frame-time needs seconds from 0.001 to 1, got '1e-46'"},
+        {{"--frame-time", "1e-40"}, "--frame-time needs seconds from 0.001 to 1, got '1e-40'"},
+        {{"--frame-time", "0.0009"}, "--frame-time needs seconds from 0.001 to 1, got '0.0009'"},
+        {{"--frame-time", "1.5"}, "--frame-time needs seconds from 0.001 to 1, got '1.5'"},
+        {{"--frame-time", "1e300"}, "--frame-time needs seconds from 0.001 to 1, got '1e300'"},
+        {{"--frame-time", "nan"}, "--frame-time needs seconds from 0.001 to 1, got 'nan'"},
+        {{"--frame-time", " 0.02"}, "--frame-time needs seconds from 0.001 to 1, got ' 0.02'"},
+        // Integers are the whole text, digits only.
+        {{"--frames", " -5"}, "--frames needs a whole number of frames, got ' -5'"},
+        {{"--frames", " 5"}, "--frames needs a whole number of frames, got ' 5'"},
+        {{"--frames", "5 "}, "--frames needs a whole number of frames, got '5 '"},
+        {{"--frames", "+5"}, "--frames needs a whole number of frames, got '+5'"},
+        {{"--frames", "18446744073709551616"}, "--frames needs a whole number of frames, got '18446744073709551616'"},
+        {{"--seed", " -1"}, "--seed needs a whole number, got ' -1'"},
+        {{"--seed", "0x10"}, "--seed needs a whole number, got '0x10'"},
+        {{"--seconds", " 3"}, "--seconds needs a number of seconds, 0 or more, got ' 3'"},
         {{"--seed", "x"}, "--seed needs a whole number, got 'x'"},
         {{"--save="}, "--save needs a file path, got an empty one"},
         {{"--quiet=yes"}, "--quiet takes no value, got 'yes'"},

@@ -1,9 +1,11 @@
 // Runs the sandsweep executable as a player or a script would.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "engine/prefs/sqlite/SqlitePrefStore.hpp"
@@ -38,6 +40,46 @@ TEST(ExecutableTest, AnUnknownFlagIsNamedWithTheUsageAndStatusTwo) {
     Result bad = RunGame("--seconds soon");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find("'soon'"), std::string::npos);
+}
+
+TEST(ExecutableTest, NumbersAtTheEdgeAreRefusedWithOneLineAndStatusTwo) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--frame-time 1e-46", "sandsweep: --frame-time needs seconds from 0.001 to 1, got '1e-46'\n"},
+        {"--frame-time 1e-40", "sandsweep: --frame-time needs seconds from 0.001 to 1, got '1e-40'\n"},
+        {"--frames ' -5'", "sandsweep: --frames needs a whole number of frames, got ' -5'\n"},
+        {"--seed ' -1'", "sandsweep: --seed needs a whole number, got ' -1'\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = RunGame(std::string("--headless --memory-save ") + c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.output.rfind(c.says, 0), 0u) << c.args << "\n" << r.output;
+    }
+}
+
+TEST(ExecutableTest, AnotherProgramsDatabaseIsRefusedAndLeftAsItIs) {
+    sandsweep_test::TempFolder folder;
+    const std::string save = folder.File("photos.db");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(save.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT); "
+                                   "INSERT INTO photos VALUES(1, 'beach')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::string before = sandsweep_test::ReadBytes(save);
+    Result r = RunGame("--headless --seconds 0.5 --save " + Quote(save));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("is not a Sandsweep save"), std::string::npos) << r.output;
+    EXPECT_TRUE(sandsweep_test::ReadBytes(save) == before) << "the file is untouched";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1) << "nothing moved aside or made beside it";
 }
 
 TEST(ExecutableTest, AHeadlessRunPrintsTheOpeningAndLeavesCurrentLevelZero) {

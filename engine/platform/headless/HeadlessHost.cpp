@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -19,8 +20,11 @@ void HeadlessHost::RunFrames(std::uint64_t frames) {
 }
 
 std::uint64_t HeadlessHost::FramesFor(double seconds, float frameTime) {
-    if (seconds <= 0.0) return 0;
-    return static_cast<std::uint64_t>(std::llround(seconds / static_cast<double>(frameTime)));
+    if (!(seconds > 0.0) || !(frameTime > 0.0f)) return 0;
+    const double frames = std::round(seconds / static_cast<double>(frameTime));
+    // A run longer than a frame counter holds runs as long as one can count.
+    if (!(frames < 18446744073709551615.0)) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(frames);
 }
 
 std::uint64_t HeadlessHost::RunSeconds(double seconds) {

@@ -12,15 +12,21 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
 
-// Long enough to ride out another process checkpointing, short enough that a stuck lock shows up as
-// a logged error rather than a frozen game.
-constexpr int kBusyTimeoutMs = 3000;
+// Long enough to ride out another process checkpointing, short enough that a lock held for longer
+// costs one short stall: the change then waits in memory and is retried with the next one, which
+// does not wait at all, and on closing, which waits longest.
+constexpr int kBusyTimeoutMs = 250;
+constexpr int kRetryBusyTimeoutMs = 0;
+constexpr int kCloseBusyTimeoutMs = 2000;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, "
@@ -79,6 +85,7 @@ private:
 enum class Verdict {
     Ready,
     Unreadable,  // the file is there but is not a store we can read: move it aside
+    Foreign,     // the file is another program's database: leave it exactly as it is
     Failed,      // no store can be had at this path right now
 };
 
@@ -89,6 +96,7 @@ struct Outcome {
 
 Outcome Ready() { return {Verdict::Ready, {}}; }
 Outcome Unreadable(std::string reason) { return {Verdict::Unreadable, std::move(reason)}; }
+Outcome Foreign(std::string reason) { return {Verdict::Foreign, std::move(reason)}; }
 
 enum class Step { Reading, Setting };
 
@@ -119,18 +127,33 @@ int BindText(sqlite3_stmt* statement, int index, const std::string& text) {
     return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
-// Finds out whether the file has a prefs table, and that it is laid out as this store writes it.
+// Finds out whether the file is ours: no trigger or view (either would run or stand in for SQL of
+// someone else's on every write), and either a prefs table or no tables of its own at all. Then
+// whether its prefs table is laid out as this store writes it.
 Outcome InspectTable(sqlite3* db, bool& exists) {
     exists = false;
     std::string type;
+    std::string others;
     {
-        Query schema(db, "SELECT type FROM sqlite_schema WHERE lower(name) = 'prefs'");
+        Query schema(db, "SELECT type, name FROM sqlite_schema ORDER BY rowid");
         if (schema.PrepareResult() != SQLITE_OK) return FromError(db, schema.PrepareResult());
         int result;
-        while ((result = sqlite3_step(*schema)) == SQLITE_ROW) type = ColumnText(*schema, 0);
+        while ((result = sqlite3_step(*schema)) == SQLITE_ROW) {
+            const std::string kind = ColumnText(*schema, 0);
+            const std::string name = ColumnText(*schema, 1);
+            if (kind == "trigger" || kind == "view") return Foreign("it holds a " + kind + " '" + name + "'");
+            if (sqlite3_stricmp(name.c_str(), "prefs") == 0) {
+                type = kind;
+            } else if (kind == "table" && sqlite3_strnicmp(name.c_str(), "sqlite_", 7) != 0) {
+                others += (others.empty() ? "'" : ", '") + name + "'";
+            }
+        }
         if (result != SQLITE_DONE) return FromError(db, result);
     }
-    if (type.empty()) return Ready();
+    if (type.empty()) {
+        if (!others.empty()) return Foreign("it holds tables of its own (" + others + ") and no preferences");
+        return Ready();
+    }
     if (type != "table") return Unreadable("'prefs' is a " + type + ", not a table");
     exists = true;
 
@@ -160,8 +183,10 @@ Outcome InspectTable(sqlite3* db, bool& exists) {
 }
 
 Outcome CheckIntegrity(sqlite3* db) {
-    // Loading reads only the table; this also walks the key index that every later write goes through.
-    Query check(db, "PRAGMA quick_check(1)");
+    // Loading reads only the table; every later write goes through the key index as well. The full
+    // check compares the two (the quick one does not): a row missing from the index would let the
+    // next write of its key add a second row, and a damaged page would fail every write to it.
+    Query check(db, "PRAGMA integrity_check(1)");
     if (check.PrepareResult() != SQLITE_OK) return FromError(db, check.PrepareResult());
     const int result = sqlite3_step(*check);
     if (result != SQLITE_ROW) return FromError(db, result);
@@ -188,39 +213,85 @@ Outcome Configure(sqlite3* db, std::string& warning) {
     return Ready();
 }
 
+enum class RowRead { Clean, KeyNotText, ValueNotOfItsKind };
+
+// Reads the row of (key, kind, value) the statement stands on: clean when the key is text, the kind
+// one this store writes and the value one of that kind.
+RowRead ReadRow(sqlite3_stmt* rows, std::string& key, std::string& kind, PrefValue& value) {
+    // Types first: reading a column as text converts it.
+    const int keyType = sqlite3_column_type(rows, 0);
+    const int kindType = sqlite3_column_type(rows, 1);
+    const int valueType = sqlite3_column_type(rows, 2);
+    if (keyType != SQLITE_TEXT) return RowRead::KeyNotText;
+    key = ColumnText(rows, 0);
+    kind = kindType == SQLITE_TEXT ? ColumnText(rows, 1) : std::string();
+    if (kind == "int" && valueType == SQLITE_INTEGER) {
+        const sqlite3_int64 number = sqlite3_column_int64(rows, 2);
+        if (number >= INT_MIN && number <= INT_MAX) {
+            value = static_cast<int>(number);
+            return RowRead::Clean;
+        }
+    } else if (kind == "float" && valueType == SQLITE_FLOAT) {
+        const double number = sqlite3_column_double(rows, 2);
+        if (!std::isnan(number) && !(std::isfinite(number) && std::fabs(number) > FLT_MAX)) {
+            value = static_cast<float>(number);
+            return RowRead::Clean;
+        }
+    } else if (kind == "string" && valueType == SQLITE_TEXT) {
+        value = ColumnText(rows, 2);
+        return RowRead::Clean;
+    }
+    return RowRead::ValueNotOfItsKind;
+}
+
 Outcome Load(sqlite3* db, PrefCache& cache) {
     Query rows(db, "SELECT key, kind, value FROM prefs");
     if (rows.PrepareResult() != SQLITE_OK) return FromError(db, rows.PrepareResult());
     int result;
+    std::string key, kind;
+    PrefValue value;
     while ((result = sqlite3_step(*rows)) == SQLITE_ROW) {
-        // Types first: reading a column as text converts it.
-        const int keyType = sqlite3_column_type(*rows, 0);
-        const int kindType = sqlite3_column_type(*rows, 1);
-        const int valueType = sqlite3_column_type(*rows, 2);
-        if (keyType != SQLITE_TEXT) return Unreadable("a preference has a key that is not text");
-        const std::string key = ColumnText(*rows, 0);
-        const std::string kind = kindType == SQLITE_TEXT ? ColumnText(*rows, 1) : std::string();
-
-        if (kind == "int" && valueType == SQLITE_INTEGER) {
-            const sqlite3_int64 value = sqlite3_column_int64(*rows, 2);
-            if (value >= INT_MIN && value <= INT_MAX) {
-                cache.Set(key, PrefValue{static_cast<int>(value)});
-                continue;
-            }
-        } else if (kind == "float" && valueType == SQLITE_FLOAT) {
-            const double value = sqlite3_column_double(*rows, 2);
-            if (!std::isnan(value) && !(std::isfinite(value) && std::fabs(value) > FLT_MAX)) {
-                cache.Set(key, PrefValue{static_cast<float>(value)});
-                continue;
-            }
-        } else if (kind == "string" && valueType == SQLITE_TEXT) {
-            cache.Set(key, PrefValue{ColumnText(*rows, 2)});
-            continue;
+        switch (ReadRow(*rows, key, kind, value)) {
+            case RowRead::Clean: cache.Set(key, std::move(value)); break;
+            case RowRead::KeyNotText: return Unreadable("a preference has a key that is not text");
+            case RowRead::ValueNotOfItsKind:
+                return Unreadable("preference '" + key + "' of kind '" + kind + "' holds a value that is not one");
         }
-        return Unreadable("preference '" + key + "' of kind '" + kind + "' holds a value that is not one");
     }
     if (result != SQLITE_DONE) return FromError(db, result);
     return Ready();
+}
+
+// What can still be read out of a file that is not a store: every clean row, one per key. A key
+// with two rows that disagree (a damaged key index lets a write add a second row) is left out, as
+// nothing says which of them is right. Reads only, through a connection of its own; the rows are
+// read in the table's own order until the first damaged page.
+std::vector<std::pair<std::string, PrefValue>> Salvage(const std::string& path) {
+    std::vector<std::pair<std::string, PrefValue>> kept;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return kept;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    {
+        Query rows(db, "SELECT key, kind, value FROM prefs");
+        std::unordered_map<std::string, std::size_t> at;
+        std::unordered_set<std::string> disputed;
+        std::string key, kind;
+        PrefValue value;
+        while (rows.PrepareResult() == SQLITE_OK && sqlite3_step(*rows) == SQLITE_ROW) {
+            if (ReadRow(*rows, key, kind, value) != RowRead::Clean) continue;
+            const auto [where, fresh] = at.emplace(key, kept.size());
+            if (fresh)
+                kept.emplace_back(key, std::move(value));
+            else if (kept[where->second].second != value)
+                disputed.insert(key);
+        }
+        std::erase_if(kept, [&](const auto& row) { return disputed.count(row.first) != 0; });
+    }
+    sqlite3_close_v2(db);
+    return kept;
 }
 
 Outcome Prepare(Connection& c) {
@@ -316,17 +387,48 @@ bool MoveAside(const std::string& path, std::string& aside, std::string& error) 
     return true;
 }
 
-// Runs a bound statement and readies it for reuse; answers SQLite's reason when it failed.
-std::string Run(sqlite3* db, sqlite3_stmt* statement, int bindResult) {
-    std::string reason;
-    if (bindResult != SQLITE_OK)
+// Runs a bound statement and readies it for reuse; answers SQLite's result code, with its reason
+// when it failed.
+int Run(sqlite3* db, sqlite3_stmt* statement, int bindResult, std::string& reason) {
+    int result = bindResult;
+    if (bindResult != SQLITE_OK) {
         reason = sqlite3_errstr(bindResult);
-    else if (sqlite3_step(statement) != SQLITE_DONE)
+    } else if ((result = sqlite3_step(statement)) == SQLITE_DONE) {
+        result = SQLITE_OK;
+    } else {
         reason = sqlite3_errmsg(db);
+    }
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
+    return result;
+}
+
+int BindUpsert(sqlite3_stmt* upsert, const std::string& key, const PrefValue& value) {
+    int bound = BindText(upsert, 1, key);
+    if (bound == SQLITE_OK) bound = sqlite3_bind_text(upsert, 2, KindName(KindOf(value)), -1, SQLITE_STATIC);
+    if (bound != SQLITE_OK) return bound;
+    if (const int* i = std::get_if<int>(&value)) return sqlite3_bind_int(upsert, 3, *i);
+    // Every float is exactly a double, so the value comes back bit for bit.
+    if (const float* f = std::get_if<float>(&value)) return sqlite3_bind_double(upsert, 3, static_cast<double>(*f));
+    return BindText(upsert, 3, std::get<std::string>(value));
+}
+
+bool IsBusy(int result) { return (result & 0xff) == SQLITE_BUSY || (result & 0xff) == SQLITE_LOCKED; }
+bool IsDamage(int result) { return (result & 0xff) == SQLITE_CORRUPT || (result & 0xff) == SQLITE_NOTADB; }
+
+// Writes every row in one transaction: all of them or none. Answers the reason when none were.
+std::string WriteAll(sqlite3* db, sqlite3_stmt* upsert, const std::vector<std::pair<std::string, PrefValue>>& rows) {
+    if (rows.empty()) return {};
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite3_errmsg(db);
+    std::string reason;
+    for (const auto& [key, value] : rows)
+        if (Run(db, upsert, BindUpsert(upsert, key, value), reason) != SQLITE_OK) break;
+    if (reason.empty() && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) reason = sqlite3_errmsg(db);
+    if (!reason.empty()) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return reason;
 }
+
+std::string Preferences(std::size_t n) { return std::to_string(n) + (n == 1 ? " preference" : " preferences"); }
 
 }  // namespace
 
@@ -355,15 +457,33 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
     if (outcome.verdict == Verdict::Unreadable && Exists(path)) {
         c.Close();
         store->cache_.Clear();
+        // The player's progress is not thrown away with the file: what still reads cleanly goes on.
+        const auto rescued = Salvage(path);
         std::string aside;
         std::string moveError;
         if (!MoveAside(path, aside, moveError)) {
             tell("Preferences file '" + path + "' could not be read (" + outcome.reason + ") and " + moveError);
             return result(nullptr);
         }
-        tell("Preferences file '" + path + "' could not be read (" + outcome.reason + "); moved it to '" + aside +
-             "' and started with empty preferences");
+        const std::string damage = outcome.reason;
         outcome = Attach(path, c, store->cache_);
+        std::string carried = "started with empty preferences";
+        if (outcome.verdict == Verdict::Ready && !rescued.empty()) {
+            const std::string writeError = WriteAll(c.db, c.upsert, rescued);
+            if (writeError.empty()) {
+                for (const auto& [key, value] : rescued) store->cache_.Set(key, value);
+                carried = "carried over the " + Preferences(rescued.size()) + " that still read cleanly";
+            } else {
+                carried = "could not carry over its " + Preferences(rescued.size()) + " that still read cleanly (" +
+                          writeError + ")";
+            }
+        }
+        tell("Preferences file '" + path + "' could not be read (" + damage + "); moved it to '" + aside + "' and " +
+             carried);
+    }
+    if (outcome.verdict == Verdict::Foreign) {
+        tell("Preferences file '" + path + "' is not a Sandsweep save: " + outcome.reason + "; it was left as it is");
+        return result(nullptr);
     }
     if (outcome.verdict != Verdict::Ready) {
         tell("Could not open preferences file '" + path + "': " + outcome.reason);
@@ -371,51 +491,162 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
     }
     if (!c.warning.empty()) tell(c.warning);
 
-    store->db_ = std::exchange(c.db, nullptr);
-    store->upsert_ = std::exchange(c.upsert, nullptr);
-    store->delete_ = std::exchange(c.erase, nullptr);
-    store->deleteAll_ = std::exchange(c.eraseAll, nullptr);
+    store->Adopt(std::exchange(c.db, nullptr), std::exchange(c.upsert, nullptr), std::exchange(c.erase, nullptr),
+                 std::exchange(c.eraseAll, nullptr));
     Log::Info("Preferences: " + std::to_string(store->cache_.Size()) + " loaded from '" + path + "'");
     return result(std::move(store));
 }
 
-SqlitePrefStore::~SqlitePrefStore() {
-    for (sqlite3_stmt* statement : {upsert_, delete_, deleteAll_}) sqlite3_finalize(statement);
-    sqlite3_close_v2(db_);
+void SqlitePrefStore::Adopt(sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* erase, sqlite3_stmt* eraseAll) {
+    db_ = db;
+    upsert_ = upsert;
+    delete_ = erase;
+    deleteAll_ = eraseAll;
 }
 
-void SqlitePrefStore::Save(const std::string& key, const PrefValue& value) {
-    int bound = BindText(upsert_, 1, key);
-    if (bound == SQLITE_OK) bound = sqlite3_bind_text(upsert_, 2, KindName(KindOf(value)), -1, SQLITE_STATIC);
-    if (bound == SQLITE_OK) {
-        if (const int* i = std::get_if<int>(&value))
-            bound = sqlite3_bind_int(upsert_, 3, *i);
-        else if (const float* f = std::get_if<float>(&value))
-            // Every float is exactly a double, so the value comes back bit for bit.
-            bound = sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));
-        else
-            bound = BindText(upsert_, 3, std::get<std::string>(value));
+void SqlitePrefStore::CloseConnection() {
+    for (sqlite3_stmt** statement : {&upsert_, &delete_, &deleteAll_}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
     }
-    const std::string reason = Run(db_, upsert_, bound);
-    if (!reason.empty()) Log::Error(OneLine("Could not save preference '" + key + "' to '" + path_ + "': " + reason));
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+SqlitePrefStore::~SqlitePrefStore() {
+    if (db_ && !pending_.empty()) Flush(kCloseBusyTimeoutMs);
+    if (!pending_.empty())
+        Log::Error(OneLine(std::to_string(pending_.size()) + (pending_.size() == 1 ? " change" : " changes") +
+                           " could not be saved to '" + path_ + "': another program kept it locked"));
+    CloseConnection();
+}
+
+int SqlitePrefStore::Apply(ChangeKind kind, const std::string& key, const PrefValue* value, std::string& reason) {
+    switch (kind) {
+        case ChangeKind::Set: return Run(db_, upsert_, BindUpsert(upsert_, key, *value), reason);
+        case ChangeKind::Erase: return Run(db_, delete_, BindText(delete_, 1, key), reason);
+        case ChangeKind::EraseAll: break;
+    }
+    return Run(db_, deleteAll_, SQLITE_OK, reason);
+}
+
+void SqlitePrefStore::Write(ChangeKind kind, const std::string& key, const PrefValue* value) {
+    // Without a file (one that failed and could not be replaced, said when it happened) the change
+    // lives in memory only.
+    if (!db_) return;
+    // Changes keep their order: while earlier ones wait, a new one waits behind them.
+    if (!pending_.empty()) {
+        Queue(kind, key, value);
+        Flush(kRetryBusyTimeoutMs);
+        return;
+    }
+    std::string reason;
+    const int result = Apply(kind, key, value, reason);
+    if (result == SQLITE_OK) return;
+    if (IsBusy(result)) {
+        Queue(kind, key, value);
+        if (!busyTold_)
+            Log::Error(OneLine("Preferences file '" + path_ + "' is locked by another program (" + reason +
+                               "); changes wait in memory and are saved with the next change or on closing"));
+        busyTold_ = true;
+    } else if (IsDamage(result)) {
+        Recover(reason);
+    } else {
+        ReportFailure(kind, key, reason);
+    }
+}
+
+void SqlitePrefStore::ReportFailure(ChangeKind kind, const std::string& key, const std::string& reason) const {
+    switch (kind) {
+        case ChangeKind::Set:
+            Log::Error(OneLine("Could not save preference '" + key + "' to '" + path_ + "': " + reason));
+            return;
+        case ChangeKind::Erase:
+            Log::Error(OneLine("Could not delete preference '" + key + "' from '" + path_ + "': " + reason));
+            return;
+        case ChangeKind::EraseAll: break;
+    }
+    Log::Error(OneLine("Could not delete all preferences from '" + path_ + "': " + reason));
+}
+
+void SqlitePrefStore::Queue(ChangeKind kind, const std::string& key, const PrefValue* value) {
+    // Only the latest change of a key matters, so the queue never holds more than one per key.
+    if (kind == ChangeKind::EraseAll)
+        pending_.clear();
+    else
+        std::erase_if(pending_, [&](const Change& c) { return c.kind != ChangeKind::EraseAll && c.key == key; });
+    pending_.push_back({kind, key, value ? *value : PrefValue{}});
+}
+
+void SqlitePrefStore::Flush(int busyTimeoutMs) {
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    std::size_t saved = 0;
+    while (!pending_.empty()) {
+        const Change& next = pending_.front();
+        std::string reason;
+        const int result = Apply(next.kind, next.key, next.kind == ChangeKind::Set ? &next.value : nullptr, reason);
+        if (IsBusy(result)) break;
+        if (IsDamage(result)) {
+            Recover(reason);
+            return;
+        }
+        if (result == SQLITE_OK)
+            ++saved;
+        else
+            ReportFailure(next.kind, next.key, reason);
+        pending_.pop_front();
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (pending_.empty() && busyTold_) {
+        Log::Info("Preferences file '" + path_ + "' is free again: saved the " + std::to_string(saved) +
+                  (saved == 1 ? " change that waited" : " changes that waited"));
+        busyTold_ = false;
+    }
+}
+
+void SqlitePrefStore::Recover(const std::string& reason) {
+    // The file drops writes: never go on writing into it. What the game holds in memory is the
+    // player's progress, whole, so it goes into a fresh file in its place.
+    CloseConnection();
+    pending_.clear();
+    busyTold_ = false;
+    const std::string failed = "Preferences file '" + path_ + "' failed a write (" + reason + ")";
+    std::string aside;
+    std::string error;
+    if (!MoveAside(path_, aside, error)) {
+        Log::Error(OneLine(failed + " and " + error + "; changes are kept in memory only"));
+        return;
+    }
+    Connection c;
+    PrefCache unused;
+    const Outcome outcome = Attach(path_, c, unused);
+    std::vector<std::pair<std::string, PrefValue>> rows;
+    cache_.ForEach([&rows](const std::string& key, const PrefValue& value) { rows.emplace_back(key, value); });
+    const std::string writeError = outcome.verdict == Verdict::Ready ? WriteAll(c.db, c.upsert, rows) : outcome.reason;
+    if (!writeError.empty()) {
+        Log::Error(OneLine(failed + "; moved it to '" + aside + "' but could not start a fresh one (" + writeError +
+                           "); changes are kept in memory only"));
+        return;
+    }
+    Adopt(std::exchange(c.db, nullptr), std::exchange(c.upsert, nullptr), std::exchange(c.erase, nullptr),
+          std::exchange(c.eraseAll, nullptr));
+    Log::Error(OneLine(failed + "; moved it to '" + aside + "' and saved the " + Preferences(rows.size()) +
+                       " held in memory to a fresh file"));
 }
 
 void SqlitePrefStore::SetInt(const std::string& key, int value) {
-    PrefValue stored{value};
-    Save(key, stored);
-    cache_.Set(key, std::move(stored));
+    cache_.Set(key, PrefValue{value});
+    Write(ChangeKind::Set, key, cache_.Find(key));
 }
 
 void SqlitePrefStore::SetFloat(const std::string& key, float value) {
-    PrefValue stored{value};
-    Save(key, stored);
-    cache_.Set(key, std::move(stored));
+    cache_.Set(key, PrefValue{value});
+    Write(ChangeKind::Set, key, cache_.Find(key));
 }
 
 void SqlitePrefStore::SetString(const std::string& key, const std::string& value) {
-    PrefValue stored{value};
-    Save(key, stored);
-    cache_.Set(key, std::move(stored));
+    cache_.Set(key, PrefValue{value});
+    Write(ChangeKind::Set, key, cache_.Find(key));
 }
 
 int SqlitePrefStore::GetInt(const std::string& key, int defaultValue) const {
@@ -432,14 +663,12 @@ bool SqlitePrefStore::HasKey(const std::string& key) const { return cache_.Has(k
 void SqlitePrefStore::DeleteKey(const std::string& key) {
     cache_.Erase(key);
     // Run even when the cache had no such key: an earlier delete may have failed to reach the file.
-    const std::string reason = Run(db_, delete_, BindText(delete_, 1, key));
-    if (!reason.empty()) Log::Error(OneLine("Could not delete preference '" + key + "' from '" + path_ + "': " + reason));
+    Write(ChangeKind::Erase, key, nullptr);
 }
 
 void SqlitePrefStore::DeleteAll() {
     cache_.Clear();
-    const std::string reason = Run(db_, deleteAll_, SQLITE_OK);
-    if (!reason.empty()) Log::Error(OneLine("Could not delete all preferences from '" + path_ + "': " + reason));
+    Write(ChangeKind::EraseAll, std::string(), nullptr);
 }
 
 }  // namespace engine

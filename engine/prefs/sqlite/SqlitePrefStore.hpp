@@ -4,6 +4,8 @@
 #include "engine/prefs/PrefCache.hpp"
 #include "engine/prefs/PrefStore.hpp"
 
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -15,16 +17,23 @@ namespace engine {
 class SqlitePrefStore final : public PrefStore {
 public:
     // Opens the store at path, creating the file and its folders as needed. A file that is there but
-    // cannot be read as a store is moved aside (never deleted) and a fresh store takes its place; the
+    // cannot be read as a store, damaged included, is moved aside (never deleted) and a fresh store
+    // takes its place, with every row of the old file that still reads cleanly carried over; the
     // one-line message saying so is logged and returned through notice (which is cleared otherwise).
-    // Answers nullptr, with the reason in notice and the log, only when no store can be had at path.
+    // Answers nullptr, with the reason in notice and the log, when no store can be had at path, and
+    // when the file is another program's database (tables of its own and no preferences, or a
+    // trigger or a view): that file is left exactly as it is.
     static std::unique_ptr<SqlitePrefStore> Open(const std::string& path, std::string* notice = nullptr);
 
+    // Closing saves what still waits for a lock, and says how much could not be saved.
     ~SqlitePrefStore() override;
     SqlitePrefStore(const SqlitePrefStore&) = delete;
     SqlitePrefStore& operator=(const SqlitePrefStore&) = delete;
 
-    // A write that fails is logged and the value is kept in memory, so the game goes on.
+    // Every change is written at once. One that finds the file locked by another program waits in
+    // memory and is retried, in order, with the next change and on closing. One that finds the file
+    // damaged moves the file aside and saves everything held in memory to a fresh file in its place.
+    // Any other failure is logged and the value is kept in memory, so the game goes on.
     void SetInt(const std::string& key, int value) override;
     void SetFloat(const std::string& key, float value) override;
     void SetString(const std::string& key, const std::string& value) override;
@@ -38,10 +47,26 @@ public:
     void DeleteAll() override;
 
     const std::string& Path() const { return path_; }
+    // Changes waiting for another program to release the file.
+    std::size_t WaitingChanges() const { return pending_.size(); }
 
 private:
+    enum class ChangeKind { Set, Erase, EraseAll };
+    struct Change {
+        ChangeKind kind;
+        std::string key;
+        PrefValue value;
+    };
+
     SqlitePrefStore() = default;
-    void Save(const std::string& key, const PrefValue& value);
+    void Adopt(sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* erase, sqlite3_stmt* eraseAll);
+    void CloseConnection();
+    void Write(ChangeKind kind, const std::string& key, const PrefValue* value);
+    int Apply(ChangeKind kind, const std::string& key, const PrefValue* value, std::string& reason);
+    void Queue(ChangeKind kind, const std::string& key, const PrefValue* value);
+    void Flush(int busyTimeoutMs);
+    void Recover(const std::string& reason);
+    void ReportFailure(ChangeKind kind, const std::string& key, const std::string& reason) const;
 
     std::string path_;
     sqlite3* db_ = nullptr;
@@ -49,6 +74,9 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     PrefCache cache_;
+    std::deque<Change> pending_;
+    // The lock has been reported and not yet seen released.
+    bool busyTold_ = false;
 };
 
 }  // namespace engine

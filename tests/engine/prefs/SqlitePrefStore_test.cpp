@@ -1,6 +1,7 @@
 // The SQLite store's own promises: what the file holds, and what happens to files it cannot use.
 #include "engine/core/Log.hpp"
 #include "engine/prefs/sqlite/SqlitePrefStore.hpp"
+#include "tests/engine/prefs/RawDb.hpp"
 #include "tests/testkit/TempFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -21,47 +22,10 @@ namespace fs = std::filesystem;
 using engine::Log;
 using engine::LogLevel;
 using engine::SqlitePrefStore;
+using prefs_test::RawDb;
 using sandsweep_test::ReadBytes;
 using sandsweep_test::TempFolder;
 using sandsweep_test::WriteBytes;
-
-// Runs SQL against a file directly, the way another program would see it.
-class RawDb {
-public:
-    explicit RawDb(const std::string& path) {
-        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-                  SQLITE_OK);
-    }
-    ~RawDb() { sqlite3_close(db_); }
-    RawDb(const RawDb&) = delete;
-    RawDb& operator=(const RawDb&) = delete;
-
-    void Exec(const std::string& sql) {
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << sql << ": " << (error ? error : "");
-        sqlite3_free(error);
-    }
-
-    // Each row's columns as text, "NULL" for null.
-    std::vector<std::vector<std::string>> Rows(const std::string& sql) {
-        std::vector<std::vector<std::string>> rows;
-        sqlite3_stmt* statement = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql;
-        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-                row.push_back(text ? text : "NULL");
-            }
-            rows.push_back(row);
-        }
-        sqlite3_finalize(statement);
-        return rows;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 std::unique_ptr<SqlitePrefStore> OpenCleanly(const std::string& path) {
     std::string notice = "unset";
@@ -230,7 +194,6 @@ const UnreadableCase kUnreadableCases[] = {
                               "extra INTEGER)"})},
     {"RenamedColumn", MadeWith({"CREATE TABLE prefs(name TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)"})},
     {"NoPrimaryKey", MadeWith({"CREATE TABLE prefs(key TEXT, kind TEXT NOT NULL, value NOT NULL)"})},
-    {"PrefsIsAView", MadeWith({"CREATE VIEW prefs AS SELECT 'a' AS key, 'int' AS kind, 1 AS value"})},
     {"UnknownKind", MadeWith({kTable, "PRAGMA ignore_check_constraints=1",
                               "INSERT INTO prefs VALUES('flag', 'bool', 1)"})},
     {"IntHoldingText", MadeWith({kTable, "INSERT INTO prefs VALUES('volume', 'int', 'loud')"})},

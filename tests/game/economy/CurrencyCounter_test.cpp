@@ -92,6 +92,20 @@ TEST_F(CurrencyCounterTest, FormsWithADelayApplyNoDelay) {
     EXPECT_EQ(text->text, "40");
 }
 
+TEST_F(CurrencyCounterTest, ABalanceAtTheTopOfTheRangeStaysThereAndCountsUpToIt) {
+    t.prefs.SetInt("RegularCurrency", 2147483600);
+    Spawn();
+    t.Frames(1);
+    counter->ChangeCurrency(100);
+    EXPECT_EQ(t.prefs.GetInt("RegularCurrency"), 2147483647);
+    for (int i = 0; i < 10; ++i) {
+        t.Seconds(0.1);
+        EXPECT_GE(std::atoll(text->text.c_str()), 2147483600LL);
+        EXPECT_LE(std::atoll(text->text.c_str()), 2147483647LL);
+    }
+    EXPECT_EQ(text->text, "2147483647");
+}
+
 TEST(CurrencyCounterStepTest, ValuesAreTruncatedTowardZero) {
     struct Case {
         int from, to;
@@ -101,6 +115,12 @@ TEST(CurrencyCounterStepTest, ValuesAreTruncatedTowardZero) {
     const Case cases[] = {
         {100, 70, 0.5f, 1.0f, 85}, {0, 10, 0.55f, 1.0f, 5}, {0, -10, 0.55f, 1.0f, -5},
         {5, 6, 0.99f, 1.0f, 5},    {3, 9, 2.0f, 1.0f, 9},   {3, 9, -1.0f, 1.0f, 3},
+        // At the ends of the int range: no float rounding past them, no overflowing difference.
+        {2147483600, 2147483647, 1.0f, 1.0f, 2147483647},
+        {2147483600, 2147483647, 0.0f, 1.0f, 2147483600},
+        {-2147483647 - 1, 2147483647, 1.0f, 1.0f, 2147483647},
+        {2147483647, -2147483647 - 1, 1.0f, 1.0f, -2147483647 - 1},
+        {-2147483647 - 1, 2147483647, 0.5f, 1.0f, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(game::CurrencyCounter::StepValue(c.from, c.to, c.timer, c.duration), c.expected)

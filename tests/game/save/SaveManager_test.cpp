@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 
 #include "tests/testkit/TestKit.hpp"
@@ -58,6 +60,28 @@ TEST_F(SaveManagerTest, SaveCurrencyAddsTheStepToTheStoredBalance) {
     store.SetInt("PremiumCurrency", 100);
     SaveManager::SaveCurrency(Currency::Premium, -30);
     EXPECT_EQ(store.GetInt("PremiumCurrency"), 70);
+}
+
+TEST_F(SaveManagerTest, BalancesStopAtTheEndsOfTheIntRange) {
+    struct Case {
+        int balance, step, expected;
+    };
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const Case cases[] = {
+        {kMax - 10, 5, kMax - 5}, {kMax - 10, 50, kMax}, {kMax, kMax, kMax},
+        {kMin + 10, -50, kMin},   {kMin, -1, kMin},      {kMax, kMin, -1},
+    };
+    for (const Case& c : cases) {
+        for (Currency currency : {Currency::Regular, Currency::Premium, Currency::Level}) {
+            SaveManager::SaveTotalCurrency(currency, c.balance);
+            SaveManager::SaveCurrency(currency, c.step);
+            EXPECT_EQ(SaveManager::LoadCurrency(currency), c.expected) << c.balance << " + " << c.step;
+        }
+        SaveManager::SaveTotalRegularCurrency(c.balance);
+        SaveManager::SaveRegularCurrency(c.step);
+        EXPECT_EQ(SaveManager::LoadRegularCurrency(), c.expected) << "the per-currency family too";
+    }
 }
 
 TEST_F(SaveManagerTest, EnumAndPerCurrencyFamiliesShareOneEntry) {
