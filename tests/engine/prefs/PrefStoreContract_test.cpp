@@ -1,6 +1,7 @@
 // What every preference store promises, checked against each backend. The SQLite store is also
 // checked after closing and reopening, so the promise holds for what reaches the file too.
 #include "engine/prefs/MemoryPrefStore.hpp"
+#include "engine/prefs/ShelfPrefStore.hpp"
 #include "engine/prefs/sqlite/SqlitePrefStore.hpp"
 #include "tests/testkit/TempFolder.hpp"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,25 @@ struct SqliteBackend {
         EXPECT_EQ(notice, "");
         return store;
     }
+};
+
+// A shelf that outlives each store opened on it, as a browser's storage outlives a page.
+class LentShelf final : public engine::TextShelf {
+public:
+    explicit LentShelf(engine::MemoryShelf& shelf) : shelf_(shelf) {}
+    std::vector<std::string> Names() const override { return shelf_.Names(); }
+    std::optional<std::string> Read(const std::string& name) const override { return shelf_.Read(name); }
+    bool Write(const std::string& name, const std::string& text) override { return shelf_.Write(name, text); }
+    void Remove(const std::string& name) override { shelf_.Remove(name); }
+
+private:
+    engine::MemoryShelf& shelf_;
+};
+
+struct ShelfBackend {
+    static constexpr bool kPersists = true;
+    engine::MemoryShelf shelf;
+    std::unique_ptr<PrefStore> Open() { return std::make_unique<engine::ShelfPrefStore>(std::make_unique<LentShelf>(shelf), "1"); }
 };
 
 template <typename Backend>
@@ -62,12 +83,13 @@ private:
     std::unique_ptr<PrefStore> store_;
 };
 
-using Backends = ::testing::Types<MemoryBackend, SqliteBackend>;
+using Backends = ::testing::Types<MemoryBackend, SqliteBackend, ShelfBackend>;
 class BackendNames {
 public:
     template <typename T>
     static std::string GetName(int) {
-        return std::is_same_v<T, MemoryBackend> ? "Memory" : "Sqlite";
+        if (std::is_same_v<T, MemoryBackend>) return "Memory";
+        return std::is_same_v<T, SqliteBackend> ? "Sqlite" : "Shelf";
     }
 };
 TYPED_TEST_SUITE(PrefStoreContract, Backends, BackendNames);
