@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/StartupTrace.hpp"
+#include "app/WindowRun.hpp"
 #include "content/WorldBuilder.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Statics.hpp"
@@ -36,7 +37,19 @@ int Run(const Options& options, std::FILE* out) {
     if (!options.quiet) std::fprintf(out, "sandsweep: save file %s\n", where.c_str());
 
     int status = 0;
-    {
+    bool headless = options.headless;
+    if (!headless && !WindowAvailable()) {
+        if (!options.screenshotPath.empty() || options.demo) {
+            std::fprintf(stderr, "sandsweep: --screenshot and --demo need a display, and none can be reached\n");
+            engine::Prefs::Install(nullptr);
+            return 1;
+        }
+        headless = true;
+        if (!options.quiet) std::fprintf(out, "sandsweep: no display, running headless\n");
+    }
+    if (!headless) {
+        status = RunWindow(options, out);
+    } else {
         engine::World world(options.seed);
         engine::HeadlessHost host(world, options.frameTime);
         StartupTrace trace(out);

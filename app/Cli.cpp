@@ -39,10 +39,14 @@ bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
 
 std::string Usage() {
     return "usage: sandsweep [options]\n"
-           "  --headless            run without a window (the only host for now)\n"
+           "  --headless            run without a window (also when no display can be reached)\n"
            "  --seconds S           run S seconds of game time, then stop (default 3 when headless)\n"
            "  --frames N            run N frames, then stop\n"
-           "  --frame-time S        length of one headless frame in seconds, 0.001 to 1 (default 1/70)\n"
+           "  --frame-time S        length of one frame in seconds, 0.001 to 1 (default 1/70; a\n"
+           "                        window with --seconds or --frames also steps by it)\n"
+           "  --screenshot FILE     save the last frame drawn in the window as a PNG\n"
+           "  --demo                walk the character through the first field, digging\n"
+           "  --size WxH            the window's size in pixels (default 540x960)\n"
            "  --seed N              seed of the random source (default 1)\n"
            "  --save PATH           the save file to use instead of the default one\n"
            "  --memory-save         keep progress in memory only; nothing is written\n"
@@ -123,6 +127,27 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = "--seed needs a whole number, got '" + v + "'";
                 return r;
             }
+        } else if (flag == "--demo") {
+            if (!noValue()) return r;
+            o.demo = true;
+        } else if (flag == "--screenshot") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "--screenshot needs a file path, got an empty one";
+                return r;
+            }
+            o.screenshotPath = v;
+        } else if (flag == "--size") {
+            if (!value(v)) return r;
+            const auto x = v.find('x');
+            std::uint64_t w = 0, h = 0;
+            if (x == std::string::npos || !ParseUnsigned(v.substr(0, x), w) || !ParseUnsigned(v.substr(x + 1), h) ||
+                w < 64 || h < 64 || w > 8192 || h > 8192) {
+                r.error = "--size needs WIDTHxHEIGHT in pixels, 64 to 8192 each, got '" + v + "'";
+                return r;
+            }
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
         } else if (flag == "--save") {
             if (!value(v)) return r;
             if (v.empty()) {
@@ -137,6 +162,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.memorySave && !o.savePath.empty()) r.error = "--save and --memory-save cannot be used together";
     else if (o.seconds && o.frames) r.error = "--seconds and --frames cannot be used together";
+    else if (o.headless && (!o.screenshotPath.empty() || o.demo))
+        r.error = "--screenshot and --demo need the window; they cannot be used with --headless";
     return r;
 }
 

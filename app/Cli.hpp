@@ -8,7 +8,8 @@
 namespace app {
 
 struct Options {
-    bool headless = true;
+    // A window when a display can be reached; the headless host otherwise or when asked for.
+    bool headless = false;
     // How long a headless run lasts: seconds of simulated time, or a number of frames.
     std::optional<double> seconds;
     std::optional<std::uint64_t> frames;
@@ -18,6 +19,11 @@ struct Options {
     bool memorySave = false;
     bool quiet = false;
     bool help = false;
+    // Window only: a PNG of the last frame drawn, a fixed walk through the first field, the size.
+    std::string screenshotPath;
+    bool demo = false;
+    int windowWidth = 540;
+    int windowHeight = 960;
 };
 
 struct ParseResult {

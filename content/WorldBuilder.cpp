@@ -820,7 +820,8 @@ engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, 
     auto& cursor = hose.AddComponent<engine::RopeCursor>();
     cursor.SetCursorMu(0.95f);
     hose.AddComponent<engine::RopePathSmoother>();
-    hose.AddComponent<engine::RopeExtrudedRenderer>();
+    // The tube is drawn thicker than the rope collides, so the hose reads clearly from the camera.
+    hose.AddComponent<engine::RopeExtrudedRenderer>().thicknessScale = 2.5f;
     hose.AddComponent<engine::Renderer>().material = "hose";
     auto& checker = hose.AddComponent<game::RopeLengthChecker>();
     checker.rope = &rope;

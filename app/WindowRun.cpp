@@ -1,0 +1,110 @@
+#include "app/WindowRun.hpp"
+
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/Demo.hpp"
+#include "app/StartupTrace.hpp"
+#include "content/WorldBuilder.hpp"
+#include "content/look/GameLooks.hpp"
+#include "engine/platform/headless/HeadlessHost.hpp"
+#include "engine/platform/sdl/SdlHost.hpp"
+#include "engine/render/gles3/GlesRenderer.hpp"
+#include "engine/ui/Font.hpp"
+
+namespace app {
+
+bool WindowAvailable() { return engine::SdlHost::DisplayAvailable(); }
+
+namespace {
+
+bool SavePng(const std::string& path, int width, int height, std::FILE* out, bool quiet) {
+    std::vector<std::uint8_t> rgba;
+    engine::gles3::GlesRenderer::ReadPixels(width, height, rgba);
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+        std::fprintf(stderr, "sandsweep: cannot write the screenshot %s\n", path.c_str());
+        return false;
+    }
+    if (!quiet) std::fprintf(out, "sandsweep: screenshot %s (%dx%d)\n", path.c_str(), width, height);
+    return true;
+}
+
+}  // namespace
+
+int RunWindow(const Options& options, std::FILE* out) {
+    engine::World world(options.seed);
+    engine::WindowSettings settings;
+    settings.width = options.windowWidth;
+    settings.height = options.windowHeight;
+    // A run that ends with a picture runs as fast as it can; a player's run keeps to the display.
+    settings.vsync = options.screenshotPath.empty();
+    std::string error;
+    std::unique_ptr<engine::SdlHost> host = engine::SdlHost::Open(world, settings, &error);
+    if (!host) {
+        std::fprintf(stderr, "sandsweep: cannot open the window: %s\n", error.c_str());
+        return 1;
+    }
+    engine::gles3::GlesRenderer renderer;
+    if (!renderer.Init(&error)) {
+        std::fprintf(stderr, "sandsweep: cannot draw: %s\n", error.c_str());
+        return 1;
+    }
+    if (auto font = engine::Font::Default()) renderer.SetFontAtlas(font->atlas(), font->atlasWidth(), font->atlasHeight());
+
+    StartupTrace trace(out);
+    content::BuiltWorld built = content::BuildWorld(world);
+    if (engine::SceneObject* camera = built.camera.get()) camera->AddComponent<content::CameraFollow>().Snap();
+    if (!options.quiet) trace.Sample(world);
+
+    // A run of set length steps by the fixed frame time, so the same flags draw the same pictures;
+    // otherwise the game follows the clock, at most a tenth of a second a frame.
+    const bool fixedSteps = options.frames || options.seconds;
+    const std::uint64_t frameLimit = options.frames ? *options.frames
+                                     : options.seconds
+                                         ? engine::HeadlessHost::FramesFor(*options.seconds, options.frameTime)
+                                         : 0;
+    const bool paced = options.screenshotPath.empty();
+    DemoWalk demo;
+    engine::gles3::DrawList list;
+    std::uint64_t frames = 0;
+    double last = engine::SdlHost::Now();
+    bool running = true;
+    while (running) {
+        const double start = engine::SdlHost::Now();
+        running = host->PumpEvents();
+        if (!running) break;
+        const glm::ivec2 size = host->drawableSize();
+        if (!host->paused()) {
+            if (options.demo) demo.Step(world, size.x, size.y);
+            const float dt = fixedSteps ? options.frameTime : static_cast<float>(std::clamp(start - last, 0.0, 0.1));
+            world.Frame(std::max(dt, 1e-4f));
+            ++frames;
+            if (!options.quiet) trace.Sample(world);
+        }
+        last = start;
+        host->FeedAudio();
+        host->PlayHaptics();
+        content::GatherFrame(world, size.x, size.y, list);
+        renderer.Render(list, size.x, size.y);
+        const bool lastFrame = frameLimit && frames >= frameLimit;
+        if (lastFrame && !options.screenshotPath.empty() &&
+            !SavePng(options.screenshotPath, size.x, size.y, out, options.quiet))
+            return 1;
+        host->Present();
+        if (lastFrame) break;
+        if (paced && !host->vsync()) {
+            const int rate = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 70;
+            engine::SdlHost::SleepSeconds(1.0 / rate - (engine::SdlHost::Now() - start));
+        }
+    }
+    if (!options.quiet)
+        std::fprintf(out, "sandsweep: window closed after %llu frames (%.3f s of game time, %d draw calls, %zu triangles a frame)\n",
+                     static_cast<unsigned long long>(frames), world.time().time, renderer.stats().drawCalls,
+                     renderer.stats().triangles);
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+// How the game's world and interface look in the window: the material and sprite table, the
+// pictures of things that have no renderer of their own (the character, the sand's dug surface, the
+// stations, sell points, stacks and upgrade areas), and the camera that follows the character.
+// Depends on the game, content's tuning and the engine's scene gathering (no GL).
+#pragma once
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.hpp"
+#include "engine/render/gles3/DrawList.hpp"
+#include "engine/render/gles3/SceneDraw.hpp"
+
+namespace content {
+
+// Materials by the names the world builder gives its renderers, sprites by the interface's names.
+const engine::gles3::LookTable& GameLooks();
+
+// Adds what the generic gathering cannot know: the character, the sand surfaces, the stations.
+void GatherGame(engine::World& world, engine::gles3::DrawList& list);
+
+// One frame's whole picture: camera, world, game pictures and interface, for a screen of that size.
+void GatherFrame(engine::World& world, int width, int height, engine::gles3::DrawList& list);
+
+// Keeps the main camera behind and above the character, easing after it, looking down the field.
+class CameraFollow : public engine::Component {
+public:
+    glm::vec3 offset{0.0f, 17.0f, -13.0f};
+    float pitch = 52.0f;
+    // How fast the camera closes the gap, per second.
+    float sharpness = 6.0f;
+    void OnLateFrame() override;
+    // Jumps to the character at once.
+    void Snap();
+};
+
+}  // namespace content

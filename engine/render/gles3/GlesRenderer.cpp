@@ -1,0 +1,466 @@
+#include "engine/render/gles3/GlesRenderer.hpp"
+
+#include <GLES3/gl3.h>
+
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Log.hpp"
+
+namespace engine::gles3 {
+
+namespace {
+
+const char* kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vColor = aColor * iColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uSun;
+uniform vec3 uCamera;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, uSun), 0.0);
+    // Sky from above, a warm bounce from the ground below.
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 light = vec3(0.42, 0.44, 0.50) * sky + vec3(0.30, 0.26, 0.20) * (1.0 - sky) + vec3(0.62, 0.58, 0.50) * sun;
+    vec3 color = vColor.rgb * light;
+    float fog = clamp((length(vWorld - uCamera) - 45.0) / 70.0, 0.0, 1.0);
+    fragColor = vec4(mix(color, uFogColor, fog * 0.8), vColor.a);
+}
+)";
+
+const char* kQuadVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aLocal;
+layout(location = 4) in vec2 aExtra;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vLocal;
+out vec2 vExtra;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vExtra = aExtra;
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kQuadFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLocal;
+in vec2 vExtra;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+float roundedBox(vec2 p, vec2 b, float r) {
+    vec2 q = abs(p) - b + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+    int kind = int(vExtra.y + 0.5);
+    float coverage;
+    if (kind == 0) {
+        coverage = texture(uAtlas, vUv).r;
+    } else {
+        vec2 p = vLocal.xy;
+        vec2 b = vLocal.zw;
+        float m = min(b.x, b.y);
+        float d;
+        if (kind == 1) d = roundedBox(p, b, min(vExtra.x, m));
+        else if (kind == 2) d = length(p / b) * m - m;
+        else if (kind == 3) d = (abs(p.x) / b.x + abs(p.y) / b.y - 1.0) * m * 0.7;
+        else d = abs(length(p) - m * 0.78) - m * 0.22;
+        float w = max(fwidth(d), 1e-4);
+        coverage = clamp(0.5 - d / w, 0.0, 1.0);
+    }
+    fragColor = vec4(vColor.rgb, vColor.a * coverage);
+}
+)";
+
+GLuint Compile(GLenum type, const char* source, std::string* error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader did not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string* error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader program did not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+// Flat-shaded triangles: every face carries its own normal, the low-poly look.
+void Face(std::vector<LitVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+    glm::vec3 n = glm::cross(b - a, c - a);
+    float len = glm::length(n);
+    n = len > 0.0f ? n / len : glm::vec3(0, 1, 0);
+    // Every mesh here is convex about the origin: a normal faces away from it (a flat disc faces up).
+    const glm::vec3 centroid = (a + b + c) / 3.0f;
+    const float side = glm::dot(n, centroid);
+    if (side < -1e-5f || (std::fabs(side) <= 1e-5f && n.y < 0.0f)) n = -n;
+    for (glm::vec3 p : {a, b, c}) out.push_back({p, n, glm::vec4(1.0f)});
+}
+
+std::vector<LitVertex> MakeCube() {
+    std::vector<LitVertex> v;
+    const glm::vec3 p[8] = {{-.5f, -.5f, -.5f}, {.5f, -.5f, -.5f}, {.5f, .5f, -.5f}, {-.5f, .5f, -.5f},
+                            {-.5f, -.5f, .5f},  {.5f, -.5f, .5f},  {.5f, .5f, .5f},  {-.5f, .5f, .5f}};
+    const int q[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 4, 7, 3}, {1, 2, 6, 5}, {3, 7, 6, 2}, {0, 1, 5, 4}};
+    for (const auto& f : q) {
+        Face(v, p[f[0]], p[f[1]], p[f[2]]);
+        Face(v, p[f[0]], p[f[2]], p[f[3]]);
+    }
+    return v;
+}
+
+std::vector<LitVertex> MakeSphere() {
+    std::vector<LitVertex> v;
+    const int rings = 6, sides = 10;
+    auto at = [&](int r, int s) {
+        float th = static_cast<float>(M_PI) * static_cast<float>(r) / rings;
+        float ph = 2.0f * static_cast<float>(M_PI) * static_cast<float>(s) / sides;
+        return glm::vec3(std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph)) * 0.5f;
+    };
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < sides; ++s) {
+            glm::vec3 a = at(r, s), b = at(r + 1, s), c = at(r + 1, s + 1), d = at(r, s + 1);
+            if (r != 0) Face(v, a, d, c);
+            if (r != rings - 1) Face(v, a, c, b);
+            if (r == 0) Face(v, a, c, b);
+        }
+    return v;
+}
+
+std::vector<LitVertex> MakeCylinder(bool cone) {
+    std::vector<LitVertex> v;
+    const int sides = 12;
+    auto rim = [&](int s, float y, float r) {
+        float ph = 2.0f * static_cast<float>(M_PI) * static_cast<float>(s) / sides;
+        return glm::vec3(std::cos(ph) * r, y, std::sin(ph) * r);
+    };
+    const float top = cone ? 0.0f : 0.5f;
+    for (int s = 0; s < sides; ++s) {
+        glm::vec3 b0 = rim(s, -0.5f, 0.5f), b1 = rim(s + 1, -0.5f, 0.5f);
+        glm::vec3 t0 = rim(s, 0.5f, top), t1 = rim(s + 1, 0.5f, top);
+        Face(v, b0, t0, t1);
+        if (!cone) Face(v, b0, t1, b1);
+        else Face(v, b0, t1, b1);
+        Face(v, glm::vec3(0, -0.5f, 0), b0, b1);
+        if (!cone) Face(v, glm::vec3(0, 0.5f, 0), t1, t0);
+    }
+    return v;
+}
+
+std::vector<LitVertex> MakeDisc() {
+    std::vector<LitVertex> v;
+    const int sides = 16;
+    for (int s = 0; s < sides; ++s) {
+        float a0 = 2.0f * static_cast<float>(M_PI) * static_cast<float>(s) / sides;
+        float a1 = 2.0f * static_cast<float>(M_PI) * static_cast<float>(s + 1) / sides;
+        Face(v, {0, 0, 0}, {std::cos(a1) * 0.5f, 0, std::sin(a1) * 0.5f}, {std::cos(a0) * 0.5f, 0, std::sin(a0) * 0.5f});
+    }
+    return v;
+}
+
+}  // namespace
+
+struct GlesRenderer::Impl {
+    GLuint lit = 0, quad = 0;
+    GLint litViewProjection = -1, litSun = -1, litCamera = -1, litFog = -1, quadMatrix = -1, quadAtlas = -1;
+    struct Mesh {
+        GLuint vao = 0, vbo = 0;
+        GLsizei count = 0;
+    };
+    Mesh meshes[static_cast<std::size_t>(MeshKind::Count)];
+    GLuint instanceBuffer = 0;
+    GLuint trianglesVao = 0, trianglesVbo = 0;
+    GLuint quadVao = 0, quadVbo = 0;
+    GLuint atlas = 0;
+    std::vector<MeshInstance> instances;
+
+    ~Impl() {
+        for (Mesh& m : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+        }
+        glDeleteBuffers(1, &instanceBuffer);
+        glDeleteVertexArrays(1, &trianglesVao);
+        glDeleteBuffers(1, &trianglesVbo);
+        glDeleteVertexArrays(1, &quadVao);
+        glDeleteBuffers(1, &quadVbo);
+        glDeleteTextures(1, &atlas);
+        glDeleteProgram(lit);
+        glDeleteProgram(quad);
+    }
+
+    static void LitAttributes() {
+        const GLsizei stride = sizeof(LitVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(LitVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(LitVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(LitVertex, color)));
+    }
+
+    // Points the instance attributes of the bound vertex array at `first` in the instance buffer.
+    void InstanceAttributes(std::size_t first) const {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const GLsizei stride = sizeof(MeshInstance);
+        const std::size_t base = first * sizeof(MeshInstance);
+        for (GLuint i = 0; i < 4; ++i) {
+            glEnableVertexAttribArray(3 + i);
+            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
+            glVertexAttribDivisor(3 + i, 1);
+        }
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
+        glVertexAttribDivisor(7, 1);
+    }
+};
+
+GlesRenderer::GlesRenderer() = default;
+GlesRenderer::~GlesRenderer() = default;
+
+bool GlesRenderer::Init(std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->lit = Link(kLitVertex, kLitFragment, error);
+    if (!impl->lit) return false;
+    impl->quad = Link(kQuadVertex, kQuadFragment, error);
+    if (!impl->quad) return false;
+    impl->litViewProjection = glGetUniformLocation(impl->lit, "uViewProjection");
+    impl->litSun = glGetUniformLocation(impl->lit, "uSun");
+    impl->litCamera = glGetUniformLocation(impl->lit, "uCamera");
+    impl->litFog = glGetUniformLocation(impl->lit, "uFogColor");
+    impl->quadMatrix = glGetUniformLocation(impl->quad, "uMatrix");
+    impl->quadAtlas = glGetUniformLocation(impl->quad, "uAtlas");
+
+    glGenBuffers(1, &impl->instanceBuffer);
+    const std::vector<LitVertex> shapes[] = {MakeCube(), MakeSphere(), MakeCylinder(false), MakeCylinder(true), MakeDisc()};
+    for (std::size_t k = 0; k < static_cast<std::size_t>(MeshKind::Count); ++k) {
+        Impl::Mesh& m = impl->meshes[k];
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shapes[k].size() * sizeof(LitVertex)), shapes[k].data(),
+                     GL_STATIC_DRAW);
+        Impl::LitAttributes();
+        m.count = static_cast<GLsizei>(shapes[k].size());
+    }
+    glGenVertexArrays(1, &impl->trianglesVao);
+    glBindVertexArray(impl->trianglesVao);
+    glGenBuffers(1, &impl->trianglesVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->trianglesVbo);
+    Impl::LitAttributes();
+
+    glGenVertexArrays(1, &impl->quadVao);
+    glBindVertexArray(impl->quadVao);
+    glGenBuffers(1, &impl->quadVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->quadVbo);
+    const GLsizei stride = sizeof(QuadVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, local)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, extra)));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &impl->atlas);
+    glBindTexture(GL_TEXTURE_2D, impl->atlas);
+    const std::uint8_t empty = 0;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &empty);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    impl_ = std::move(impl);
+    return true;
+}
+
+void GlesRenderer::SetFontAtlas(const std::vector<std::uint8_t>& coverage, int width, int height) {
+    if (!impl_ || coverage.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
+    glBindTexture(GL_TEXTURE_2D, impl_->atlas);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+}
+
+void GlesRenderer::Render(const DrawList& list, int width, int height) {
+    stats_ = {};
+    if (!impl_) return;
+    Impl& g = *impl_;
+    glViewport(0, 0, width, height);
+    glClearColor(list.background.r, list.background.g, list.background.b, 1.0f);
+    glClearDepthf(1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // Every instance of the frame in one upload: the opaque lists, then the blended ones.
+    g.instances.clear();
+    std::size_t firsts[2][static_cast<std::size_t>(MeshKind::Count)];
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t k = 0; k < static_cast<std::size_t>(MeshKind::Count); ++k) {
+            const auto& src = pass == 0 ? list.opaque[k] : list.blended[k];
+            firsts[pass][k] = g.instances.size();
+            g.instances.insert(g.instances.end(), src.begin(), src.end());
+        }
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instances.size() * sizeof(MeshInstance)),
+                 g.instances.empty() ? nullptr : g.instances.data(), GL_STREAM_DRAW);
+
+    const glm::mat4 viewProjection = list.projection * list.view;
+    glUseProgram(g.lit);
+    glUniformMatrix4fv(g.litViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    const glm::vec3 sun = glm::normalize(glm::vec3(-0.45f, 0.85f, -0.35f));
+    glUniform3f(g.litSun, sun.x, sun.y, sun.z);
+    glUniform3f(g.litCamera, list.cameraPosition.x, list.cameraPosition.y, list.cameraPosition.z);
+    glUniform3f(g.litFog, list.background.r, list.background.g, list.background.b);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // No culling: the meshes are few and small, and open shapes (the hose, the sand's skirt) face every way.
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+
+    auto drawMeshes = [&](int pass) {
+        for (std::size_t k = 0; k < static_cast<std::size_t>(MeshKind::Count); ++k) {
+            const auto& src = pass == 0 ? list.opaque[k] : list.blended[k];
+            if (src.empty()) continue;
+            glBindVertexArray(g.meshes[k].vao);
+            g.InstanceAttributes(firsts[pass][k]);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, g.meshes[k].count, static_cast<GLsizei>(src.size()));
+            ++stats_.drawCalls;
+            stats_.triangles += static_cast<std::size_t>(g.meshes[k].count / 3) * src.size();
+        }
+    };
+    drawMeshes(0);
+
+    if (!list.triangles.empty()) {
+        glBindVertexArray(g.trianglesVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.trianglesVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.triangles.size() * sizeof(LitVertex)),
+                     list.triangles.data(), GL_STREAM_DRAW);
+        for (GLuint i = 3; i <= 7; ++i) glDisableVertexAttribArray(i);
+        glVertexAttrib4f(3, 1, 0, 0, 0);
+        glVertexAttrib4f(4, 0, 1, 0, 0);
+        glVertexAttrib4f(5, 0, 0, 1, 0);
+        glVertexAttrib4f(6, 0, 0, 0, 1);
+        glVertexAttrib4f(7, 1, 1, 1, 1);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.triangles.size()));
+        ++stats_.drawCalls;
+        stats_.triangles += list.triangles.size() / 3;
+    }
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawMeshes(1);
+
+    glUseProgram(g.quad);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.atlas);
+    glUniform1i(g.quadAtlas, 0);
+    glBindVertexArray(g.quadVao);
+    auto drawQuads = [&](const std::vector<QuadVertex>& quads, const glm::mat4& matrix) {
+        if (quads.empty()) return;
+        glUniformMatrix4fv(g.quadMatrix, 1, GL_FALSE, glm::value_ptr(matrix));
+        glBindBuffer(GL_ARRAY_BUFFER, g.quadVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(QuadVertex)), quads.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size()));
+        ++stats_.drawCalls;
+        stats_.triangles += quads.size() / 3;
+    };
+    drawQuads(list.worldQuads, viewProjection);
+    glDisable(GL_DEPTH_TEST);
+    glm::mat4 screen(1.0f);
+    screen[0][0] = 2.0f / static_cast<float>(width);
+    screen[1][1] = 2.0f / static_cast<float>(height);
+    screen[3][0] = -1.0f;
+    screen[3][1] = -1.0f;
+    drawQuads(list.screenQuads, screen);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void GlesRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) {
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    rgba.resize(flipped.size());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rgba.data() + row * static_cast<std::size_t>(y),
+                    flipped.data() + row * static_cast<std::size_t>(height - 1 - y), row);
+    // The window's alpha is whatever blending left; a picture of it is opaque.
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+}
+
+}  // namespace engine::gles3

@@ -1,0 +1,45 @@
+// Draws a DrawList with OpenGL ES 3.0 (the same code serves WebGL2): instanced low-poly meshes under one
+// sun, free lit triangles, and shape and glyph quads from one font atlas. Needs a current ES 3.0 context;
+// the header includes no GL header. Depends on DrawList.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/gles3/DrawList.hpp"
+
+namespace engine::gles3 {
+
+struct FrameStats {
+    int drawCalls = 0;
+    std::size_t triangles = 0;
+};
+
+class GlesRenderer {
+public:
+    GlesRenderer();
+    ~GlesRenderer();
+    GlesRenderer(const GlesRenderer&) = delete;
+    GlesRenderer& operator=(const GlesRenderer&) = delete;
+
+    // Compiles the shaders and makes the meshes in the current context; false with the reason on failure.
+    bool Init(std::string* error);
+    // One byte of coverage a pixel, row 0 at the top, as the font bakes it.
+    void SetFontAtlas(const std::vector<std::uint8_t>& coverage, int width, int height);
+
+    // Draws the list into the current framebuffer of the given size in pixels.
+    void Render(const DrawList& list, int width, int height);
+    const FrameStats& stats() const { return stats_; }
+
+    // The current framebuffer as RGBA bytes, row 0 at the top (for screenshots).
+    static void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    FrameStats stats_;
+};
+
+}  // namespace engine::gles3
