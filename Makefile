@@ -1,5 +1,5 @@
 # The front door. `make play` and `make test` each install what is missing, build, and run.
-.PHONY: play test bench deps build-debug build-release clean
+.PHONY: play test bench web serve deps build-debug build-release clean
 
 JOBS ?= $(shell nproc)
 PLAY_ARGS ?= --seconds 3
@@ -20,6 +20,14 @@ play: build-release
 
 test: build-debug
 	ctest --preset debug -j $(JOBS)
+
+# The phone build: build/web/ holds index.html, sandsweep.js and sandsweep.wasm.
+web: deps
+	@scripts/build-web
+
+# Serves build/web on 127.0.0.1 with the small static server of scripts/ (Node's standard library).
+serve: web
+	@node scripts/static-server.mjs build/web $(or $(PORT),8080)
 
 bench: build-release
 	./build/release/bench/sandsweep_bench $(BENCH_ARGS)

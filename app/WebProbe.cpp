@@ -5,6 +5,13 @@
 #include <string>
 
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/UiRect.hpp"
+#include "game/ui/GameplayWindow.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/upgrades/UpgradeSubWindow.hpp"
+#include "game/upgrades/UpgradeUIHolder.hpp"
 #include "game/player/Player.hpp"
 #include "game/vacuum/ColliderSpheres.hpp"
 
@@ -38,7 +45,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sandsweep_state_json() {
         engine::PrefStore& store = engine::Prefs::Get();
         answer += "\"money\":" + std::to_string(store.GetInt("RegularCurrency")) + ",";
         answer += "\"length0\":" + std::to_string(store.GetInt("0_VACUUM_LENGTH")) + ",";
-        answer += "\"frames\":" + std::to_string(world->time().frameCount);
+        answer += "\"frames\":" + std::to_string(world->time().frameCount) + ",";
+        answer += "\"time\":" + std::to_string(world->time().time) + ",";
+        const engine::Screen& screen = engine::Screen::Of(*world);
+        answer += "\"screen\":[" + std::to_string(screen.width) + "," + std::to_string(screen.height) + "]";
+        // Where the hose-length buy button is on the screen, while it can be pressed.
+        game::UIManager* ui = game::UIManager::instance;
+        auto* window = ui && ui->gameplayWindow ? static_cast<game::UpgradeSubWindow*>(ui->gameplayWindow->upgradesSubwindow.get()) : nullptr;
+        if (window && !window->upgradeHolders.empty() && window->upgradeHolders.front()) {
+            engine::Button* buy = window->upgradeHolders.front()->btnUpgrade.get();
+            if (buy && buy->IsInteractable() && buy->sceneObject().active()) {
+                const auto corners = engine::ResolveRect(buy->sceneObject()).Corners();
+                answer += ",\"buy\":[" + std::to_string((corners[0].x + corners[2].x) / 2.0f) + "," +
+                          std::to_string((corners[0].y + corners[2].y) / 2.0f) + "]";
+            }
+        }
     }
     answer += "}";
     return answer.c_str();

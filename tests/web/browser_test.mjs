@@ -1,0 +1,148 @@
+// The phone build in a real browser: Debian's chromium through playwright-core, on a phone-sized touch
+// viewport. Starts and stops its own server and browser.
+//   SANDSWEEP_NODE_MODULES=DIR node tests/web/browser_test.mjs BUILD_DIR SCREENSHOT.png
+// Exits 0 when every check holds; prints one line a check, and the time to the first drawn frame.
+import { createRequire } from 'node:module';
+import { resolve } from 'node:path';
+import { startServer } from '../../scripts/static-server.mjs';
+
+// playwright-core is installed under the build folder (scripts/install-web-test-deps), not here.
+const modules = resolve(process.env.SANDSWEEP_NODE_MODULES || 'build/web-node');
+const { chromium } = createRequire(modules + '/package.json')('playwright-core');
+
+const [dir, shotPath] = process.argv.slice(2);
+if (!dir || !shotPath) {
+  console.error('usage: browser_test.mjs BUILD_DIR SCREENSHOT.png');
+  process.exit(2);
+}
+
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+const { server, port } = await startServer(dir);
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+});
+try {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  const cdp = await context.newCDPSession(page);
+  const url = `http://127.0.0.1:${port}/`;
+
+  async function open() {
+    const started = Date.now();
+    await page.goto(url);
+    await page.waitForFunction(() => window.sandsweepFirstFrameMs !== undefined, null, { timeout: 90000 });
+    return { wall: Date.now() - started, page: await page.evaluate(() => window.sandsweepFirstFrameMs) };
+  }
+  const state = () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._sandsweep_state_json())));
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  const cellsLeft = (s) => s.cellsLeft.reduce((a, b) => a + b, 0);
+
+  // Steers with one finger held down, as a player does: the drag's direction is the way to go (the
+  // camera looks along +z, so up the screen is +z).
+  async function walkTo(x, z, tolerance = 0.5, limitMs = 30000) {
+    const origin = { x: 195, y: 560 };
+    await touch('touchStart', [{ x: origin.x, y: origin.y, id: 1 }]);
+    const until = Date.now() + limitMs;
+    let s = await state();
+    while (Date.now() < until) {
+      const dx = x - s.player[0], dz = z - s.player[1];
+      const length = Math.hypot(dx, dz);
+      if (length < tolerance) break;
+      await touch('touchMove', [{ x: origin.x + (dx / length) * 60, y: origin.y - (dz / length) * 60, id: 1 }]);
+      await page.waitForTimeout(30);
+      s = await state();
+    }
+    await touch('touchEnd', []);
+    return Math.hypot(x - s.player[0], z - s.player[1]) < tolerance;
+  }
+  async function tapScreenPixel(s, at) {
+    // Screen points run from the bottom left in device pixels; the page's from the top left in CSS pixels.
+    const ratio = s.screen[0] / 390;
+    const x = at[0] / ratio, y = (s.screen[1] - at[1]) / ratio;
+    await touch('touchStart', [{ x, y, id: 2 }]);
+    await page.waitForTimeout(80);
+    await touch('touchEnd', []);
+  }
+
+  // Game time, not the clock: a software-drawn page may run at a few frames a second.
+  const playFor = (seconds) => page.waitForFunction(
+      (t) => JSON.parse(Module.UTF8ToString(Module._sandsweep_state_json())).time >= t, seconds, { timeout: 120000, polling: 100 });
+  const first = await open();
+  console.log(`first frame drawn ${first.page.toFixed(0)} ms after the page started (${first.wall} ms from navigation)`);
+  await playFor(3.0);  // past the opening fade
+  check(errors.length === 0, `the page loads without console errors ${errors.length ? JSON.stringify(errors) : ''}`);
+  const start = await state();
+  check(start.screen[0] === 1170 && start.screen[1] === 2532, `the canvas fills the phone at its pixel ratio (${start.screen})`);
+
+  // A drag moves the character.
+  await walkTo(start.player[0] + 3, start.player[1], 0.5, 8000);
+  const moved = await state();
+  const distance = Math.hypot(moved.player[0] - start.player[0], moved.player[1] - start.player[1]);
+  check(distance > 2, `a touch drag moves the character (${distance.toFixed(2)} units)`);
+
+  // Through the gap beside the station onto the sand: the hose digs it.
+  const before = cellsLeft(moved);
+  const reached = (await walkTo(6, -19)) && (await walkTo(6, -14)) && (await walkTo(2, -8, 0.6));
+  await page.waitForTimeout(3000);
+  await walkTo(-1, -6, 0.6, 6000);
+  await page.waitForTimeout(2000);
+  const dug = await state();
+  check(reached && cellsLeft(dug) < before - 20, `a drag over the sand digs it (${before} -> ${cellsLeft(dug)} cells)`);
+
+  // The money on the stacks, then a hose-length upgrade at the upgrade area.
+  await walkTo(2, -14.5, 0.5);
+  await page.waitForTimeout(3000);
+  await walkTo(3.5, -14.5, 0.5);
+  await page.waitForTimeout(3000);
+  await walkTo(-1, -15, 0.6);
+  await page.waitForTimeout(1500);
+  let s = await state();
+  if (s.buy) {
+    await tapScreenPixel(s, s.buy);
+    await page.waitForTimeout(800);
+    s = await state();
+  }
+  check(s.money > 0 || s.length0 > 0, `money claimed from the stacks (${s.money}), hose length level ${s.length0}`);
+
+  // A reload keeps them.
+  await page.reload();
+  await page.waitForFunction(() => window.sandsweepFirstFrameMs !== undefined, null, { timeout: 90000 });
+  const after = await state();
+  check(after.money === s.money && after.length0 === s.length0,
+        `a reload keeps the money (${s.money} -> ${after.money}) and the upgrade level (${s.length0} -> ${after.length0})`);
+
+  await playFor(3.0);
+  // The saved picture itself is read back and its colours counted.
+  const png = await page.screenshot({ path: shotPath });
+  const colours = await page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const probe = document.createElement('canvas');
+    probe.width = 64; probe.height = 128;
+    const g = probe.getContext('2d');
+    g.drawImage(image, 0, 0, 64, 128);
+    const pixels = g.getImageData(0, 0, 64, 128).data;
+    const seen = new Set();
+    for (let i = 0; i < pixels.length; i += 4) seen.add((pixels[i] >> 4) * 256 + (pixels[i + 1] >> 4) * 16 + (pixels[i + 2] >> 4));
+    return seen.size;
+  }, png.toString('base64'));
+  check(colours > 8, `the screenshot ${shotPath} is not one colour (${colours} colours)`);
+  check(errors.length === 0, `no console errors during play ${errors.length ? JSON.stringify(errors.slice(0, 3)) : ''}`);
+} finally {
+  await browser.close();
+  server.close();
+}
+if (failures.length) {
+  console.error(`${failures.length} browser check(s) failed`);
+  process.exit(1);
+}
