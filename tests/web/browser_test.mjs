@@ -83,6 +83,22 @@ try {
   const start = await state();
   check(start.screen[0] === 1170 && start.screen[1] === 2532, `the canvas fills the phone at its pixel ratio (${start.screen})`);
 
+  // A hidden page pauses the game; shown again, it goes on.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const hiddenAt = (await state()).time;
+  await page.waitForTimeout(1500);
+  const stillAt = (await state()).time;
+  await setHidden(false);
+  await page.waitForTimeout(1500);
+  const shownAt = (await state()).time;
+  check(stillAt - hiddenAt < 0.15 && shownAt > stillAt + 0.2,
+        `a hidden page pauses and a shown one goes on (game time ${hiddenAt.toFixed(2)}, ${stillAt.toFixed(2)}, ${shownAt.toFixed(2)})`);
+
   // A drag moves the character.
   await walkTo(start.player[0] + 3, start.player[1], 0.5, 8000);
   const moved = await state();
