@@ -18,6 +18,14 @@ struct Options {
     bool memorySave = false;
     bool quiet = false;
     bool help = false;
+    // Whether --seed / --frame-time were given: a replay otherwise takes them from its record.
+    bool seedGiven = false;
+    bool frameTimeGiven = false;
+    std::string scriptPath;    // --script: an input script to play
+    std::string dumpPath;      // --dump-state: where the state dump goes
+    std::string recordPath;    // --record: where the input record goes
+    std::string replayPath;    // --replay: an input record to play back
+    bool bot = false;          // --bot: the autoplayer plays
 };
 
 struct ParseResult {

@@ -10,9 +10,6 @@
 
 namespace engine {
 
-// Alternatives are in PrefKind order, so a value's index is its kind.
-using PrefValue = std::variant<int, float, std::string>;
-
 PrefKind KindOf(const PrefValue& value);
 const char* KindName(PrefKind kind);
 
@@ -32,6 +29,7 @@ public:
     bool Erase(const std::string& key);
     void Clear();
     std::size_t Size() const;
+    PrefEntries Entries() const;
 
 private:
     std::unordered_map<std::string, PrefValue> values_;
