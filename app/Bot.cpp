@@ -329,6 +329,8 @@ void Bot::BeforeFrame(engine::Input& input) {
             if (fingerDown_) input.FingerUp(kWalkFinger, origin_);
             fingerDown_ = false;
             steps_.clear();
+            // Held back on an over-stretched hose, the way out is back along it.
+            backOff_ = stuck && CarriedHose() != nullptr;
         }
         return;
     }
@@ -366,6 +368,16 @@ void Bot::Decide() {
         attempts_.clear();
     }
     auto reachable = [&](glm::vec2 local, float margin) { return glm::distance(local, station) <= reach - margin; };
+    if (backOff_) {
+        backOff_ = false;
+        // Along the hose, which may not lie straight back to the station.
+        const glm::vec2 a = Ground(hose->PathWorldPosition(0.0f)), b = Ground(hose->PathWorldPosition(1.0f));
+        const bool fromStation = glm::distance(a, PlayerAt()) > glm::distance(b, PlayerAt());
+        glm::vec2 back = Ground(hose->PathWorldPosition(fromStation ? 0.7f : 0.3f));
+        if (glm::distance(back, PlayerAt()) < 1.0f) back = ToWorld(*level, station);
+        WalkTo(back, 0.6f, "back off");
+        return;
+    }
 
     // What lies on the sand within reach: treasures and gems already dug out.
     glm::vec2 best{0.0f};
@@ -397,20 +409,23 @@ void Bot::Decide() {
     for (content::BuriedGem* buried : world_.FindComponents<content::BuriedGem>(true)) {
         if (buried->uncovered() || buried->GetInParent<game::Level>() != level || !buried->gem) continue;
         const glm::vec2 p = ToLocal(*level, Ground(buried->gem->transform().position()));
-        if (!reachable(p, 1.2f)) {
+        if (!reachable(p, 2.0f)) {
             outOfReach = true;
             continue;
         }
-        if (attempts_[Key(p)] >= 2) continue;
+        if (attempts_[Key(p)] >= 3) continue;
         if (const float d = glm::distance(p, here); d < bestDistance) bestDistance = d, dig = buried, digAt = p;
     }
     if (dig) {
         // Towards the gem from the station's side, stopping just short, so the nozzle in front of the
         // character ends up over its cell.
-        const glm::vec2 away = glm::length(digAt - station) > 0.1f ? glm::normalize(digAt - station) : glm::vec2(0, 1);
+        glm::vec2 away = glm::length(digAt - station) > 0.1f ? glm::normalize(digAt - station) : glm::vec2(0, 1);
+        // A gem that did not come out is tried again from the side.
+        const int attempt = attempts_[Key(digAt)]++;
+        if (attempt % 3 == 1) away = glm::vec2(away.y, -away.x);
+        if (attempt % 3 == 2) away = glm::vec2(-away.y, away.x);
         const glm::vec2 approach = digAt - away * 2.2f;
         const glm::vec2 stand = digAt - away * 0.9f;
-        ++attempts_[Key(digAt)];
         engine::Ref<content::BuriedGem> ref(dig);
         if (glm::distance(here, approach) > 0.5f && glm::distance(here, stand) < 1.6f)
             WalkTo(ToWorld(*level, approach), 0.3f, "dig");
@@ -421,7 +436,9 @@ void Bot::Decide() {
     }
 
     const bool canGrow = lengthLevel + 1 < game::VacuumManager::maxUpgradeLevel;
-    if (outOfReach && canGrow) {
+    game::NextLevelSection* gateHere = GateOf(*level);
+    const bool short_ = gateHere && !gateHere->isComplete() && Gems() < gateHere->RemainingAmountToPay();
+    if ((outOfReach || short_) && canGrow) {
         int bills = 0;
         if (game::SellManager* seller = SellerOf(*level))
             if (game::MoneyAreasController* money = seller->moneyAreasController.get())
@@ -576,7 +593,7 @@ bool Bot::PlanGate(int field) {
         game::NextLevelSection* g = ref ? GateOf(*ref) : nullptr;
         return !g || g->isComplete();
     }, 20.0);
-    WalkTo(ToWorld(*level, {0.0f, t.fenceNorth + 3.5f}), 0.6f, "through the gate");
+    WalkTo(ToWorld(*level, {0.0f, t.fenceNorth + 2.0f}), 0.6f, "through the gate");
     return true;
 }
 
@@ -593,6 +610,11 @@ void Bot::PlanFinish(int field) {
         if (const float d = glm::distance(p, here); d < bestDistance) bestDistance = d, best = p;
     }
     if (std::isfinite(bestDistance)) {
+        // Round the pad, which would end the level on the way.
+        const float side = t.finishPadSize.x / 2.0f + 2.0f;
+        if (here.y < t.finishPad.z + t.finishPadSize.z && best.y > t.finishPad.z - t.finishPadSize.z &&
+            std::abs(here.x) < side)
+            WalkTo(ToWorld(*level, {best.x < 0 ? -side : side, here.y}), 0.4f, "round the pad");
         WalkTo(ToWorld(*level, best), 0.4f, "pick up");
         Then([this, best] { skipped_.insert(Key(best)); });
         return;

@@ -66,6 +66,7 @@ private:
     bool fingerDown_ = false;
     glm::vec2 origin_{540.0f, 600.0f};
     bool finished_ = false;
+    bool backOff_ = false;
     double now_ = 0.0;
     // Targets given up on, by where they lie.
     std::set<std::pair<int, int>> skipped_;
