@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <map>
 
@@ -242,6 +241,11 @@ void Bot::Watch() {
         else if (heldField_ >= 0) Say("dropped the hose of field " + std::to_string(heldField_));
         heldField_ = held;
     }
+    const int here = FieldHere();
+    if (here != fieldSeen_) {
+        if (fieldSeen_ >= 0 && here >= 0) Say("entered field " + std::to_string(here));
+        fieldSeen_ = here;
+    }
     engine::PrefStore& store = engine::Prefs::Get();
     if (tutorialSeen_.empty()) tutorialSeen_.assign(std::size(kTutorialOrder), -1);
     for (std::size_t i = 0; i < std::size(kTutorialOrder); ++i) {
@@ -308,7 +312,6 @@ void Bot::BeforeFrame(engine::Input& input) {
         if (steps_.empty()) return;
         Step& s = steps_.front();
         if (s.started < 0) {
-            if (std::getenv("BOTDBG")) std::fprintf(stderr, "%.1f step %s at %.1f %.1f\n", now_, s.name.c_str(), PlayerAt().x, PlayerAt().y);
             s.started = now_;
             lastProgress_ = now_;
             lastPosition_ = PlayerAt();
@@ -324,7 +327,6 @@ void Bot::BeforeFrame(engine::Input& input) {
             continue;
         }
         if (stuck || now_ - s.started > s.timeout) {
-            if (std::getenv("BOTDBG")) std::fprintf(stderr, "%.1f abandon %s stuck=%d\n", now_, s.name.c_str(), stuck);
             // Whatever this was for is given up for now; the next decision looks at the world afresh.
             if (fingerDown_) input.FingerUp(kWalkFinger, origin_);
             fingerDown_ = false;

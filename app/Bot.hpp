@@ -80,6 +80,7 @@ private:
     double lastProgress_ = 0.0;
     // Milestone watch.
     int heldField_ = -1;
+    int fieldSeen_ = -1;
     std::vector<int> tutorialSeen_;
     std::vector<int> treasureSeen_;
     std::vector<bool> gateSeen_;
