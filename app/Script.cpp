@@ -277,6 +277,8 @@ void ScriptPlayer::BeforeFrame(engine::Input& input, double now, double frameTim
             }
         }
         if (line.action == ScriptLine::Action::Move) {
+            // A slide moves from the frame after the one it starts in, so it is never cut short.
+            if (line.seconds > 0 && frameEnd - start_ < frameTime * 0.5) return;
             const double end = start_ + line.seconds;
             const double f = line.seconds > 0 ? std::clamp((frameEnd - start_) / line.seconds, 0.0, 1.0) : 1.0;
             const glm::vec2 p = f >= 1.0 ? line.position : from_ + (line.position - from_) * static_cast<float>(f);
