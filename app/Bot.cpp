@@ -75,7 +75,9 @@ bool Acquired(int kind) {
     return engine::Prefs::Get().GetInt(game::SaveManager::CollectionItemKey(kind), 0) != 0;
 }
 
-std::pair<int, int> Key(glm::vec2 p) {
+// Targets are remembered by where they lie in the world: two fields hold things at the same places.
+std::pair<int, int> Key(const game::Level& level, glm::vec2 local) {
+    const glm::vec2 p = ToWorld(level, local);
     return {static_cast<int>(std::lround(p.x * 4.0f)), static_cast<int>(std::lround(p.y * 4.0f))};
 }
 
@@ -387,19 +389,19 @@ void Bot::Decide() {
     for (game::TreasureHandler* treasure : world_.FindComponents<game::TreasureHandler>(true)) {
         if (treasure->GetInParent<game::Level>() != level || Acquired(static_cast<int>(treasure->treasureType))) continue;
         const glm::vec2 p = ToLocal(*level, Ground(treasure->transform().position()));
-        if (!InsideVolume(p, field, 0.0f) || !reachable(p, 1.0f) || skipped_.count(Key(p))) continue;
+        if (!InsideVolume(p, field, 0.0f) || !reachable(p, 1.0f) || skipped_.count(Key(*level, p))) continue;
         if (const float d = glm::distance(p, here); d < bestDistance) bestDistance = d, best = p;
     }
     for (game::SmoothMoveToTarget* gem : world_.FindComponents<game::SmoothMoveToTarget>(false)) {
         if (gem->sceneObject().name() != "Gem" || gem->isFollowingTarget || gem->GetInParent<game::Level>() != level)
             continue;
         const glm::vec2 p = ToLocal(*level, Ground(gem->transform().position()));
-        if (!InsideVolume(p, field, 0.0f) || !reachable(p, 0.8f) || skipped_.count(Key(p))) continue;
+        if (!InsideVolume(p, field, 0.0f) || !reachable(p, 0.8f) || skipped_.count(Key(*level, p))) continue;
         if (const float d = glm::distance(p, here); d < bestDistance) bestDistance = d, best = p;
     }
     if (std::isfinite(bestDistance)) {
         WalkTo(ToWorld(*level, best), 0.4f, "pick up");
-        Then([this, best] { skipped_.insert(Key(best)); });
+        Then([this, key = Key(*level, best)] { skipped_.insert(key); });
         return;
     }
 
@@ -415,7 +417,7 @@ void Bot::Decide() {
             outOfReach = true;
             continue;
         }
-        if (attempts_[Key(p)] >= 3) continue;
+        if (attempts_[Key(*level, p)] >= 3) continue;
         if (const float d = glm::distance(p, here); d < bestDistance) bestDistance = d, dig = buried, digAt = p;
     }
     if (dig) {
@@ -423,7 +425,7 @@ void Bot::Decide() {
         // character ends up over its cell.
         glm::vec2 away = glm::length(digAt - station) > 0.1f ? glm::normalize(digAt - station) : glm::vec2(0, 1);
         // A gem that did not come out is tried again from the side.
-        const int attempt = attempts_[Key(digAt)]++;
+        const int attempt = attempts_[Key(*level, digAt)]++;
         if (attempt % 3 == 1) away = glm::vec2(away.y, -away.x);
         if (attempt % 3 == 2) away = glm::vec2(-away.y, away.x);
         const glm::vec2 approach = digAt - away * 2.2f;
@@ -471,7 +473,7 @@ bool Bot::PlanOutside(int field) {
     glm::vec2 best{0.0f};
     float bestDistance = std::numeric_limits<float>::infinity();
     auto consider = [&](glm::vec2 p) {
-        if (InsideVolume(p, field, 0.2f) || p.y >= t.fenceNorth || skipped_.count(Key(p))) return;
+        if (InsideVolume(p, field, 0.2f) || p.y >= t.fenceNorth || skipped_.count(Key(*level, p))) return;
         if (const float d = glm::distance(p, here); d < bestDistance) bestDistance = d, best = p;
     };
     for (game::TreasureHandler* treasure : world_.FindComponents<game::TreasureHandler>(true))
@@ -482,7 +484,7 @@ bool Bot::PlanOutside(int field) {
             consider(ToLocal(*level, Ground(gem->transform().position())));
     if (!std::isfinite(bestDistance)) return false;
     for (glm::vec2 p : Route(here, best, field)) WalkTo(ToWorld(*level, p), 0.5f, "round");
-    Then([this, best] { skipped_.insert(Key(best)); });
+    Then([this, key = Key(*level, best)] { skipped_.insert(key); });
     return true;
 }
 
@@ -608,7 +610,7 @@ void Bot::PlanFinish(int field) {
     for (game::TreasureHandler* treasure : world_.FindComponents<game::TreasureHandler>(true)) {
         if (treasure->GetInParent<game::Level>() != level || Acquired(static_cast<int>(treasure->treasureType))) continue;
         const glm::vec2 p = ToLocal(*level, Ground(treasure->transform().position()));
-        if (p.y < t.fenceNorth || skipped_.count(Key(p))) continue;
+        if (p.y < t.fenceNorth || skipped_.count(Key(*level, p))) continue;
         if (const float d = glm::distance(p, here); d < bestDistance) bestDistance = d, best = p;
     }
     if (std::isfinite(bestDistance)) {
@@ -618,7 +620,7 @@ void Bot::PlanFinish(int field) {
             std::abs(here.x) < side)
             WalkTo(ToWorld(*level, {best.x < 0 ? -side : side, here.y}), 0.4f, "round the pad");
         WalkTo(ToWorld(*level, best), 0.4f, "pick up");
-        Then([this, best] { skipped_.insert(Key(best)); });
+        Then([this, key = Key(*level, best)] { skipped_.insert(key); });
         return;
     }
     WalkTo(ToWorld(*level, {t.finishPad.x, t.finishPad.z}), 0.5f, "finish");

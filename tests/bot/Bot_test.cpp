@@ -32,7 +32,7 @@ TEST(BotTest, FromAFreshSaveItPlaysTheLevelThroughAndARestartResumesFromTheSave)
         runkit::RunGame("--headless --bot --seconds 1800 --save " + Quote(save) + " --dump-state " + Quote(dump));
     ASSERT_EQ(r.status, 0) << r.output;
     const double gate = TimeOf(r.output, "the gate of field 0 is open");
-    const double field1 = TimeOf(r.output, "picked up the hose in field 1");
+    const double field1 = TimeOf(r.output, "entered field 1");
     const double finished = TimeOf(r.output, "finished the level");
     EXPECT_GT(gate, 0.0) << r.output;
     EXPECT_GT(field1, gate);
