@@ -268,9 +268,12 @@ void Bot::Watch() {
     if (gemsSeen_ >= 0 && gems > gemsSeen_) Say("picked up a gem (" + std::to_string(gems) + " gems)");
     gemsSeen_ = gems;
     std::vector<FieldView> fields = Fields();
+    const bool firstLook = gateSeen_.empty();
     gateSeen_.resize(fields.size(), false);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].gatePaid && !gateSeen_[i])
+        if (fields[i].gatePaid && !gateSeen_[i] && firstLook)
+            Say("the gate of field " + std::to_string(fields[i].levelIndex) + " was open already");
+        else if (fields[i].gatePaid && !gateSeen_[i])
             Say("the gate of field " + std::to_string(fields[i].levelIndex) + " is open (" + std::to_string(gems) +
                 " gems left)");
         gateSeen_[i] = fields[i].gatePaid;
@@ -354,6 +357,9 @@ void Bot::Decide() {
     if (PlanOutside(field)) return;
     game::NextLevelSection* gate = GateOf(*level);
     if (gate && (gate->isComplete() || Gems() >= gate->RemainingAmountToPay())) {
+        // The next field comes on only while a neighbouring hose is held: pick this one up first.
+        game::Level* next = LevelByField(field + 1);
+        if (next && !next->sceneObject().active() && PlanHose(field)) return;
         PlanGate(field);
         return;
     }
