@@ -58,6 +58,24 @@ TEST(ToolsTest, TheExampleScriptDigsSandOfTheFirstFieldAndTheDumpShowsIt) {
     EXPECT_EQ(runkit::ReadJson(again)["hash"], d["hash"]);
 }
 
+TEST(ToolsTest, ABadRecordIsRefusedBeforeTheRunWithItsLine) {
+    sandsweep_test::TempFolder folder;
+    const std::string record = folder.File("bad.record");
+    sandsweep_test::WriteBytes(record, "# sandsweep input record\n# seed 3\n12 down 0 540 600\n13 wiggle 0 1 2\n");
+    runkit::Result r = RunGame("--headless --memory-save --replay " + Quote(record));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find(record + ": input script line 4: expected down, move, up, keydown or keyup"), std::string::npos)
+        << r.output;
+    sandsweep_test::WriteBytes(record, "# frame-time 0\n");
+    r = RunGame("--headless --memory-save --replay " + Quote(record));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find(record + ":1: '0' is not a frame time"), std::string::npos) << r.output;
+    sandsweep_test::WriteBytes(record, std::string("\0\x01\x02", 3));
+    r = RunGame("--headless --memory-save --replay " + Quote(record));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find(record + ": is not an input record"), std::string::npos) << r.output;
+}
+
 TEST(ToolsTest, AnUntilThatNeverHoldsFailsTheRunWithItsLine) {
     sandsweep_test::TempFolder folder;
     const std::string script = folder.File("wait.script");
