@@ -50,7 +50,12 @@ std::string Usage() {
            "  --seed N              seed of the random source (default 1)\n"
            "  --save PATH           the save file to use instead of the default one\n"
            "  --memory-save         keep progress in memory only; nothing is written\n"
-           "  --quiet               do not print the start-up as it happens\n"
+           "  --script FILE         play the input script FILE through the touch input (see the README)\n"
+           "  --bot                 let the autoplayer play the level through; stops when it is finished\n"
+           "  --record FILE         write every input event with its frame to FILE at the end of the run\n"
+           "  --replay FILE         play back an input record (its seed and frame time unless given)\n"
+           "  --dump-state FILE     write the state of the game as JSON to FILE at the end (and on SIGTERM)\n"
+           "  --quiet               do not print the start-up or the bot's progress as it happens\n"
            "  --help                show this text\n";
 }
 
@@ -121,12 +126,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.frameTime = asStored;
+            o.frameTimeGiven = true;
         } else if (flag == "--seed") {
             if (!value(v)) return r;
             if (!ParseUnsigned(v, o.seed)) {
                 r.error = "--seed needs a whole number, got '" + v + "'";
                 return r;
             }
+            o.seedGiven = true;
         } else if (flag == "--demo") {
             if (!noValue()) return r;
             o.demo = true;
@@ -155,6 +162,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.savePath = v;
+        } else if (flag == "--bot") {
+            if (!noValue()) return r;
+            o.bot = true;
+        } else if (flag == "--script" || flag == "--dump-state" || flag == "--record" || flag == "--replay") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = flag + " needs a file path, got an empty one";
+                return r;
+            }
+            (flag == "--script" ? o.scriptPath : flag == "--dump-state" ? o.dumpPath
+                                             : flag == "--record"     ? o.recordPath
+                                                                      : o.replayPath) = v;
         } else {
             r.error = "unknown flag '" + args[i] + "'";
             return r;
@@ -164,6 +183,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     else if (o.seconds && o.frames) r.error = "--seconds and --frames cannot be used together";
     else if (o.headless && (!o.screenshotPath.empty() || o.demo))
         r.error = "--screenshot and --demo need the window; they cannot be used with --headless";
+    else if (static_cast<int>(o.bot) + static_cast<int>(!o.scriptPath.empty()) + static_cast<int>(!o.replayPath.empty()) > 1)
+        r.error = "--bot, --script and --replay each drive the input: use one of them";
+    else if (!o.recordPath.empty() && o.recordPath == o.replayPath)
+        r.error = "--record would overwrite the record --replay plays";
     return r;
 }
 

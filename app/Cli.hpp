@@ -24,6 +24,14 @@ struct Options {
     bool demo = false;
     int windowWidth = 540;
     int windowHeight = 960;
+    // Whether --seed / --frame-time were given: a replay otherwise takes them from its record.
+    bool seedGiven = false;
+    bool frameTimeGiven = false;
+    std::string scriptPath;    // --script: an input script to play
+    std::string dumpPath;      // --dump-state: where the state dump goes
+    std::string recordPath;    // --record: where the input record goes
+    std::string replayPath;    // --replay: an input record to play back
+    bool bot = false;          // --bot: the autoplayer plays
 };
 
 struct ParseResult {

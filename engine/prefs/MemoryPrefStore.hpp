@@ -20,6 +20,7 @@ public:
     bool HasKey(const std::string& key) const override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
+    PrefEntries Entries() const override { return cache_.Entries(); }
 
 private:
     PrefCache cache_;

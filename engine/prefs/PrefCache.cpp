@@ -1,5 +1,6 @@
 #include "engine/prefs/PrefCache.hpp"
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -56,5 +57,11 @@ bool PrefCache::Has(const std::string& key) const { return values_.count(key) !=
 bool PrefCache::Erase(const std::string& key) { return values_.erase(key) != 0; }
 void PrefCache::Clear() { values_.clear(); }
 std::size_t PrefCache::Size() const { return values_.size(); }
+
+PrefEntries PrefCache::Entries() const {
+    PrefEntries out(values_.begin(), values_.end());
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
 
 }  // namespace engine

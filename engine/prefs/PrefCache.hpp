@@ -10,9 +10,6 @@
 
 namespace engine {
 
-// Alternatives are in PrefKind order, so a value's index is its kind.
-using PrefValue = std::variant<int, float, std::string>;
-
 PrefKind KindOf(const PrefValue& value);
 const char* KindName(PrefKind kind);
 
@@ -36,6 +33,7 @@ public:
     void ForEach(F&& visit) const {
         for (const auto& [key, value] : values_) visit(key, value);
     }
+    PrefEntries Entries() const;
 
 private:
     std::unordered_map<std::string, PrefValue> values_;

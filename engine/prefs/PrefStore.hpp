@@ -2,10 +2,17 @@
 // Backends: MemoryPrefStore (tests, --memory-save) and SqlitePrefStore (engine/prefs/sqlite).
 #pragma once
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace engine {
 
 enum class PrefKind { Int, Float, String };
+
+// Alternatives are in PrefKind order, so a value's index is its kind.
+using PrefValue = std::variant<int, float, std::string>;
+using PrefEntries = std::vector<std::pair<std::string, PrefValue>>;
 
 class PrefStore {
 public:
@@ -24,6 +31,8 @@ public:
     virtual bool HasKey(const std::string& key) const = 0;
     virtual void DeleteKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;
+    // Every key with its value, in key order: what a state dump or a save inspector shows.
+    virtual PrefEntries Entries() const = 0;
 };
 
 // The process-wide store the game reads and writes (the host installs one before the world starts).

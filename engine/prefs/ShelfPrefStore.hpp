@@ -57,6 +57,7 @@ public:
     bool HasKey(const std::string& key) const override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
+    PrefEntries Entries() const override { return cache_.Entries(); }
 
     // The text an entry holds for a value, and the value an entry's text stands for (none when the
     // text is not one this store writes).

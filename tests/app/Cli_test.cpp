@@ -30,6 +30,20 @@ TEST(CliTest, UnderstoodCommandLines) {
     ASSERT_EQ(frames.error, "");
     EXPECT_EQ(*frames.options.frames, 140u);
     EXPECT_TRUE(frames.options.memorySave);
+    EXPECT_FALSE(frames.options.seedGiven);
+    EXPECT_FALSE(frames.options.frameTimeGiven);
+
+    auto tools = app::ParseCommandLine({"--bot", "--dump-state", "out.json", "--record=run.record", "--seed", "4"});
+    ASSERT_EQ(tools.error, "");
+    EXPECT_TRUE(tools.options.bot);
+    EXPECT_EQ(tools.options.dumpPath, "out.json");
+    EXPECT_EQ(tools.options.recordPath, "run.record");
+    EXPECT_TRUE(tools.options.seedGiven) << "a replay keeps a seed that was given";
+    auto replay = app::ParseCommandLine({"--replay", "run.record", "--frame-time=0.02"});
+    ASSERT_EQ(replay.error, "");
+    EXPECT_EQ(replay.options.replayPath, "run.record");
+    EXPECT_TRUE(replay.options.frameTimeGiven);
+    EXPECT_EQ(app::ParseCommandLine({"--script", "s.txt"}).options.scriptPath, "s.txt");
 }
 
 TEST(CliTest, BadCommandLinesNameTheFlag) {
@@ -69,6 +83,12 @@ TEST(CliTest, BadCommandLinesNameTheFlag) {
         {{"--quiet=yes"}, "--quiet takes no value, got 'yes'"},
         {{"--save", "a", "--memory-save"}, "--save and --memory-save cannot be used together"},
         {{"--seconds", "1", "--frames", "2"}, "--seconds and --frames cannot be used together"},
+        {{"--script"}, "--script needs a value"},
+        {{"--dump-state="}, "--dump-state needs a file path, got an empty one"},
+        {{"--bot=1"}, "--bot takes no value, got '1'"},
+        {{"--bot", "--script", "a"}, "--bot, --script and --replay each drive the input: use one of them"},
+        {{"--replay", "a", "--script", "b"}, "--bot, --script and --replay each drive the input: use one of them"},
+        {{"--replay", "r", "--record", "r"}, "--record would overwrite the record --replay plays"},
     };
     for (const auto& c : cases) EXPECT_EQ(app::ParseCommandLine(c.args).error, c.error);
 }

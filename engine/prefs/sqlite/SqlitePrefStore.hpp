@@ -45,6 +45,7 @@ public:
     bool HasKey(const std::string& key) const override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
+    PrefEntries Entries() const override { return cache_.Entries(); }
 
     const std::string& Path() const { return path_; }
     // Changes waiting for another program to release the file.

@@ -149,6 +149,7 @@ public:
     bool HasKey(const std::string& key) const override { return store.HasKey(key); }
     void DeleteKey(const std::string& key) override { store.DeleteKey(key); }
     void DeleteAll() override { store.DeleteAll(); }
+    engine::PrefEntries Entries() const override { return store.Entries(); }
 
     engine::MemoryPrefStore store;
     std::map<std::string, int> writes;

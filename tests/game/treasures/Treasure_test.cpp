@@ -52,6 +52,7 @@ public:
     bool HasKey(const std::string& key) const override { return inner.HasKey(key); }
     void DeleteKey(const std::string& key) override { inner.DeleteKey(key); }
     void DeleteAll() override { inner.DeleteAll(); }
+    engine::PrefEntries Entries() const override { return inner.Entries(); }
 
     engine::MemoryPrefStore inner;
     int ghostSaves = 0;
