@@ -2,7 +2,7 @@
 .PHONY: play test bench deps build-debug build-release clean
 
 JOBS ?= $(shell nproc)
-PLAY_ARGS ?= --seconds 3
+PLAY_ARGS ?=
 
 deps:
 	@scripts/install-deps
