@@ -21,8 +21,11 @@ play: build-release
 test: build-debug
 	ctest --preset debug -j $(JOBS)
 
+# The renderer's benchmarks need a display: without one they run on a private Xvfb server.
 bench: build-release
-	./build/release/bench/sandsweep_bench $(BENCH_ARGS)
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+		xvfb-run -a -s "-screen 0 1280x1024x24" ./build/release/bench/sandsweep_bench $(BENCH_ARGS); \
+	else ./build/release/bench/sandsweep_bench $(BENCH_ARGS); fi
 
 clean:
 	rm -rf build

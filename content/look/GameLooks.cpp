@@ -212,8 +212,6 @@ void Decorate(const engine::SceneObject& o, const engine::ScreenRect& rect, floa
         list.AddScreenShape(QuadShape::Diamond, centre, {half.x * 0.45f, half.y * 0.65f}, fade(kGold), 0.0f, angle);
     } else if (name == "BtnLevelMap" || name == "BtnCollection") {
         const glm::vec2 icon = centre + glm::vec2(0.0f, half.y * 0.12f);
-        list.AddScreenShape(QuadShape::RoundedRect, centre - glm::vec2(0, half.y * 0.06f), half,
-                            fade({0.08f, 0.10f, 0.22f, 0.35f}), half.x * 0.3f);
         if (name == "BtnLevelMap") {
             list.AddScreenShape(QuadShape::Circle, icon, glm::vec2(half.x * 0.32f), fade(kWhite));
             list.AddScreenShape(QuadShape::Circle, icon, glm::vec2(half.x * 0.14f), fade(kRed));
@@ -221,8 +219,12 @@ void Decorate(const engine::SceneObject& o, const engine::ScreenRect& rect, floa
             list.AddScreenShape(QuadShape::Diamond, icon, glm::vec2(half.x * 0.38f), fade(kGold));
         }
     } else if (name == "BtnSettings") {
-        list.AddScreenShape(QuadShape::RoundedRect, centre - glm::vec2(0, half.y * 0.06f), half,
-                            fade({0.08f, 0.10f, 0.22f, 0.35f}), half.x * 0.3f);
+        // A cog: teeth round a ring.
+        const glm::vec2 icon = centre + glm::vec2(0.0f, half.y * 0.12f);
+        for (int k = 0; k < 4; ++k)
+            list.AddScreenShape(QuadShape::RoundedRect, icon, {half.x * 0.42f, half.x * 0.1f}, fade(kWhite), 2.0f,
+                                0.785398f * static_cast<float>(k));
+        list.AddScreenShape(QuadShape::Ring, icon, glm::vec2(half.x * 0.34f), fade(kWhite));
     } else if (name == "Hand") {
         list.AddScreenShape(QuadShape::Circle, centre, glm::vec2(std::min(half.x, half.y) * 0.6f), fade({1.0f, 0.85f, 0.70f, 1}));
         list.AddScreenShape(QuadShape::Ring, centre, glm::vec2(std::min(half.x, half.y)), fade(kWhite));

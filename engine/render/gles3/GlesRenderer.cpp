@@ -450,6 +450,8 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
     glBindVertexArray(0);
 }
 
+void GlesRenderer::Finish() { glFinish(); }
+
 void GlesRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) {
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(height));

@@ -147,7 +147,7 @@ void GatherWorld(World& world, const LookTable& looks, DrawList& list) {
         const glm::mat4 toWorld = system->simulationToWorld();
         for (const Particle& p : particles) {
             const glm::vec3 at = glm::vec3(toWorld * glm::vec4(p.position, 1.0f));
-            const float s = std::clamp(p.size, 0.02f, 2.0f) * 0.25f;
+            const float s = std::clamp(p.size, 0.02f, 2.0f) * 0.16f;
             list.Add(MeshKind::Cube, glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(s)), p.color);
         }
     }
@@ -168,7 +168,6 @@ void DrawInterfaceTree(const SceneObject& o, const ScreenRect& rect, const Group
     const float alpha = state.alpha;
     if (alpha > 0.001f) {
         const auto corners = rect.Corners();
-        if (looks.decorate) looks.decorate(o, rect, alpha, list);
         if (const Image* image = o.Get<Image>(); image && image->enabled()) {
             SpriteLook look;
             look.corner = 0.0f;
@@ -183,6 +182,7 @@ void DrawInterfaceTree(const SceneObject& o, const ScreenRect& rect, const Group
                 DrawList::AddQuad(list.screenQuads, corners, {0, 0}, {0, 0}, color, look.shape, look.corner * shorter);
             }
         }
+        if (looks.decorate) looks.decorate(o, rect, alpha, list);
         if (const Slider* slider = o.Get<Slider>(); slider && slider->enabled() && !o.Get<Image>()) {
             // A bar: the track and the filled part from the left.
             const glm::vec3 a = corners[0], b = corners[1], d = corners[3] - corners[0];

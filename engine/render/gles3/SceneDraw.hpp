@@ -42,7 +42,7 @@ struct LookTable {
     glm::vec4 sky{0.55f, 0.80f, 0.95f, 1.0f};
     // Draws a renderer itself and answers true, or answers false to leave it to its look.
     std::function<bool(const Renderer&, DrawList&)> drawRenderer;
-    // Draws extra pictures of an interface object (under its own image and text), with the group alpha.
+    // Draws extra pictures of an interface object (over its own image, under its text), with the group alpha.
     std::function<void(const SceneObject&, const ScreenRect&, float alpha, DrawList&)> decorate;
 };
 
