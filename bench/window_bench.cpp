@@ -18,6 +18,8 @@
 #include "engine/platform/sdl/SdlHost.hpp"
 #include "engine/prefs/MemoryPrefStore.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/render/RenderDevice.hpp"
+#include "engine/render/gles3/GlesRenderBackend.hpp"
 #include "engine/render/gles3/GlesRenderer.hpp"
 #include "engine/ui/Font.hpp"
 
@@ -55,6 +57,8 @@ void WindowFrame(benchmark::State& state) {
             return;
         }
         if (auto font = engine::Font::Default()) renderer.SetFontAtlas(font->atlas(), font->atlasWidth(), font->atlasHeight());
+        auto backend = std::make_unique<engine::gles3::GlesRenderBackend>();
+        if (backend->Init(&error)) engine::RenderDevice::Install(world, std::move(backend));
         content::BuiltWorld built = content::BuildWorld(world);
         built.camera->AddComponent<content::CameraFollow>().Snap();
         app::DemoWalk demo;

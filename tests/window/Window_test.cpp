@@ -22,6 +22,8 @@
 #include "engine/prefs/MemoryPrefStore.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/prefs/sqlite/SqlitePrefStore.hpp"
+#include "engine/render/RenderDevice.hpp"
+#include "engine/render/gles3/GlesRenderBackend.hpp"
 #include "engine/render/gles3/GlesRenderer.hpp"
 #include "engine/ui/Font.hpp"
 #include "game/player/Player.hpp"
@@ -62,14 +64,20 @@ struct Session {
             return false;
         }
         if (auto font = engine::Font::Default()) renderer->SetFontAtlas(font->atlas(), font->atlasWidth(), font->atlasHeight());
+        auto backend = std::make_unique<engine::gles3::GlesRenderBackend>();
+        if (!backend->Init(&error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        engine::RenderDevice::Install(*world, std::move(backend));
         content::BuiltWorld built = content::BuildWorld(*world);
         built.camera->AddComponent<content::CameraFollow>().Snap();
         return true;
     }
     ~Session() {
+        world.reset();
         renderer.reset();
         host.reset();
-        world.reset();
         engine::Prefs::Install(nullptr);
     }
     void Frame(app::DemoWalk* demo = nullptr) {

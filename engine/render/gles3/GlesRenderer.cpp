@@ -357,6 +357,8 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
     stats_ = {};
     if (!impl_) return;
     Impl& g = *impl_;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBlendEquation(GL_FUNC_ADD);
     glViewport(0, 0, width, height);
     glClearColor(list.background.r, list.background.g, list.background.b, 1.0f);
     glClearDepthf(1.0f);
