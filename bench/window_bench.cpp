@@ -63,31 +63,51 @@ void WindowFrame(benchmark::State& state) {
         built.camera->AddComponent<content::CameraFollow>().Snap();
         app::DemoWalk demo;
         engine::gles3::DrawList list;
+        // Each frame's parts: the game's frame, gathering the draw list, drawing it to the end.
+        std::vector<double> game, gather, draw;
         auto frame = [&] {
             host->PumpEvents();
             const glm::ivec2 size = host->drawableSize();
             demo.Step(world, size.x, size.y);
+            const double t0 = engine::SdlHost::Now();
             world.Frame(1.0f / 70.0f);
+            const double t1 = engine::SdlHost::Now();
             content::GatherFrame(world, size.x, size.y, list);
+            const double t2 = engine::SdlHost::Now();
             renderer.Render(list, size.x, size.y);
             engine::gles3::GlesRenderer::Finish();
+            const double t3 = engine::SdlHost::Now();
+            game.push_back(t1 - t0);
+            gather.push_back(t2 - t1);
+            draw.push_back(t3 - t2);
             host->Present();
         };
         frame();
         launch = engine::SdlHost::Now() - opened;
         // Into the sand first, so the frames measured are the digging ones.
         for (int i = 0; i < 500; ++i) frame();
+        game.clear();
+        gather.clear();
+        draw.clear();
         std::vector<double> times;
         for (auto _ : state) {
             const double start = engine::SdlHost::Now();
             frame();
             times.push_back(engine::SdlHost::Now() - start);
         }
+        auto median = [](std::vector<double> v) {
+            if (v.empty()) return 0.0;
+            std::sort(v.begin(), v.end());
+            return 1000.0 * v[v.size() / 2];
+        };
         std::sort(times.begin(), times.end());
         if (!times.empty()) {
             state.counters["median_ms"] = 1000.0 * times[times.size() / 2];
             state.counters["p99_ms"] = 1000.0 * times[std::min(times.size() - 1, times.size() * 99 / 100)];
         }
+        state.counters["game_ms"] = median(game);
+        state.counters["gather_ms"] = median(gather);
+        state.counters["draw_ms"] = median(draw);
         state.counters["draw_calls"] = renderer.stats().drawCalls;
         state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
         state.counters["launch_ms"] = 1000.0 * launch;

@@ -15,6 +15,7 @@ namespace content {
 const engine::gles3::LookTable& GameLooks();
 
 // Adds what the generic gathering cannot know: the character, the sand surfaces, the stations.
+void GatherGame(const engine::gles3::SceneIndex& index, engine::gles3::DrawList& list);
 void GatherGame(engine::World& world, engine::gles3::DrawList& list);
 
 // One frame's whole picture: camera, world, game pictures and interface, for a screen of that size.
