@@ -2,7 +2,7 @@
 .PHONY: play test bench web serve deps build-debug build-release clean
 
 JOBS ?= $(shell nproc)
-PLAY_ARGS ?= --seconds 3
+PLAY_ARGS ?=
 
 deps:
 	@scripts/install-deps
@@ -29,8 +29,11 @@ web: deps
 serve: web
 	@node scripts/static-server.mjs build/web $(or $(PORT),8080)
 
+# The renderer's benchmarks need a display: without one they run on a private Xvfb server.
 bench: build-release
-	./build/release/bench/sandsweep_bench $(BENCH_ARGS)
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+		xvfb-run -a -s "-screen 0 1280x1024x24" ./build/release/bench/sandsweep_bench $(BENCH_ARGS); \
+	else ./build/release/bench/sandsweep_bench $(BENCH_ARGS); fi
 
 clean:
 	rm -rf build

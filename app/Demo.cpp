@@ -10,9 +10,12 @@ DemoWalk::DemoWalk() {
     const content::Tuning& t = content::tuning();
     // In through the gap beside the station (which hands over the hose), then loops over the sand.
     const glm::vec2 station{t.hoseStation.x, t.hoseStation.z};
-    path_ = {station + glm::vec2(0.0f, -4.0f), station + glm::vec2(0.0f, -1.5f), {3.0f, -8.0f}, {-2.0f, -8.5f},
-             {-4.0f, -5.0f}, {0.0f, -4.0f},  {4.0f, -6.0f},  {1.0f, -10.0f}, {-3.0f, -9.5f}, {-5.0f, -7.0f},
-             {-1.0f, -6.5f}, {3.0f, -10.5f}};
+    // Every point is on the sand within the first hose reach, and each loop ends at the first money
+    // stack beside the sell point, which claims what was dug.
+    const glm::vec2 stack = glm::vec2(t.sellPoint.x + t.firstStack.x, t.sellPoint.z + t.firstStack.z);
+    path_ = {station + glm::vec2(0.0f, -4.0f), station + glm::vec2(0.0f, -1.5f),
+             {3.0f, -8.0f}, {-1.0f, -8.5f}, {1.0f, -5.5f}, {5.0f, -4.5f}, {8.5f, -6.0f}, {10.0f, -8.5f},
+             {6.5f, -9.0f}, {2.0f, -9.3f}, stack + glm::vec2(0.5f, 0.0f)};
 }
 
 void DemoWalk::Step(engine::World& world, int width, int height) {
@@ -37,8 +40,11 @@ void DemoWalk::Step(engine::World& world, int width, int height) {
     if (glm::length(d) < 0.6f || held_ > 70 * 8) {
         held_ = 0;
         next_ = next_ + 1 < path_.size() ? next_ + 1 : 2;
-        goal = path_[next_];
-        d = goal - glm::vec2(p.x, p.z);
+        // The finger lifts and comes down again at each turn, as a player's thumb does, so the
+        // joystick shows under it again.
+        input.FingerUp(engine::Input::kMouseFinger, origin);
+        down_ = false;
+        return;
     }
     if (glm::length(d) > 1e-4f) input.FingerMove(engine::Input::kMouseFinger, origin + glm::normalize(d) * reach);
 }

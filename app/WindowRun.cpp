@@ -12,6 +12,9 @@
 #include "content/look/GameLooks.hpp"
 #include "engine/platform/headless/HeadlessHost.hpp"
 #include "engine/platform/sdl/SdlHost.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/render/RenderDevice.hpp"
+#include "engine/render/gles3/GlesRenderBackend.hpp"
 #include "engine/render/gles3/GlesRenderer.hpp"
 #include "engine/ui/Font.hpp"
 
@@ -35,7 +38,9 @@ bool SavePng(const std::string& path, int width, int height, std::FILE* out, boo
 }  // namespace
 
 int RunWindow(const Options& options, std::FILE* out) {
-    engine::World world(options.seed);
+    // The world goes before the window: its render targets live in the window's GL context.
+    auto worldOwner = std::make_unique<engine::World>(options.seed);
+    engine::World& world = *worldOwner;
     engine::WindowSettings settings;
     settings.width = options.windowWidth;
     settings.height = options.windowHeight;
@@ -47,12 +52,17 @@ int RunWindow(const Options& options, std::FILE* out) {
         std::fprintf(stderr, "sandsweep: cannot open the window: %s\n", error.c_str());
         return 1;
     }
-    engine::gles3::GlesRenderer renderer;
+    auto rendererOwner = std::make_unique<engine::gles3::GlesRenderer>();
+    engine::gles3::GlesRenderer& renderer = *rendererOwner;
     if (!renderer.Init(&error)) {
         std::fprintf(stderr, "sandsweep: cannot draw: %s\n", error.c_str());
         return 1;
     }
     if (auto font = engine::Font::Default()) renderer.SetFontAtlas(font->atlas(), font->atlasWidth(), font->atlasHeight());
+    // The dug surfaces are drawn and read back on the GPU; the CPU backend stays when that cannot start.
+    auto backend = std::make_unique<engine::gles3::GlesRenderBackend>();
+    if (backend->Init(&error)) engine::RenderDevice::Install(world, std::move(backend));
+    else engine::Log::Error("render: " + error + "; dug surfaces stay on the CPU");
 
     StartupTrace trace(out);
     content::BuiltWorld built = content::BuildWorld(world);
@@ -100,10 +110,14 @@ int RunWindow(const Options& options, std::FILE* out) {
             engine::SdlHost::SleepSeconds(1.0 / rate - (engine::SdlHost::Now() - start));
         }
     }
+    const engine::gles3::FrameStats stats = renderer.stats();
+    const double gameSeconds = world.time().time;
+    worldOwner.reset();
+    rendererOwner.reset();
+    host.reset();
     if (!options.quiet)
         std::fprintf(out, "sandsweep: window closed after %llu frames (%.3f s of game time, %d draw calls, %zu triangles a frame)\n",
-                     static_cast<unsigned long long>(frames), world.time().time, renderer.stats().drawCalls,
-                     renderer.stats().triangles);
+                     static_cast<unsigned long long>(frames), gameSeconds, stats.drawCalls, stats.triangles);
     return 0;
 }
 

@@ -212,8 +212,6 @@ void Decorate(const engine::SceneObject& o, const engine::ScreenRect& rect, floa
         list.AddScreenShape(QuadShape::Diamond, centre, {half.x * 0.45f, half.y * 0.65f}, fade(kGold), 0.0f, angle);
     } else if (name == "BtnLevelMap" || name == "BtnCollection") {
         const glm::vec2 icon = centre + glm::vec2(0.0f, half.y * 0.12f);
-        list.AddScreenShape(QuadShape::RoundedRect, centre - glm::vec2(0, half.y * 0.06f), half,
-                            fade({0.08f, 0.10f, 0.22f, 0.35f}), half.x * 0.3f);
         if (name == "BtnLevelMap") {
             list.AddScreenShape(QuadShape::Circle, icon, glm::vec2(half.x * 0.32f), fade(kWhite));
             list.AddScreenShape(QuadShape::Circle, icon, glm::vec2(half.x * 0.14f), fade(kRed));
@@ -221,8 +219,12 @@ void Decorate(const engine::SceneObject& o, const engine::ScreenRect& rect, floa
             list.AddScreenShape(QuadShape::Diamond, icon, glm::vec2(half.x * 0.38f), fade(kGold));
         }
     } else if (name == "BtnSettings") {
-        list.AddScreenShape(QuadShape::RoundedRect, centre - glm::vec2(0, half.y * 0.06f), half,
-                            fade({0.08f, 0.10f, 0.22f, 0.35f}), half.x * 0.3f);
+        // A cog: teeth round a ring.
+        const glm::vec2 icon = centre + glm::vec2(0.0f, half.y * 0.12f);
+        for (int k = 0; k < 4; ++k)
+            list.AddScreenShape(QuadShape::RoundedRect, icon, {half.x * 0.42f, half.x * 0.1f}, fade(kWhite), 2.0f,
+                                0.785398f * static_cast<float>(k));
+        list.AddScreenShape(QuadShape::Ring, icon, glm::vec2(half.x * 0.34f), fade(kWhite));
     } else if (name == "Hand") {
         list.AddScreenShape(QuadShape::Circle, centre, glm::vec2(std::min(half.x, half.y) * 0.6f), fade({1.0f, 0.85f, 0.70f, 1}));
         list.AddScreenShape(QuadShape::Ring, centre, glm::vec2(std::min(half.x, half.y)), fade(kWhite));
@@ -298,18 +300,19 @@ void DrawSand(const game::ColliderSpheres& spheres, DrawList& list) {
     mean /= static_cast<float>(samples);
     auto height = [&](int j, int i) { return top - (top - bottom) * dug[static_cast<std::size_t>(i * n + j)]; };
     // Corners are shared by up to four cells; a corner takes the lowest, so dug cells open cleanly.
-    auto corner = [&](int cj, int ci) {
-        float h = top;
-        for (int di = -1; di <= 0; ++di)
-            for (int dj = -1; dj <= 0; ++dj) {
-                const int j = cj + dj, i = ci + di;
-                if (j >= 0 && i >= 0 && j < n && i < n) h = std::min(h, height(j, i));
-            }
-        return h;
-    };
-    auto cornerPos = [&](int cj, int ci) {
-        return glm::vec3(x0 + step * (static_cast<float>(cj) - 0.5f), corner(cj, ci), z0 + step * (static_cast<float>(ci) - 0.5f));
-    };
+    std::vector<glm::vec3> corners(static_cast<std::size_t>((n + 1) * (n + 1)));
+    for (int ci = 0; ci <= n; ++ci)
+        for (int cj = 0; cj <= n; ++cj) {
+            float h = top;
+            for (int di = -1; di <= 0; ++di)
+                for (int dj = -1; dj <= 0; ++dj) {
+                    const int j = cj + dj, i = ci + di;
+                    if (j >= 0 && i >= 0 && j < n && i < n) h = std::min(h, height(j, i));
+                }
+            corners[static_cast<std::size_t>(ci * (n + 1) + cj)] =
+                glm::vec3(x0 + step * (static_cast<float>(cj) - 0.5f), h, z0 + step * (static_cast<float>(ci) - 0.5f));
+        }
+    auto cornerPos = [&](int cj, int ci) { return corners[static_cast<std::size_t>(ci * (n + 1) + cj)]; };
     auto face = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec4 color) {
         glm::vec3 nrm = glm::cross(b - a, c - a);
         if (nrm.y < 0.0f) nrm = -nrm;
@@ -420,25 +423,33 @@ const LookTable& GameLooks() {
 }
 
 void GatherGame(engine::World& world, DrawList& list) {
+    engine::gles3::SceneIndex index;
+    index.Build(world);
+    GatherGame(index, list);
+}
+
+void GatherGame(const engine::gles3::SceneIndex& index, DrawList& list) {
     // The land beyond the fences, a shade under the fields' own ground.
     const glm::vec3 ground = tuning().palettes[0].ground;
     list.Add(MeshKind::Cube, Box({0.0f, -0.2f, 20.0f}, {400.0f, 0.2f, 400.0f}), {ground * 0.86f, 1.0f});
-    for (auto* spheres : world.FindComponents<game::ColliderSpheres>()) DrawSand(*spheres, list);
+    for (auto* spheres : index.Of<game::ColliderSpheres>()) DrawSand(*spheres, list);
     if (game::Player* player = game::Player::instance; player && player->sceneObject().active()) DrawCharacter(*player, list);
-    for (auto* sell : world.FindComponents<game::SellManager>()) DrawSellPoint(*sell, list);
-    for (auto* area : world.FindComponents<game::MoneyArea>()) DrawStack(*area, list);
-    for (auto* area : world.FindComponents<game::UpgradeArea>()) DrawUpgradeArea(*area, list);
+    for (auto* sell : index.Of<game::SellManager>()) DrawSellPoint(*sell, list);
+    for (auto* area : index.Of<game::MoneyArea>()) DrawStack(*area, list);
+    for (auto* area : index.Of<game::UpgradeArea>()) DrawUpgradeArea(*area, list);
     // Each hose's fixed end is its station.
-    for (auto* rope : world.FindComponents<engine::Rope>())
+    for (auto* rope : index.Of<engine::Rope>())
         if (engine::Transform* station = rope->endAttachment.get()) DrawStation(*station, list);
 }
 
 void GatherFrame(engine::World& world, int width, int height, DrawList& list) {
     list.Clear();
+    static engine::gles3::SceneIndex index;
+    index.Build(world);
     engine::gles3::SetCamera(world, width, height, list);
-    engine::gles3::GatherWorld(world, GameLooks(), list);
-    GatherGame(world, list);
-    engine::gles3::GatherInterface(world, GameLooks(), list);
+    engine::gles3::GatherWorld(index, GameLooks(), list);
+    GatherGame(index, list);
+    engine::gles3::GatherInterface(index, GameLooks(), list);
 }
 
 void CameraFollow::Snap() {

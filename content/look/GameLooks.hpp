@@ -15,6 +15,7 @@ namespace content {
 const engine::gles3::LookTable& GameLooks();
 
 // Adds what the generic gathering cannot know: the character, the sand surfaces, the stations.
+void GatherGame(const engine::gles3::SceneIndex& index, engine::gles3::DrawList& list);
 void GatherGame(engine::World& world, engine::gles3::DrawList& list);
 
 // One frame's whole picture: camera, world, game pictures and interface, for a screen of that size.
@@ -23,8 +24,8 @@ void GatherFrame(engine::World& world, int width, int height, engine::gles3::Dra
 // Keeps the main camera behind and above the character, easing after it, looking down the field.
 class CameraFollow : public engine::Component {
 public:
-    glm::vec3 offset{0.0f, 17.0f, -13.0f};
-    float pitch = 52.0f;
+    glm::vec3 offset{0.0f, 18.0f, -11.5f};
+    float pitch = 56.0f;
     // How fast the camera closes the gap, per second.
     float sharpness = 6.0f;
     void OnLateFrame() override;

@@ -20,7 +20,9 @@ struct Result {
 
 Result RunGame(const std::string& args, const std::string& environment = "") {
     Result r;
-    std::string command = environment + " " + std::string(SANDSWEEP_BINARY) + " " + args + " 2>&1";
+    // Without a display, as on a server: these runs are the headless host's, whatever the machine has.
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + environment + " " + std::string(SANDSWEEP_BINARY) + " " +
+                          args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> buffer{};

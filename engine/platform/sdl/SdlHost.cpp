@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/audio/AudioMixer.hpp"
@@ -45,6 +46,10 @@ std::vector<int> g_touches;
 
 bool SdlHost::DisplayAvailable() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    // Only a desktop's display counts: SDL's console and off-screen drivers give no window to play in.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return true;
@@ -88,21 +93,46 @@ std::unique_ptr<SdlHost> SdlHost::Open(World& world, const WindowSettings& s, st
             if (SDL_IsGameController(i) && (host->controller_ = SDL_GameControllerOpen(i))) break;
     }
 
-    if (s.audio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (s.audio) host->OpenAudio();
+    g_touches.clear();
+    return host;
+}
+
+void SdlHost::OpenAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Info("sound: no audio (" + std::string(SDL_GetError()) + "), playing silent");
+        return;
+    }
+    // Sound servers first; ALSA only with a sound card, since without one its library floods the
+    // terminal; never the file or dummy outputs.
+    std::string tried;
+    for (int i = 0; i < SDL_GetNumAudioDrivers() && audioDevice_ == 0; ++i) {
+        const std::string name = SDL_GetAudioDriver(i);
+        if (name == "disk" || name == "dummy") continue;
+        if (name == "alsa") {
+            SDL_RWops* cards = SDL_RWFromFile("/proc/asound/cards", "r");
+            char buffer[64] = {};
+            const std::size_t n = cards ? SDL_RWread(cards, buffer, 1, sizeof buffer - 1) : 0;
+            if (cards) SDL_RWclose(cards);
+            if (n == 0 || std::string(buffer).find("no soundcards") != std::string::npos) continue;
+        }
+        tried += (tried.empty() ? "" : ", ") + name;
+        if (SDL_AudioInit(name.c_str()) != 0) continue;
         SDL_AudioSpec want{}, have{};
         want.freq = 48000;
         want.format = AUDIO_F32SYS;
         want.channels = 1;
         want.samples = 512;
-        host->audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-        if (host->audioDevice_ != 0) {
-            host->audioRate_ = have.freq;
-            SDL_PauseAudioDevice(host->audioDevice_, 0);
+        audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (audioDevice_ != 0) {
+            audioRate_ = have.freq;
+            SDL_PauseAudioDevice(audioDevice_, 0);
+        } else {
+            SDL_AudioQuit();
         }
     }
-    if (host->audioDevice_ == 0) Log::Info("sound: no audio device (" + std::string(SDL_GetError()) + "), playing silent");
-    g_touches.clear();
-    return host;
+    if (audioDevice_ == 0)
+        Log::Info("sound: no audio device" + (tried.empty() ? std::string() : " (tried " + tried + ")") + ", playing silent");
 }
 
 SdlHost::~SdlHost() {

@@ -59,6 +59,7 @@ public:
 
 private:
     explicit SdlHost(World& world);
+    void OpenAudio();
     void LiftFingers();
     void SetPaused(bool paused);
     glm::vec2 ToScreen(int x, int y) const;

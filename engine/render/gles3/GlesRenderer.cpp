@@ -29,7 +29,11 @@ void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // Scaled by the model's own axes divided by their squared lengths: the inverse transpose for the
+    // rotations and axis scales every model here is made of, without a matrix inverse per vertex.
+    mat3 m = mat3(model);
+    vec3 s = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vNormal = m * (aNormal / max(s, vec3(1e-8)));
     vColor = aColor * iColor;
     gl_Position = uViewProjection * world;
 }
@@ -357,6 +361,8 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
     stats_ = {};
     if (!impl_) return;
     Impl& g = *impl_;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBlendEquation(GL_FUNC_ADD);
     glViewport(0, 0, width, height);
     glClearColor(list.background.r, list.background.g, list.background.b, 1.0f);
     glClearDepthf(1.0f);
@@ -449,6 +455,8 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }
+
+void GlesRenderer::Finish() { glFinish(); }
 
 void GlesRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) {
     const std::size_t row = static_cast<std::size_t>(width) * 4;

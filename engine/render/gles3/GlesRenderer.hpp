@@ -33,6 +33,8 @@ public:
     void Render(const DrawList& list, int width, int height);
     const FrameStats& stats() const { return stats_; }
 
+    // Waits until the GPU has finished every command so far (for timing).
+    static void Finish();
     // The current framebuffer as RGBA bytes, row 0 at the top (for screenshots).
     static void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba);
 

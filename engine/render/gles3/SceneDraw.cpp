@@ -9,6 +9,7 @@
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/rope/RopeExtrudedRenderer.hpp"
 #include "engine/ui/Canvas.hpp"
 
@@ -76,9 +77,28 @@ void AddTextBlock(std::vector<QuadVertex>& out, const std::string& text, float f
     }
 }
 
+void SceneIndex::Build(World& world) {
+    for (auto& [type, list] : byType_) list.clear();
+    for (Component* c : world.FindComponents<Component>()) byType_[std::type_index(typeid(*c))].push_back(c);
+}
+
 void GatherWorld(World& world, const LookTable& looks, DrawList& list) {
+    SceneIndex index;
+    index.Build(world);
+    GatherWorld(index, looks, list);
+}
+
+void GatherInterface(World& world, const LookTable& looks, DrawList& list) {
+    SceneIndex index;
+    index.Build(world);
+    GatherInterface(index, looks, list);
+}
+
+void GatherWorld(const SceneIndex& index, const LookTable& looks, DrawList& list) {
     list.background = looks.sky;
-    for (Renderer* r : world.FindComponents<Renderer>()) {
+    std::vector<Renderer*> renderers = index.Of<Renderer>();
+    for (SpriteRenderer* sprite : index.Of<SpriteRenderer>()) renderers.push_back(sprite);
+    for (Renderer* r : renderers) {
         if (!Shown(*r)) continue;
         if (looks.drawRenderer && looks.drawRenderer(*r, list)) continue;
         auto it = looks.materials.find(r->material);
@@ -104,7 +124,7 @@ void GatherWorld(World& world, const LookTable& looks, DrawList& list) {
     }
 
     // Hoses: the tube mesh the rope renderer keeps, in the hose object's space, tinted by its renderer.
-    for (RopeExtrudedRenderer* tube : world.FindComponents<RopeExtrudedRenderer>()) {
+    for (RopeExtrudedRenderer* tube : index.Of<RopeExtrudedRenderer>()) {
         if (!Shown(*tube)) continue;
         const auto& v = tube->vertices();
         const auto& n = tube->normals();
@@ -131,7 +151,7 @@ void GatherWorld(World& world, const LookTable& looks, DrawList& list) {
         }
     }
 
-    for (LineRenderer* line : world.FindComponents<LineRenderer>()) {
+    for (LineRenderer* line : index.Of<LineRenderer>()) {
         if (!Shown(*line) || line->pointCount() < 2) continue;
         std::vector<glm::vec3> points = line->positions();
         if (!line->useWorldSpace)
@@ -139,7 +159,7 @@ void GatherWorld(World& world, const LookTable& looks, DrawList& list) {
         AddGroundRibbon(list.triangles, points, 0.5f * (line->startWidth + line->endWidth), line->color);
     }
 
-    for (ParticleSystem* system : world.FindComponents<ParticleSystem>()) {
+    for (ParticleSystem* system : index.Of<ParticleSystem>()) {
         // A system named invisible only carries forces (the suction's pull); it has no picture.
         if (!Shown(*system) || system->sceneObject().name().find("Invisible") != std::string::npos) continue;
         const auto particles = system->particles();
@@ -147,12 +167,12 @@ void GatherWorld(World& world, const LookTable& looks, DrawList& list) {
         const glm::mat4 toWorld = system->simulationToWorld();
         for (const Particle& p : particles) {
             const glm::vec3 at = glm::vec3(toWorld * glm::vec4(p.position, 1.0f));
-            const float s = std::clamp(p.size, 0.02f, 2.0f) * 0.25f;
+            const float s = std::clamp(p.size, 0.02f, 2.0f) * 0.16f;
             list.Add(MeshKind::Cube, glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(s)), p.color);
         }
     }
 
-    for (Text* text : world.FindComponents<Text>()) {
+    for (Text* text : index.Of<Text>()) {
         if (!Shown(*text) || !text->isWorldLabel() || text->text.empty()) continue;
         const auto corners = text->WorldCorners();
         const glm::vec2 size = text->preferredSize();
@@ -168,7 +188,6 @@ void DrawInterfaceTree(const SceneObject& o, const ScreenRect& rect, const Group
     const float alpha = state.alpha;
     if (alpha > 0.001f) {
         const auto corners = rect.Corners();
-        if (looks.decorate) looks.decorate(o, rect, alpha, list);
         if (const Image* image = o.Get<Image>(); image && image->enabled()) {
             SpriteLook look;
             look.corner = 0.0f;
@@ -183,6 +202,7 @@ void DrawInterfaceTree(const SceneObject& o, const ScreenRect& rect, const Group
                 DrawList::AddQuad(list.screenQuads, corners, {0, 0}, {0, 0}, color, look.shape, look.corner * shorter);
             }
         }
+        if (looks.decorate) looks.decorate(o, rect, alpha, list);
         if (const Slider* slider = o.Get<Slider>(); slider && slider->enabled() && !o.Get<Image>()) {
             // A bar: the track and the filled part from the left.
             const glm::vec3 a = corners[0], b = corners[1], d = corners[3] - corners[0];
@@ -222,9 +242,9 @@ void DrawInterfaceTree(const SceneObject& o, const ScreenRect& rect, const Group
 
 }  // namespace
 
-void GatherInterface(World& world, const LookTable& looks, DrawList& list) {
+void GatherInterface(const SceneIndex& index, const LookTable& looks, DrawList& list) {
     std::vector<Canvas*> canvases;
-    for (Canvas* c : world.FindComponents<Canvas>())
+    for (Canvas* c : index.Of<Canvas>())
         if (Shown(*c) && RootCanvasOf(c->sceneObject()) == c) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });

@@ -6,6 +6,10 @@
 #include <glm/glm.hpp>
 #include <map>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/World.hpp"
 #include "engine/render/gles3/DrawList.hpp"
@@ -42,12 +46,35 @@ struct LookTable {
     glm::vec4 sky{0.55f, 0.80f, 0.95f, 1.0f};
     // Draws a renderer itself and answers true, or answers false to leave it to its look.
     std::function<bool(const Renderer&, DrawList&)> drawRenderer;
-    // Draws extra pictures of an interface object (under its own image and text), with the group alpha.
+    // Draws extra pictures of an interface object (over its own image, under its text), with the group alpha.
     std::function<void(const SceneObject&, const ScreenRect&, float alpha, DrawList&)> decorate;
+};
+
+// Every active component of a world grouped by its exact type, gathered in one pass: a frame asks
+// for a dozen kinds among thousands of sand cells' components, and one pass with a type compare each
+// costs far less than a search per kind.
+class SceneIndex {
+public:
+    void Build(World& world);
+    // Components of exactly this type (not of types derived from it).
+    template <class T>
+    std::vector<T*> Of() const {
+        std::vector<T*> out;
+        auto it = byType_.find(std::type_index(typeid(T)));
+        if (it != byType_.end())
+            for (Component* c : it->second) out.push_back(static_cast<T*>(c));
+        return out;
+    }
+
+private:
+    std::unordered_map<std::type_index, std::vector<Component*>> byType_;
 };
 
 // The main camera's view and projection for a screen of the given size (pixels).
 void SetCamera(World& world, int width, int height, DrawList& list);
+void GatherWorld(const SceneIndex& index, const LookTable& looks, DrawList& list);
+void GatherInterface(const SceneIndex& index, const LookTable& looks, DrawList& list);
+// The same, indexing the world first.
 void GatherWorld(World& world, const LookTable& looks, DrawList& list);
 void GatherInterface(World& world, const LookTable& looks, DrawList& list);
 

@@ -1,0 +1,69 @@
+#include "game/ui/SettingsWindow.hpp"
+
+#include "engine/core/Statics.hpp"
+#include "engine/prefs/PrefStore.hpp"
+#include "game/feedback/AudioManager.hpp"
+#include "game/feedback/HapticsManager.hpp"
+
+namespace game {
+
+namespace {
+
+bool ReadSwitch(const char* key) {
+    engine::PrefStore& store = engine::Prefs::Get();
+    return !store.HasKey(key) || store.GetInt(key) != 0;
+}
+
+float g_fullVolume = -1.0f;
+engine::StaticReset g_reset([] { g_fullVolume = -1.0f; });
+
+}  // namespace
+
+bool SettingsWindow::IsSoundOn() { return ReadSwitch(kSoundOnKey); }
+bool SettingsWindow::IsVibrationOn() { return ReadSwitch(kVibrationOnKey); }
+
+float& SettingsWindow::fullVolume() { return g_fullVolume; }
+
+void SettingsWindow::SetSoundOn(bool on) {
+    engine::Prefs::Get().SetInt(kSoundOnKey, on ? 1 : 0);
+    Apply();
+}
+
+void SettingsWindow::SetVibrationOn(bool on) {
+    engine::Prefs::Get().SetInt(kVibrationOnKey, on ? 1 : 0);
+    Apply();
+}
+
+void SettingsWindow::Apply() {
+    if (AudioManager* audio = AudioManager::instance) {
+        // The authored volume is learnt the first time, before sound is ever switched off.
+        if (g_fullVolume < 0.0f) g_fullVolume = audio->m_GlobalVolume;
+        audio->m_GlobalVolume = IsSoundOn() ? g_fullVolume : 0.0f;
+    }
+    HapticsManager::hapticsEnabled = IsVibrationOn();
+}
+
+void SettingsWindow::OnFirstFrame() {
+    Apply();
+    Refresh();
+}
+
+void SettingsWindow::Refresh() {
+    const bool sound = IsSoundOn(), vibration = IsVibrationOn();
+    if (engine::Text* t = txtSound.get()) t->SetText(sound ? "SOUND: ON" : "SOUND: OFF");
+    if (engine::Text* t = txtVibration.get()) t->SetText(vibration ? "VIBRATION: ON" : "VIBRATION: OFF");
+    if (engine::Image* i = imgSound.get()) i->sprite = sound ? "toggle_on" : "toggle_off";
+    if (engine::Image* i = imgVibration.get()) i->sprite = vibration ? "toggle_on" : "toggle_off";
+}
+
+void SettingsWindow::ToggleSound() {
+    SetSoundOn(!IsSoundOn());
+    Refresh();
+}
+
+void SettingsWindow::ToggleVibration() {
+    SetVibrationOn(!IsVibrationOn());
+    Refresh();
+}
+
+}  // namespace game
