@@ -15,6 +15,8 @@
 #include "engine/platform/web/WebHost.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/prefs/ShelfPrefStore.hpp"
+#include "engine/render/RenderDevice.hpp"
+#include "engine/render/gles3/GlesRenderBackend.hpp"
 #include "engine/render/gles3/GlesRenderer.hpp"
 #include "engine/ui/Font.hpp"
 
@@ -94,6 +96,12 @@ int main() {
         return 1;
     }
     if (auto font = engine::Font::Default()) g.renderer.SetFontAtlas(font->atlas(), font->atlasWidth(), font->atlasHeight());
+    // The dug surfaces on the GPU too, read back through a fence as on the desktop.
+    auto backend = std::make_unique<engine::gles3::GlesRenderBackend>();
+    if (backend->Init(&error))
+        engine::RenderDevice::Install(g.world, std::move(backend));
+    else
+        engine::Log::Error("The sand's surface is worked out on the CPU: " + error);
     g.host->Resize();
     content::BuiltWorld built = content::BuildWorld(g.world);
     if (engine::SceneObject* camera = built.camera.get()) camera->AddComponent<content::CameraFollow>().Snap();

@@ -64,3 +64,69 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sandsweep_state_json() {
     answer += "}";
     return answer.c_str();
 }
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/render/CpuRenderBackend.hpp"
+#include "engine/render/RenderTexture.hpp"
+#include "engine/render/gles3/GlesRenderBackend.hpp"
+
+namespace {
+// The comparison's two sides, alive from its start until its result is read.
+struct ReadbackCheck {
+    engine::gles3::GlesRenderBackend gpu;
+    engine::CpuRenderBackend cpu;
+    engine::RenderTexture onGpu{40, 40}, onCpu{40, 40};
+    engine::ReadbackTicket ticket;
+    std::vector<std::uint8_t> fromGpu;
+};
+std::unique_ptr<ReadbackCheck> check;
+}  // namespace
+
+// The same marks drawn by the GPU backend (through WebGL2 and its fenced readback) and by the CPU
+// backend. The start draws both and asks for the GPU's bytes; the browser signals the fence only
+// between frames, so the result is asked for later, as the game's own readbacks are.
+extern "C" EMSCRIPTEN_KEEPALIVE int sandsweep_readback_start() {
+    check = std::make_unique<ReadbackCheck>();
+    std::string error;
+    if (!check->gpu.Init(&error)) {
+        check.reset();
+        return 0;
+    }
+    check->gpu.Fill(check->onGpu, {0.1f, 0.2f});
+    check->cpu.Fill(check->onCpu, {0.1f, 0.2f});
+    std::vector<engine::SoftMark> marks;
+    for (int i = 0; i < 60; ++i)
+        marks.push_back({{5.0f + 0.5f * static_cast<float>(i), 20.0f + 8.0f * std::sin(0.3f * static_cast<float>(i))}, 2.5f, {0.05f, 0.08f}});
+    marks.push_back({{0.0f, 0.0f}, 3.0f, {0.5f, 0.5f}});
+    marks.push_back({{39.5f, 39.5f}, 2.0f, {1.0f, 1.0f}});
+    for (const engine::SoftMark& mark : marks) {
+        check->gpu.RasteriseMark(check->onGpu, mark);
+        check->cpu.RasteriseMark(check->onCpu, mark);
+    }
+    check->ticket = check->gpu.StartReadback(check->onGpu, check->fromGpu);
+    return 1;
+}
+
+// {"done": false} until the GPU's bytes have come; then {"done": true, "worst": the largest difference
+// of a channel, "marked": how many bytes the marks changed from the fill}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sandsweep_readback_result() {
+    static std::string result;
+    if (!check || !check->gpu.IsReadbackDone(check->ticket)) return "{\"done\":false}";
+    check->gpu.FinishReadback(check->ticket, check->fromGpu);
+    std::vector<std::uint8_t> fromCpu;
+    const engine::ReadbackTicket cpuTicket = check->cpu.StartReadback(check->onCpu, fromCpu);
+    check->cpu.FinishReadback(cpuTicket, fromCpu);
+    const std::vector<std::uint8_t>& a = check->fromGpu;
+    int worst = a.size() == fromCpu.size() ? 0 : 255, marked = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), fromCpu.size()); ++i) {
+        worst = std::max(worst, std::abs(static_cast<int>(a[i]) - static_cast<int>(fromCpu[i])));
+        marked += fromCpu[i] != fromCpu[i % 2] ? 1 : 0;
+    }
+    check.reset();
+    result = "{\"done\":true,\"worst\":" + std::to_string(worst) + ",\"marked\":" + std::to_string(marked) + "}";
+    return result.c_str();
+}

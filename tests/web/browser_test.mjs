@@ -83,6 +83,16 @@ try {
   const start = await state();
   check(start.screen[0] === 1170 && start.screen[1] === 2532, `the canvas fills the phone at its pixel ratio (${start.screen})`);
 
+  // The dug surface's GPU path in the browser reads back the bytes the CPU backend draws.
+  const started = await page.evaluate(() => Module._sandsweep_readback_start());
+  let readback = { done: false };
+  for (let i = 0; i < 100 && started && !readback.done; ++i) {
+    await page.waitForTimeout(20);
+    readback = await page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._sandsweep_readback_result())));
+  }
+  check(readback.done && readback.worst <= 1 && readback.marked > 100,
+        `WebGL2 marks read back through the fence as the CPU draws them (${JSON.stringify(readback)})`);
+
   // A hidden page pauses the game; shown again, it goes on.
   const setHidden = (hidden) => page.evaluate((h) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });

@@ -1,6 +1,9 @@
 #include "engine/render/gles3/GlesRenderBackend.hpp"
 
 #include <GLES3/gl3.h>
+#ifdef __EMSCRIPTEN__
+#include <webgl/webgl2.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -233,6 +236,11 @@ void GlesRenderBackend::FinishReadback(ReadbackTicket ticket, std::vector<std::u
     if (it == g.pending.end()) return;
     destination.resize(it->bytes);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, it->buffer);
+#ifdef __EMSCRIPTEN__
+    // WebGL2 cannot map a buffer for reading: the bytes are copied out of it instead, which the fence
+    // has made a copy that does not stall.
+    glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(it->bytes), destination.data());
+#else
     if (const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(it->bytes), GL_MAP_READ_BIT)) {
         std::memcpy(destination.data(), mapped, it->bytes);
         glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
@@ -240,6 +248,7 @@ void GlesRenderBackend::FinishReadback(ReadbackTicket ticket, std::vector<std::u
         Log::Error("render: a readback's buffer could not be mapped; its picture is left empty");
         std::fill(destination.begin(), destination.end(), std::uint8_t{0});
     }
+#endif
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     if (it->fence) glDeleteSync(it->fence);
     g.spareBuffers.push_back(it->buffer);
