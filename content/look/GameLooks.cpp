@@ -461,6 +461,15 @@ void GatherFrame(engine::World& world, int width, int height, DrawList& list) {
     engine::gles3::GatherInterface(index, GameLooks(), list);
 }
 
+void FitCanvases(engine::World& world, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    for (engine::Canvas* canvas : world.FindComponents<engine::Canvas>()) {
+        const glm::vec2 ref = canvas->referenceResolution;
+        const bool wider = static_cast<float>(width) * ref.y > ref.x * static_cast<float>(height);
+        canvas->matchWidthOrHeight = wider ? 1.0f : 0.0f;
+    }
+}
+
 void CameraFollow::Snap() {
     game::Player* player = game::Player::instance;
     if (!player) return;
