@@ -87,6 +87,7 @@ int RunWindow(const Options& options, std::FILE* out) {
         running = host->PumpEvents();
         if (!running) break;
         const glm::ivec2 size = host->drawableSize();
+        content::FitCanvases(world, size.x, size.y);
         if (!host->paused()) {
             if (options.demo) demo.Step(world, size.x, size.y);
             const float dt = fixedSteps ? options.frameTime : static_cast<float>(std::clamp(start - last, 0.0, 0.1));

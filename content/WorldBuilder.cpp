@@ -334,11 +334,11 @@ game::SettingsWindow& MakeSettingsWindow(engine::World& world, engine::SceneObje
         caption->touchable = false;
         return &o.AddComponent<engine::Button>();
     };
-    engine::Button* sound = toggle("BtnSound", 60.0f, window.txtSound, window.imgSound);
+    engine::Button* sound = toggle("BtnSound", 100.0f, window.txtSound, window.imgSound);
     sound->onClick.push_back([w = engine::Ref<game::SettingsWindow>(window)] {
         if (w) w->ToggleSound();
     });
-    engine::Button* vibration = toggle("BtnVibration", -100.0f, window.txtVibration, window.imgVibration);
+    engine::Button* vibration = toggle("BtnVibration", -55.0f, window.txtVibration, window.imgVibration);
     vibration->onClick.push_back([w = engine::Ref<game::SettingsWindow>(window)] {
         if (w) w->ToggleVibration();
     });
@@ -688,6 +688,8 @@ void BuildGate(engine::World& world, engine::SceneObject& root, game::Level& lev
     signAnimator.SetBool("isShown", true);
     auto& amount = sign.AddComponent<engine::Text>();
     amount.worldUnitsPerPixel = 0.01f;
+    // Big enough to read from the camera as the player walks up to the gate.
+    amount.fontSize = 130.0f;
 
     engine::SceneObject& wallObject = world.CreateObject("BlockingWall", &root);
     wallObject.transform().SetLocalPosition({0.0f, 1.0f, t.fenceNorth + 0.5f});
@@ -729,7 +731,9 @@ void BuildFinish(engine::World& world, engine::SceneObject& root) {
     pad.AddComponent<FinishArea>();
     engine::SceneObject& label = world.CreateObject("FinishLabel", &pad);
     label.transform().SetLocalPosition({0.0f, 1.5f, 0.0f});
-    label.AddComponent<engine::Text>().SetText("FINISH");
+    auto& finishText = label.AddComponent<engine::Text>();
+    finishText.SetText("FINISH");
+    finishText.fontSize = 130.0f;
 }
 
 // The field's sand, the camera that reads its dug surface back, its progress display, its sell point
@@ -783,6 +787,7 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     auto& progress = progressObject.AddComponent<game::SandPercentage>();
     progress.spheresInLevel = &spheres;
     progress.percentageText = &progressObject.AddComponent<engine::Text>();
+    progress.percentageText->fontSize = 110.0f;
     engine::SceneObject& fill = world.CreateObject("SandFill", &progressObject);
     engine::SceneObject& fillFrom = world.CreateObject("SandFillEmpty", &progressObject);
     fillFrom.transform().SetLocalPosition({-3.0f, 0.0f, 0.0f});

@@ -437,6 +437,15 @@ void GatherGame(const engine::gles3::SceneIndex& index, DrawList& list) {
     for (auto* sell : index.Of<game::SellManager>()) DrawSellPoint(*sell, list);
     for (auto* area : index.Of<game::MoneyArea>()) DrawStack(*area, list);
     for (auto* area : index.Of<game::UpgradeArea>()) DrawUpgradeArea(*area, list);
+    // A board behind each gate's price, so the number reads over the wall.
+    for (auto* text : index.Of<engine::Text>()) {
+        if (text->sceneObject().name() != "FloatingSign" || text->text.empty() || !text->enabled()) continue;
+        const auto c = text->WorldCorners();
+        const glm::vec3 centre = (c[0] + c[2]) * 0.5f;
+        const float w = glm::length(c[3] - c[0]) + 0.8f, h = glm::length(c[1] - c[0]) + 0.4f;
+        list.Add(MeshKind::Cube, Box(centre + glm::vec3(0, 0, 0.08f), {w, h, 0.1f}), kNavy);
+        list.Add(MeshKind::Cube, Box(centre + glm::vec3(0, -h * 0.5f - 0.6f, 0.1f), {0.15f, 1.2f, 0.15f}), kCream);
+    }
     // Each hose's fixed end is its station.
     for (auto* rope : index.Of<engine::Rope>())
         if (engine::Transform* station = rope->endAttachment.get()) DrawStation(*station, list);
@@ -450,6 +459,15 @@ void GatherFrame(engine::World& world, int width, int height, DrawList& list) {
     engine::gles3::GatherWorld(index, GameLooks(), list);
     GatherGame(index, list);
     engine::gles3::GatherInterface(index, GameLooks(), list);
+}
+
+void FitCanvases(engine::World& world, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    for (engine::Canvas* canvas : world.FindComponents<engine::Canvas>()) {
+        const glm::vec2 ref = canvas->referenceResolution;
+        const bool wider = static_cast<float>(width) * ref.y > ref.x * static_cast<float>(height);
+        canvas->matchWidthOrHeight = wider ? 1.0f : 0.0f;
+    }
 }
 
 void CameraFollow::Snap() {

@@ -21,6 +21,11 @@ void GatherGame(engine::World& world, engine::gles3::DrawList& list);
 // One frame's whole picture: camera, world, game pictures and interface, for a screen of that size.
 void GatherFrame(engine::World& world, int width, int height, engine::gles3::DrawList& list);
 
+// The interface is authored for a portrait phone: on a screen at least that tall for its width the
+// canvases keep their full width; on a wider one (a landscape window) they keep their full height
+// instead, so the HUD neither overflows nor overlaps.
+void FitCanvases(engine::World& world, int width, int height);
+
 // Keeps the main camera behind and above the character, easing after it, looking down the field.
 class CameraFollow : public engine::Component {
 public:

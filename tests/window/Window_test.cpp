@@ -222,6 +222,39 @@ TEST(Window, AMouseDragSteersTheCharacter) {
     EXPECT_TRUE(engine::Input::Of(*s.world).fingers().empty());
 }
 
+TEST(Window, TouchesAreFingersWithTheirOwnIdsAndSteerToo) {
+    START_XVFB_OR_SKIP(server);
+    Session s;
+    ASSERT_TRUE(s.Open());
+    s.Frames(150);
+    auto touch = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    };
+    const glm::vec3 start = game::Player::instance->transform().position();
+    // Normalised window coordinates from the top left: down low, then to the right.
+    touch(SDL_FINGERDOWN, 7, 0.5f, 0.8f);
+    s.Frame();
+    const auto& fingers = engine::Input::Of(*s.world).fingers();
+    ASSERT_EQ(fingers.size(), 1u);
+    EXPECT_NE(fingers[0].id, engine::Input::kMouseFinger) << "a touch is not the mouse's finger";
+    EXPECT_NEAR(fingers[0].screenPosition.x, 0.5f * kWidth, 1.0f);
+    EXPECT_NEAR(fingers[0].screenPosition.y, 0.2f * kHeight, 1.0f) << "screen y runs up from the bottom";
+    for (int i = 0; i < 70; ++i) {
+        touch(SDL_FINGERMOTION, 7, 0.7f, 0.8f);
+        s.Frame();
+    }
+    EXPECT_GT(game::Player::instance->transform().position().x - start.x, 1.5f);
+    touch(SDL_FINGERUP, 7, 0.7f, 0.8f);
+    s.Frames(3);
+    EXPECT_TRUE(engine::Input::Of(*s.world).fingers().empty());
+}
+
 TEST(Window, LosingFocusPausesTheGameAndLiftsTheFinger) {
     START_XVFB_OR_SKIP(server);
     Session s;
