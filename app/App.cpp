@@ -1,15 +1,13 @@
 #include "app/App.hpp"
 
-#include <csignal>
 #include <memory>
 #include <optional>
 
-#include "app/Bot.hpp"
 #include "app/InputRecord.hpp"
+#include "app/RunDrivers.hpp"
 #include "app/Script.hpp"
 #include "app/StartupTrace.hpp"
 #include "app/WindowRun.hpp"
-#include "app/StateDump.hpp"
 #include "content/WorldBuilder.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Statics.hpp"
@@ -20,25 +18,6 @@
 
 namespace app {
 namespace {
-
-volatile std::sig_atomic_t terminateAsked = 0;
-extern "C" void AskToTerminate(int) { terminateAsked = 1; }
-
-// Catches SIGTERM for the length of a run, so the run ends at a frame's edge and leaves its dump.
-class TerminateWatch {
-public:
-    TerminateWatch() {
-        terminateAsked = 0;
-        previous_ = std::signal(SIGTERM, AskToTerminate);
-    }
-    ~TerminateWatch() { std::signal(SIGTERM, previous_ == SIG_ERR ? SIG_DFL : previous_); }
-    TerminateWatch(const TerminateWatch&) = delete;
-    TerminateWatch& operator=(const TerminateWatch&) = delete;
-    bool asked() const { return terminateAsked != 0; }
-
-private:
-    void (*previous_)(int) = SIG_DFL;
-};
 
 // A bot left without a limit stops here, finished or not.
 constexpr double kBotSeconds = 3600.0;
@@ -104,8 +83,10 @@ int Run(const Options& given, std::FILE* out) {
         headless = true;
         if (!options.quiet) std::fprintf(out, "sandsweep: no display, running headless\n");
     }
+    const bool lengthGiven = options.frames || options.seconds;
+    RunDrivers drivers(options, std::move(script), std::move(replay), lengthGiven, out);
     if (!headless) {
-        status = RunWindow(options, out);
+        status = RunWindow(options, drivers, out);
     } else {
         engine::World world(options.seed);
         engine::HeadlessHost host(world, options.frameTime);
@@ -113,77 +94,26 @@ int Run(const Options& given, std::FILE* out) {
         content::BuildWorld(world);
         if (!options.quiet) trace.Sample(world);
 
-        const bool lengthGiven = options.frames || options.seconds;
         double defaultSeconds = 3.0;
         if (options.bot) defaultSeconds = kBotSeconds;
         // A script without a length runs until its last line is done.
-        if (script) defaultSeconds = 1e9;
+        if (!options.scriptPath.empty()) defaultSeconds = 1e9;
         const std::uint64_t frames =
             options.frames ? *options.frames
                            : engine::HeadlessHost::FramesFor(options.seconds.value_or(defaultSeconds), options.frameTime);
 
-        engine::Input& input = engine::Input::Of(world);
-        if (!options.recordPath.empty()) input.StartRecording();
-        if (replay) input.Play(replay->events);
-        std::optional<ScriptPlayer> player;
-        if (script) player.emplace(std::move(*script), options.scriptPath);
-        std::optional<Bot> bot;
-        if (options.bot) bot.emplace(world, options.quiet ? nullptr : out);
-
-        TerminateWatch terminate;
+        drivers.Start(world);
         std::uint64_t ran = 0;
         for (; ran < frames; ++ran) {
-            if (terminate.asked()) break;
-            if (player) {
-                player->BeforeFrame(input, world.time().time, options.frameTime);
-                if (player->failed() || (player->done() && !lengthGiven)) break;
-            }
-            if (bot) {
-                bot->BeforeFrame(input);
-                if (bot->finished()) break;
-            }
+            if (!drivers.BeforeFrame(world, options.frameTime)) break;
             host.Step();
             if (!options.quiet) trace.Sample(world);
         }
-        // The run's last frame may be the one that finished the level.
-        if (bot && !bot->finished() && ran == frames && !terminate.asked()) bot->BeforeFrame(input);
         if (!options.quiet)
             std::fprintf(out, "sandsweep: stopped after %llu frames (%.3f s of game time)%s\n",
                          static_cast<unsigned long long>(ran), world.time().time,
-                         terminate.asked() ? ", on SIGTERM" : "");
-
-        if (!options.recordPath.empty()) {
-            InputRecord record;
-            record.seed = options.seed;
-            record.frameTime = options.frameTime;
-            record.frames = ran;
-            record.events = input.StopRecording();
-            std::string error;
-            if (!record.Save(options.recordPath, error)) {
-                std::fprintf(stderr, "sandsweep: %s\n", error.c_str());
-                status = 1;
-            }
-        }
-        if (!options.dumpPath.empty()) {
-            const nlohmann::json dump = DumpState(world);
-            std::string error;
-            if (!WriteStateDump(dump, options.dumpPath, error)) {
-                std::fprintf(stderr, "sandsweep: %s\n", error.c_str());
-                status = 1;
-            } else if (!options.quiet) {
-                std::fprintf(out, "sandsweep: state written to %s (hash %s)\n", options.dumpPath.c_str(),
-                             dump["hash"].get<std::string>().c_str());
-            }
-        }
-        if (player && player->failed()) {
-            std::fprintf(stderr, "sandsweep: %s\n", player->failure().c_str());
-            status = 1;
-        } else if (bot && !bot->finished() && !terminate.asked()) {
-            std::fprintf(stderr, "sandsweep: the bot did not finish the level in %.1f s of game time\n",
-                         world.time().time);
-            status = 1;
-        }
-        if (terminate.asked() && status == 0) status = 128 + SIGTERM;
+                         drivers.terminated() ? ", on SIGTERM" : "");
+        status = drivers.Finish(world, ran, ran == frames);
     }
     engine::Prefs::Install(nullptr);
     return status;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Demo.hpp"
+#include "app/RunDrivers.hpp"
 #include "app/StartupTrace.hpp"
 #include "content/WorldBuilder.hpp"
 #include "content/look/GameLooks.hpp"
@@ -37,7 +38,7 @@ bool SavePng(const std::string& path, int width, int height, std::FILE* out, boo
 
 }  // namespace
 
-int RunWindow(const Options& options, std::FILE* out) {
+int RunWindow(const Options& options, RunDrivers& drivers, std::FILE* out) {
     // The world goes before the window: its render targets live in the window's GL context.
     auto worldOwner = std::make_unique<engine::World>(options.seed);
     engine::World& world = *worldOwner;
@@ -77,6 +78,7 @@ int RunWindow(const Options& options, std::FILE* out) {
                                          ? engine::HeadlessHost::FramesFor(*options.seconds, options.frameTime)
                                          : 0;
     const bool paced = options.screenshotPath.empty();
+    drivers.Start(world);
     DemoWalk demo;
     engine::gles3::DrawList list;
     std::uint64_t frames = 0;
@@ -91,6 +93,7 @@ int RunWindow(const Options& options, std::FILE* out) {
         if (!host->paused()) {
             if (options.demo) demo.Step(world, size.x, size.y);
             const float dt = fixedSteps ? options.frameTime : static_cast<float>(std::clamp(start - last, 0.0, 0.1));
+            if (!drivers.BeforeFrame(world, std::max(dt, 1e-4f))) break;
             world.Frame(std::max(dt, 1e-4f));
             ++frames;
             if (!options.quiet) trace.Sample(world);
@@ -111,6 +114,7 @@ int RunWindow(const Options& options, std::FILE* out) {
             engine::SdlHost::SleepSeconds(1.0 / rate - (engine::SdlHost::Now() - start));
         }
     }
+    const int status = drivers.Finish(world, frames, frameLimit && frames >= frameLimit);
     const engine::gles3::FrameStats stats = renderer.stats();
     const double gameSeconds = world.time().time;
     worldOwner.reset();
@@ -119,7 +123,7 @@ int RunWindow(const Options& options, std::FILE* out) {
     if (!options.quiet)
         std::fprintf(out, "sandsweep: window closed after %llu frames (%.3f s of game time, %d draw calls, %zu triangles a frame)\n",
                      static_cast<unsigned long long>(frames), gameSeconds, stats.drawCalls, stats.triangles);
-    return 0;
+    return status;
 }
 
 }  // namespace app

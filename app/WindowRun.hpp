@@ -9,7 +9,11 @@ namespace app {
 
 // Whether a window can be opened here (a display can be reached).
 bool WindowAvailable();
-// Answers the process exit status; the preference store is already installed.
-int RunWindow(const Options& options, std::FILE* out);
+class RunDrivers;
+
+// Answers the process exit status; the preference store is already installed. The drivers (a script,
+// a replay, the bot, the record and the dump) work as on the headless host; the bot stands in for
+// the demo walk.
+int RunWindow(const Options& options, RunDrivers& drivers, std::FILE* out);
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // the same way twice.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
 #include <array>
@@ -329,4 +330,22 @@ TEST(Window, WithoutADisplayTheGameRunsHeadless) {
     EXPECT_NE(output.find("stopped after 5 frames"), std::string::npos) << output;
     // A picture needs the window: refused clearly.
     EXPECT_NE(RunGame("--memory-save --frames 5 --screenshot x.png --headless"), 0);
+}
+
+// The autoplayer, the input record and the state dump work on the window host as on the headless one.
+TEST(Window, TheBotPlaysInTheWindowAndLeavesItsRecordAndDump) {
+    START_XVFB_OR_SKIP(server);
+    sandsweep_test::TempFolder folder;
+    const std::string record = folder.File("run.record"), dump = folder.File("state.json");
+    // 700 frames do not finish the level: the bot says so with status 1, after writing both files.
+    EXPECT_EQ(RunGame("--memory-save --bot --frames 700 --record " + record + " --dump-state " + dump), 1);
+    const nlohmann::json state = nlohmann::json::parse(ReadAll(dump), nullptr, false);
+    ASSERT_FALSE(state.is_discarded());
+    EXPECT_NEAR(state["gameTime"].get<double>(), 10.0, 0.01);
+    ASSERT_FALSE(state["treasuresCollected"].empty()) << "the bot walked to the first treasure";
+    EXPECT_EQ(state["treasuresCollected"][0], 3);
+    const std::string events = ReadAll(record);
+    EXPECT_EQ(events.rfind("# sandsweep input record", 0), 0u);
+    EXPECT_NE(events.find(" down 0 "), std::string::npos) << "the bot's finger went down";
+    EXPECT_NE(events.find("# frames 700"), std::string::npos);
 }
