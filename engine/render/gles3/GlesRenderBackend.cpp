@@ -1,4 +1,5 @@
 #include "engine/render/gles3/GlesRenderBackend.hpp"
+#include "engine/render/gles3/GlProgram.hpp"
 
 #include <GLES3/gl3.h>
 #ifdef __EMSCRIPTEN__
@@ -43,22 +44,6 @@ void main() {
     fragColor = vec4(uAmount * k, 0.0, 0.0);
 }
 )";
-
-GLuint CompileShader(GLenum type, const char* source, std::string* error) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error) *error = std::string("mark shader did not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 struct GpuTarget : RenderTexture::BackendData {
     GLuint texture = 0;
@@ -122,25 +107,8 @@ GlesRenderBackend::~GlesRenderBackend() = default;
 
 bool GlesRenderBackend::Init(std::string* error) {
     auto impl = std::make_unique<Impl>();
-    GLuint v = CompileShader(GL_VERTEX_SHADER, kMarkVertex, error);
-    if (!v) return false;
-    GLuint f = CompileShader(GL_FRAGMENT_SHADER, kMarkFragment, error);
-    if (!f) {
-        glDeleteShader(v);
-        return false;
-    }
-    impl->program = glCreateProgram();
-    glAttachShader(impl->program, v);
-    glAttachShader(impl->program, f);
-    glLinkProgram(impl->program);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(impl->program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        if (error) *error = "mark shader did not link";
-        return false;
-    }
+    impl->program = BuildProgram(kMarkVertex, kMarkFragment, "the mark shader", error);
+    if (!impl->program) return false;
     impl->centre = glGetUniformLocation(impl->program, "uCentre");
     impl->radius = glGetUniformLocation(impl->program, "uRadius");
     impl->size = glGetUniformLocation(impl->program, "uSize");

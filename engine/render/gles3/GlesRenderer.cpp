@@ -1,4 +1,5 @@
 #include "engine/render/gles3/GlesRenderer.hpp"
+#include "engine/render/gles3/GlProgram.hpp"
 
 #include <GLES3/gl3.h>
 
@@ -112,48 +113,6 @@ void main() {
     fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }
 )";
-
-GLuint Compile(GLenum type, const char* source, std::string* error) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader did not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string* error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader program did not link: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
 
 // Flat-shaded triangles: every face carries its own normal, the low-poly look.
 void Face(std::vector<LitVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
@@ -290,9 +249,9 @@ GlesRenderer::~GlesRenderer() = default;
 
 bool GlesRenderer::Init(std::string* error) {
     auto impl = std::make_unique<Impl>();
-    impl->lit = Link(kLitVertex, kLitFragment, error);
+    impl->lit = BuildProgram(kLitVertex, kLitFragment, "the lit shader", error);
     if (!impl->lit) return false;
-    impl->quad = Link(kQuadVertex, kQuadFragment, error);
+    impl->quad = BuildProgram(kQuadVertex, kQuadFragment, "the quad shader", error);
     if (!impl->quad) return false;
     impl->litViewProjection = glGetUniformLocation(impl->lit, "uViewProjection");
     impl->litSun = glGetUniformLocation(impl->lit, "uSun");
