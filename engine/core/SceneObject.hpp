@@ -1,5 +1,6 @@
 // Scene objects: a name, a tag, a layer, an active flag, one transform and the components they own.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +13,8 @@ namespace engine {
 
 class Component;
 class World;
+template <class T>
+constexpr std::uint8_t ComponentHooksOf();
 struct Prefab;
 
 class SceneObject : public Object {
@@ -22,7 +25,7 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
@@ -49,7 +52,7 @@ public:
     T& AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        Attach(std::move(owned));
+        Attach(std::move(owned), ComponentHooksOf<T>());
         return ref;
     }
 
@@ -99,7 +102,7 @@ private:
     friend class Transform;
     friend class Component;
 
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, std::uint8_t hooks);
     void OnParentChanged();
     void RefreshActiveInScene();
     static bool IsComponentDestroying(const Component& c);

@@ -45,6 +45,11 @@ public:
     // Only divides the forces and impulses added below.
     float mass = 1.0f;
     bool kinematic = false;
+    // For something code moves often that only ever meets bodies (a flying bill): the physics never
+    // moves it (it is kinematic whatever `kinematic` says), and its colliders pair as static colliders
+    // do, with colliders of other bodies only, but are filed in a grid of their own that follows each
+    // move, so they never disturb the static grid. Read when the body is enabled.
+    bool pairsAsStatic = false;
     bool useGravity = false;
     BodyConstraints constraints = BodyConstraints::None;
 
@@ -63,6 +68,8 @@ private:
     glm::vec3 pendingForce_{0.0f};
     Physics* physics_ = nullptr;
     std::uint32_t index_ = kNoIndex;
+    // pairsAsStatic as it was read when the body joined the physics.
+    bool joinedAsStatic_ = false;
 };
 
 }  // namespace engine

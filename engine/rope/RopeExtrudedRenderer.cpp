@@ -28,24 +28,39 @@ float RopeExtrudedRenderer::radius() const {
 }
 
 void RopeExtrudedRenderer::Rebuild() {
+    RopePathSmoother* smoother = smoother_.get();
+    const int n = std::max(3, sides);
+    const float r = radius();
+    // sections() brings the path up to date first, so its update count is current below.
+    const std::vector<RopeSection>* current = smoother ? &smoother->sections() : nullptr;
+    if (smoother && builtFrom_ == smoother && builtUpdate_ == smoother->updateCount() && builtRadius_ == r &&
+        builtSides_ == n)
+        return;
+    builtFrom_ = smoother;
+    builtUpdate_ = smoother ? smoother->updateCount() : 0;
+    builtRadius_ = r;
     vertices_.clear();
     normals_.clear();
     indices_.clear();
-    RopePathSmoother* smoother = smoother_.get();
     if (!smoother) return;
-    const auto& sections = smoother->sections();
-    const int n = std::max(3, sides);
+    const auto& sections = *current;
+    if (builtSides_ != n || ring_.empty()) {
+        builtSides_ = n;
+        ring_.resize(static_cast<std::size_t>(n));
+        for (int j = 0; j < n; ++j) {
+            const float a = 6.28318530718f * static_cast<float>(j) / static_cast<float>(n);
+            ring_[static_cast<std::size_t>(j)] = {std::cos(a), std::sin(a)};
+        }
+    }
     if (sections.size() < 2) return;
-    const float r = radius();
     const std::size_t ringCount = sections.size();
     const auto ring = static_cast<std::size_t>(n);
     vertices_.reserve(ringCount * ring);
     normals_.reserve(ringCount * ring);
     indices_.reserve((ringCount - 1) * ring * 6);
     for (const RopeSection& s : sections)
-        for (int j = 0; j < n; ++j) {
-            const float a = 6.28318530718f * static_cast<float>(j) / static_cast<float>(n);
-            const glm::vec3 out = s.normal * std::cos(a) + s.binormal * std::sin(a);
+        for (std::size_t j = 0; j < ring; ++j) {
+            const glm::vec3 out = s.normal * ring_[j].x + s.binormal * ring_[j].y;
             vertices_.push_back(s.position + out * r);
             normals_.push_back(out);
         }

@@ -61,6 +61,7 @@ void RopePathSmoother::EnsureCurrent() {
 }
 
 void RopePathSmoother::Update() {
+    ++updates_;
     sections_.clear();
     distances_.clear();
     points_.clear();

@@ -311,7 +311,10 @@ void RopeSolver::StepRope(Rope& rope, float dt) {
             velocities_[k] = glm::vec3(0.0f);
         }
     }
-    ++rope.version_;
+    // A hose that lies still keeps its version, so the path and the tube built on it are not redone.
+    bool anyMoved = false;
+    for (int k = begin; k < end && !anyMoved; ++k) anyMoved = positions_[k] != stepStart_[k];
+    if (anyMoved) ++rope.version_;
 }
 
 }  // namespace engine
