@@ -19,8 +19,12 @@ struct AnimationEvent;
 // The frame hooks the world dispatches from per-hook lists: a component is in a hook's list only when
 // its class overrides the hook, so components that override none cost nothing a frame.
 enum class FrameHook : std::uint8_t { PhysicsStep, Frame, LateFrame, Count };
-// With the FrameHook bits, in a component's hook set: its class overrides OnFirstFrame.
+// With the FrameHook bits, in a component's hook set: its class overrides OnFirstFrame, or one of the
+// trigger callbacks (the physics calls only the components that override them).
 constexpr std::uint8_t kFirstFrameHookBit = 1u << static_cast<int>(FrameHook::Count);
+constexpr std::uint8_t kTriggerEnterHookBit = kFirstFrameHookBit << 1;
+constexpr std::uint8_t kTriggerStayHookBit = kFirstFrameHookBit << 2;
+constexpr std::uint8_t kTriggerExitHookBit = kFirstFrameHookBit << 3;
 
 class Component : public Object {
 public:
@@ -72,6 +76,8 @@ public:
     bool IsRoutineRunning(RoutineHandle handle) const;
 
     bool Overrides(FrameHook hook) const { return (hooks_ >> static_cast<int>(hook)) & 1u; }
+    // Whether the class overrides any of the hooks in the set of bits (kTriggerStayHookBit, ...).
+    bool OverridesAny(std::uint8_t hookBits) const { return (hooks_ & hookBits) != 0; }
 
 private:
     friend class World;
@@ -123,6 +129,22 @@ constexpr std::uint8_t ComponentHooksOf() {
                                            kFirstFrameHookBit);
     else
         hooks |= kFirstFrameHookBit;
+    using TriggerHook = void (Component::*)(Collider&);
+    if constexpr (requires { &T::OnTriggerEnter; })
+        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook>) *
+                                           kTriggerEnterHookBit);
+    else
+        hooks |= kTriggerEnterHookBit;
+    if constexpr (requires { &T::OnTriggerStay; })
+        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook>) *
+                                           kTriggerStayHookBit);
+    else
+        hooks |= kTriggerStayHookBit;
+    if constexpr (requires { &T::OnTriggerExit; })
+        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>) *
+                                           kTriggerExitHookBit);
+    else
+        hooks |= kTriggerExitHookBit;
     return hooks;
 }
 

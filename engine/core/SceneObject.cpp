@@ -20,6 +20,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component, std::uint8_t hook
     Component& c = *component;
     c.owner_ = this;
     c.hooks_ = hooks;
+    componentHooks_ |= hooks;
     components_.push_back(std::move(component));
     world_->Register(c);
     // Added to a live object: created at once, as the object's other components were.

@@ -96,6 +96,9 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Every hook some component ever added here overrides (see ComponentHooksOf): a callback none of
+    // them overrides need not look at the components at all.
+    std::uint8_t componentHooks() const { return componentHooks_; }
 
 private:
     friend class World;
@@ -124,6 +127,7 @@ private:
     bool spawned_ = false;
     bool destroying_ = false;
     std::size_t worldIndex_ = 0;
+    std::uint8_t componentHooks_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<const Prefab> prefab_;

@@ -637,17 +637,20 @@ void Physics::FindPairs() {
         const bool trigger = c.isTrigger;
         const int layer = LayerOf(c);
         const Shape& shape = moverShapes_[i];
-        grid_.Query(moverBounds_[i], staticBounds_, [&](std::uint32_t s) {
+        // A trigger that ignores no layer pairs with whatever it overlaps: the other collider need not
+        // be read at all, which is most of a query's cost over a field of cells.
+        const bool ignoresSome = ignore_[layer] != 0;
+        auto wanted = [&](std::uint32_t s) {
+            if (trigger && !ignoresSome) return true;
             const Collider& other = *entries_[s].collider;
-            if (!trigger && !other.isTrigger) return;
-            if (Ignores(layer, LayerOf(other))) return;
-            if (Overlaps(shape, staticShapes_[s])) found_.push_back(PairKey(slot, s));
+            if (!trigger && !other.isTrigger) return false;
+            return !Ignores(layer, LayerOf(other));
+        };
+        grid_.Query(moverBounds_[i], staticBounds_, [&](std::uint32_t s) {
+            if (wanted(s) && Overlaps(shape, staticShapes_[s])) found_.push_back(PairKey(slot, s));
         });
         trackedGrid_.Query(moverBounds_[i], trackedBounds_, [&](std::uint32_t s) {
-            const Collider& other = *entries_[s].collider;
-            if (!trigger && !other.isTrigger) return;
-            if (Ignores(layer, LayerOf(other))) return;
-            if (Overlaps(shape, trackedShapes_[s])) found_.push_back(PairKey(slot, s));
+            if (wanted(s) && Overlaps(shape, trackedShapes_[s])) found_.push_back(PairKey(slot, s));
         });
     }
 
@@ -744,9 +747,14 @@ Collider* Physics::Resolve(std::uint32_t slot) {
 bool Physics::DeliverToObject(SceneObject& object, std::uint32_t receiver, std::uint32_t other, EventKind kind) {
     // Components added by these callbacks wait for the next event; indices, since the list may grow.
     const std::size_t count = object.components().size();
+    const std::uint8_t hook = kind == EventKind::Enter  ? kTriggerEnterHookBit
+                              : kind == EventKind::Stay ? kTriggerStayHookBit
+                                                        : kTriggerExitHookBit;
+    if (!(object.componentHooks() & hook)) return true;
     for (std::size_t i = 0; i < count && i < object.components().size(); ++i) {
         Component* c = object.components()[i].get();
-        if (!c->isRunning()) continue;
+        // A component whose class does not override the callback would do nothing with it.
+        if (!c->isRunning() || !c->OverridesAny(hook)) continue;
         Collider* o = Resolve(other);
         if (!o) return false;
         switch (kind) {

@@ -63,11 +63,8 @@ private:
     // they joined, wherever they sit.
     std::uint32_t index_ = 0;
     std::uint64_t joined_ = 0;
-    // What the grid was built with, to notice a move: the object's own local pose, its parent and the
-    // parent's world pose (shared by a whole field of cells, so computed once per parent).
-    Pose builtLocal_;
-    const Transform* builtParent_ = nullptr;
-    Pose builtParentPose_;
+    // Its transform is watched by the collider world it is filed in.
+    bool watched_ = false;
 };
 
 }  // namespace engine
