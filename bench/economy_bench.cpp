@@ -143,7 +143,7 @@ void BM_CreateBills(benchmark::State& state) {
     state.counters["allocs_per_bill"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations()) / static_cast<double>(bills);
 }
-BENCHMARK(BM_CreateBills)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Iterations(2);
+BENCHMARK(BM_CreateBills)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Iterations(4);
 
 // Claiming N bills lying on the stacks: the player in the station, every stack claimed at once, frames
 // until the last bill is gone. The bills come out of a warm pool, and one claim has run before, as

@@ -76,13 +76,22 @@ public:
     bool IsRoutineRunning(RoutineHandle handle) const;
 
     bool Overrides(FrameHook hook) const { return (hooks_ >> static_cast<int>(hook)) & 1u; }
+
+    // The engine's own kinds that its services look for among an object's components, so they can
+    // tell them without a dynamic_cast (which compares type names on this toolchain).
+    enum class EngineKind : std::uint8_t { Other, Collider, Body, RopeCollider };
+    EngineKind engineKind() const { return engineKind_; }
     // Whether the class overrides any of the hooks in the set of bits (kTriggerStayHookBit, ...).
     bool OverridesAny(std::uint8_t hookBits) const { return (hooks_ & hookBits) != 0; }
+
+protected:
+    explicit Component(EngineKind kind) : engineKind_(kind) {}
 
 private:
     friend class World;
     friend class SceneObject;
     friend class RoutineScheduler;
+    EngineKind engineKind_ = EngineKind::Other;
     void UpdateRunning();
 
     SceneObject* owner_ = nullptr;

@@ -154,18 +154,27 @@ void Physics::ShapeChanged(Collider& collider) {
 
 void Physics::Join(Body& body) {
     body.physics_ = this;
-    body.joinedAsStatic_ = body.pairsAsStatic;
+    body.joinedAsStatic_ = body.pairsAsStatic_;
     // A body that pairs as statics is never moved: it stays out of the bodies the step walks.
     if (!body.joinedAsStatic_) {
         body.index_ = static_cast<std::uint32_t>(bodies_.size());
         bodies_.push_back(&body);
     }
+    body.newIndex_ = static_cast<std::uint32_t>(newBodies_.size());
     newBodies_.push_back(&body);
+}
+
+bool Physics::ForgetNewBody(Body& body) {
+    // Joined since the last step: no collider has been given it yet.
+    if (body.newIndex_ >= newBodies_.size() || newBodies_[body.newIndex_] != &body) return false;
+    newBodies_[body.newIndex_] = nullptr;
+    body.newIndex_ = Body::kNoIndex;
+    return true;
 }
 
 void Physics::ForgetBodyInSubtree(const Transform& root, const Body& body) {
     for (const auto& c : root.sceneObject().components())
-        if (auto* collider = dynamic_cast<Collider*>(c.get())) {
+        if (auto* collider = Collider::From(c.get())) {
             const std::uint32_t slot = collider->slot_;
             if (slot >= entries_.size() || entries_[slot].collider != collider || entries_[slot].body != &body) continue;
             entries_[slot].body = nullptr;
@@ -175,10 +184,10 @@ void Physics::ForgetBodyInSubtree(const Transform& root, const Body& body) {
 }
 
 void Physics::Leave(Body& body) {
+    const bool wasNew = ForgetNewBody(body);
     if (body.joinedAsStatic_) {
-        newBodies_.erase(std::remove(newBodies_.begin(), newBodies_.end(), &body), newBodies_.end());
         // Its colliders are under it: they find their new role at the next step.
-        ForgetBodyInSubtree(body.transform(), body);
+        if (!wasNew) ForgetBodyInSubtree(body.transform(), body);
         return;
     }
     if (body.index_ < bodies_.size() && bodies_[body.index_] == &body) {
@@ -186,7 +195,7 @@ void Physics::Leave(Body& body) {
         bodyHoles_ = true;
     }
     body.index_ = Body::kNoIndex;
-    newBodies_.erase(std::remove(newBodies_.begin(), newBodies_.end(), &body), newBodies_.end());
+    if (wasNew) return;
     // Its colliders find their new role at the next step, when moving colliders look up their body again;
     // until then no callback goes to the body's object through them. Every collider that can hold this
     // body is in the moving list, which changes only at a step.
@@ -269,7 +278,7 @@ void Physics::UpdateWatch(std::uint32_t slot) {
 
 void Physics::ReclassifySubtree(const Transform& root) {
     for (const auto& c : root.sceneObject().components())
-        if (auto* collider = dynamic_cast<Collider*>(c.get())) {
+        if (auto* collider = Collider::From(c.get())) {
             const std::uint32_t slot = collider->slot_;
             if (slot >= entries_.size() || entries_[slot].collider != collider) continue;
             const Role role = entries_[slot].role;
@@ -282,7 +291,7 @@ void Physics::TakeMoves() {
     moved_.clear();
     world_.TakeTransformChanges(channel_, [this](Transform& t) {
         for (const auto& c : t.sceneObject().components())
-            if (auto* collider = dynamic_cast<Collider*>(c.get())) {
+            if (auto* collider = Collider::From(c.get())) {
                 const std::uint32_t slot = collider->slot_;
                 if (slot < entries_.size() && entries_[slot].collider == collider) moved_.push_back(slot);
             }
@@ -456,7 +465,11 @@ void Physics::UpdateMovers() {
 void Physics::Sync() {
     CompactBodies();
     // A body that arrived takes over the static colliders under it.
-    for (Body* body : newBodies_) ReclassifySubtree(body->transform());
+    for (Body* body : newBodies_)
+        if (body) {
+            body->newIndex_ = Body::kNoIndex;
+            ReclassifySubtree(body->transform());
+        }
     newBodies_.clear();
     for (std::uint32_t slot : pending_)
         if (entries_[slot].role == Role::Pending) Classify(slot);

@@ -146,6 +146,7 @@ private:
     void ShapeChanged(Collider& collider);
     void Join(Body& body);
     void Leave(Body& body);
+    bool ForgetNewBody(Body& body);
 
     void Sync();
     void Classify(std::uint32_t slot);

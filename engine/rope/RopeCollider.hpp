@@ -17,7 +17,11 @@ enum class RopeColliderKind : std::uint8_t { Box, Sphere };
 // through setters so the colliders' grid knows to rebuild; moving its object is noticed at the next step.
 class RopeCollider : public Component {
 public:
-    RopeCollider() = default;
+    RopeCollider() : Component(EngineKind::RopeCollider) {}
+    // The component as a rope collider, or null (without a dynamic_cast).
+    static RopeCollider* From(Component* c) {
+        return c && c->engineKind() == EngineKind::RopeCollider ? static_cast<RopeCollider*>(c) : nullptr;
+    }
 
     RopeColliderKind kind() const { return kind_; }
     glm::vec3 center() const { return center_; }

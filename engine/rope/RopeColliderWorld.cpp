@@ -106,7 +106,7 @@ void RopeColliderWorld::Refresh() {
         moved_.clear();
         world_.TakeTransformChanges(channel_, [this](Transform& t) {
             for (const auto& c : t.sceneObject().components())
-                if (auto* collider = dynamic_cast<RopeCollider*>(c.get()))
+                if (auto* collider = RopeCollider::From(c.get()))
                     if (collider->world_ == this && collider->index_ < colliders_.size() &&
                         colliders_[collider->index_] == collider)
                         moved_.push_back(collider->index_);

@@ -37,7 +37,7 @@ Money* Money::CreateNewMoney(const engine::PrefabPtr& billPrefab, engine::Transf
         if (!bill->Get<engine::Body>()) {
             auto& body = bill->AddComponent<engine::Body>();
             body.kinematic = true;
-            body.pairsAsStatic = true;
+            body.SetPairsAsStatic(true);
         }
     }
     return &money;
