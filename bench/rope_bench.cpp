@@ -149,12 +149,17 @@ void BM_RopeStepWithCursorChangingLength(benchmark::State& state) {
 }
 BENCHMARK(BM_RopeStepWithCursorChangingLength)->Unit(benchmark::kMicrosecond);
 
-// Hoses of 50, 200 and 800 particles (15, 60 and 240 units): the cost per particle should not grow.
+// Hoses of 50, 200 and 800 particles (15, 60 and 240 units) with their station end swaying a few
+// centimetres, so every step is solved in full: the cost per particle should not grow.
 void BM_RopeStepByParticles(benchmark::State& state) {
     const float length = static_cast<float>(state.range(0)) * 0.3f;
     Scene scene(length, Scene::CloseRows(length));
+    engine::Transform& station = *scene.rope->endAttachment.get();
+    const glm::vec3 at = station.position();
+    long step = 0;
     std::size_t allocations = 0;
     for (auto _ : state) {
+        station.SetPosition(at + glm::vec3(0.05f * std::sin(static_cast<float>(step++) * 0.1f), 0.0f, 0.0f));
         bench::StartCountingAllocations();
         scene.solver->Step(kStep);
         allocations += bench::StopCountingAllocations();
@@ -163,6 +168,7 @@ void BM_RopeStepByParticles(benchmark::State& state) {
     state.counters["per_particle"] =
         benchmark::Counter(static_cast<double>(scene.rope->activeParticleCount()),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["resting_steps"] = static_cast<double>(scene.solver->restingSteps());
 }
 BENCHMARK(BM_RopeStepByParticles)->Unit(benchmark::kMicrosecond)->Arg(50)->Arg(200)->Arg(800);
 

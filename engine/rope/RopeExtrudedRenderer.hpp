@@ -45,6 +45,7 @@ private:
     std::uint64_t builtUpdate_ = 0;
     float builtRadius_ = 0.0f;
     int builtSides_ = 0;
+    std::size_t indexRing_ = 0;
     // cos and sin of each side's angle, for builtSides_ sides.
     std::vector<glm::vec2> ring_;
 };
