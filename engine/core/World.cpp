@@ -234,8 +234,11 @@ void World::CompactRegistry() {
                 registry_[out++] = c;
             }
         registry_.resize(out);
-        // Order is kept, so the heap stays a heap under the new indices.
+        // Dropping entries broke the heap's shape: it is made again under the new indices.
         for (FirstFrameEntry& e : firstFrames_) e.index = e.component->registryIndex_;
+        std::make_heap(firstFrames_.begin(), firstFrames_.end(), [](const FirstFrameEntry& a, const FirstFrameEntry& b) {
+            return LaterInRegistry(a.index, b.index);
+        });
         for (int h = 0; h < static_cast<int>(FrameHook::Count); ++h) {
             std::vector<Component*>& list = hookLists_[h];
             std::size_t at = 0;

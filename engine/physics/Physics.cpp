@@ -101,6 +101,7 @@ void Physics::Join(Collider& collider) {
     Entry& e = entries_[slot];
     e = Entry{};
     e.collider = &collider;
+    e.object = &collider.sceneObject();
     e.role = Role::Pending;
     collider.slot_ = slot;
     pending_.push_back(slot);
@@ -782,7 +783,7 @@ bool Physics::DeliverToObject(SceneObject& object, std::uint32_t receiver, std::
 
 void Physics::DeliverSide(std::uint32_t receiver, std::uint32_t other, EventKind kind) {
     if (!Receives(receiver)) return;
-    SceneObject& object = entries_[receiver].collider->sceneObject();
+    SceneObject& object = *entries_[receiver].object;
     if (!DeliverToObject(object, receiver, other, kind)) return;
     // The body this step found for the collider; a body that left since is cleared from its entries.
     const Role role = entries_[receiver].role;

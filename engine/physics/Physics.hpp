@@ -100,6 +100,7 @@ private:
 
     struct Entry {
         Collider* collider = nullptr;  // null once destroyed
+        SceneObject* object = nullptr;  // the collider's, read without going through the collider
         Body* body = nullptr;     // refreshed at every step for moving colliders
         std::uint64_t leftAtStep = 0;  // the step count when it left; its Exits go out at the next step
         // The world's hierarchy version when the role was last worked out: a move needs the role
