@@ -1,7 +1,10 @@
-// Physics: one step over three 40 x 40 fields of sand-cell triggers, with the vacuum's suction volume
-// sweeping over them and a line of 60 small flying triggers; time and heap allocations per step.
+// Physics: one step over 1, 3 or 27 40 x 40 fields of sand-cell triggers (1,600, 4,800 or 43,200
+// statics), with the vacuum's suction volume sweeping over the first three and a line of 60 small
+// flying triggers; time and heap allocations per step. The statics never move, so the step should
+// cost the same whatever their number.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -17,7 +20,7 @@
 
 namespace {
 
-constexpr int kFields = 3;
+constexpr int kSweptFields = 3;
 constexpr int kCellsPerSide = 40;
 constexpr float kCell = 0.5f;
 constexpr float kFieldSide = kCellsPerSide * kCell;
@@ -37,12 +40,14 @@ struct Mover : engine::Component {
     engine::Transform* suction = nullptr;
     std::vector<engine::Transform*> flyers;
     int step = 0;
+    int fields = kSweptFields;
     void Advance() {
         ++step;
-        // Across all three fields and back in 1,100 steps.
+        // Across the first three fields (or all there are) and back in 1,100 steps.
         const float phase = static_cast<float>(step % 1100) / 550.0f;
         const float along = phase < 1.0f ? phase : 2.0f - phase;
-        suction->SetPosition({2.5f + along * (kFields * kFieldSide - 5.0f), 0.0f, 5.0f});
+        const float width = static_cast<float>(std::min(fields, kSweptFields)) * kFieldSide;
+        suction->SetPosition({2.5f + along * (width - 5.0f), 0.0f, 5.0f});
         for (std::size_t i = 0; i < flyers.size(); ++i) {
             const float bob = std::sin(static_cast<float>(step) * 0.05f + static_cast<float>(i));
             flyers[i]->SetPosition({0.5f + static_cast<float>(i), 0.0f, 15.0f + bob});
@@ -58,8 +63,8 @@ struct Scene {
     SuctionCounter* counter = nullptr;
     std::size_t suctionOverlaps = 0;
 
-    Scene() {
-        for (int f = 0; f < kFields; ++f) {
+    explicit Scene(int fields) {
+        for (int f = 0; f < fields; ++f) {
             auto& field = world.CreateObject("Field");
             field.transform().SetPosition({static_cast<float>(f) * kFieldSide, 0.0f, 0.0f});
             for (int x = 0; x < kCellsPerSide; ++x)
@@ -80,6 +85,7 @@ struct Scene {
 
         auto& driver = world.CreateObject("Driver");
         mover = &driver.AddComponent<Mover>();
+        mover->fields = fields;
         mover->suction = &suction.transform();
         for (int i = 0; i < kFlyers; ++i) {
             auto& flyer = world.CreateObject("Bill");
@@ -105,22 +111,25 @@ struct Scene {
         state.counters["trigger_pairs"] = static_cast<double>(physics->triggerPairCount());
         state.counters["suction_overlaps"] = static_cast<double>(suctionOverlaps);
         state.counters["grid_builds"] = static_cast<double>(physics->staticGridBuilds());
+        state.counters["per_static"] = benchmark::Counter(
+            static_cast<double>(physics->staticColliderCount()),
+            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
 };
 
 // The world's frame of exactly one physics step: the movers' hook, the step, the callbacks, and the
-// rest of the frame's dispatch over the 4,800 cell components.
+// rest of the frame's dispatch over the cell components.
 void BM_PhysicsStepInAFrame(benchmark::State& state) {
-    Scene scene;
+    Scene scene(static_cast<int>(state.range(0)) / (kCellsPerSide * kCellsPerSide));
     bench::StartCountingAllocations();
     for (auto _ : state) scene.world.Frame(0.02f);
     scene.Report(state, bench::StopCountingAllocations());
 }
-BENCHMARK(BM_PhysicsStepInAFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepInAFrame)->Unit(benchmark::kMicrosecond)->Arg(1600)->Arg(4800)->Arg(43200);
 
 // The physics alone: moving the bodies, the step and the callback dispatch.
 void BM_PhysicsStep(benchmark::State& state) {
-    Scene scene;
+    Scene scene(static_cast<int>(state.range(0)) / (kCellsPerSide * kCellsPerSide));
     bench::StartCountingAllocations();
     for (auto _ : state) {
         scene.mover->Advance();
@@ -131,6 +140,6 @@ void BM_PhysicsStep(benchmark::State& state) {
     benchmark::DoNotOptimize(scene.counter->stays);
     scene.Report(state, allocations);
 }
-BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond)->Arg(1600)->Arg(4800)->Arg(43200);
 
 }  // namespace

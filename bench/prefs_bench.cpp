@@ -3,6 +3,8 @@
 #include "engine/prefs/sqlite/SqlitePrefStore.hpp"
 
 #include <benchmark/benchmark.h>
+
+#include "bench/AllocationCounter.hpp"
 #include <unistd.h>
 
 #include <filesystem>
@@ -54,10 +56,13 @@ void BM_SqliteSetInt(benchmark::State& state) {
     }
     const std::vector<std::string> keys = Keys();
     int i = 0;
+    bench::StartCountingAllocations();
     for (auto _ : state) {
         store->SetInt(keys[static_cast<std::size_t>(i) % keys.size()], i);
         ++i;
     }
+    state.counters["allocs_per_write"] =
+        static_cast<double>(bench::StopCountingAllocations()) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SqliteSetInt);
@@ -71,10 +76,13 @@ void BM_SqliteGetInt(benchmark::State& state) {
     const std::vector<std::string> keys = Keys();
     for (std::size_t k = 0; k < keys.size(); ++k) store->SetInt(keys[k], static_cast<int>(k));
     std::size_t i = 0;
+    bench::StartCountingAllocations();
     for (auto _ : state) {
         benchmark::DoNotOptimize(store->GetInt(keys[i % keys.size()]));
         ++i;
     }
+    state.counters["allocs_per_read"] =
+        static_cast<double>(bench::StopCountingAllocations()) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SqliteGetInt);

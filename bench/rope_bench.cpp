@@ -1,7 +1,9 @@
 // The hose rope: one solver step of a 60-unit hose lying over a 40 x 40 field of sand-cell colliders,
-// with and without the cursor changing its rest length, and the heap allocations each step makes.
+// with and without the cursor changing its rest length, hoses of 50, 200 and 800 particles laid in
+// close rows over the same field, and the heap allocations each step makes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <glm/glm.hpp>
@@ -31,7 +33,27 @@ struct Scene {
     engine::Rope* rope = nullptr;
     engine::RopeCursor* cursor = nullptr;
 
-    Scene() {
+    // The game's serpentine: three passes joined by turns, about as long as the hose.
+    static std::vector<glm::vec3> ThreePasses() {
+        const float y = 0.3f;
+        return {{2, y, 3}, {18, y, 3}, {18, y, 10}, {2, y, 10}, {2, y, 17}, {18, y, 17}};
+    }
+    // Passes a unit apart over the field, as many as a hose of that length needs.
+    static std::vector<glm::vec3> CloseRows(float length) {
+        const float y = 0.3f;
+        std::vector<glm::vec3> path{{2, y, 1.5f}};
+        float laid = 0.0f;
+        for (int row = 0; laid < length; ++row) {
+            const float z = 1.5f + static_cast<float>(row);
+            const float x = row % 2 == 0 ? 18.0f : 2.0f;
+            path.push_back({x, y, z});
+            path.push_back({x, y, z + 1.0f});
+            laid += 17.0f;
+        }
+        return path;
+    }
+
+    explicit Scene(float hoseLength = kHoseLength, std::vector<glm::vec3> path = ThreePasses()) {
         engine::SceneObject& field = world.CreateObject("Field");
         for (int z = 0; z < kCells; ++z)
             for (int x = 0; x < kCells; ++x) {
@@ -44,9 +66,6 @@ struct Scene {
             }
         world.Spawn(field);
 
-        // A serpentine over the field: three passes joined by turns, about as long as the hose.
-        const float y = 0.3f;
-        const std::vector<glm::vec3> path = {{2, y, 3}, {18, y, 3}, {18, y, 10}, {2, y, 10}, {2, y, 17}, {18, y, 17}};
         engine::SceneObject& back = world.CreateObject("Back");
         back.transform().SetPosition(path.front());
         engine::SceneObject& station = world.CreateObject("Station");
@@ -55,7 +74,8 @@ struct Scene {
         rig.AddComponent<engine::RopeFixedUpdater>();
         engine::SceneObject& hose = world.CreateObject("Hose", &rig);
         rope = &hose.AddComponent<engine::Rope>();
-        rope->initialLength = kHoseLength;
+        rope->initialLength = hoseLength;
+        rope->maxLength = std::max(rope->maxLength, hoseLength + 10.0f);
         rope->startAttachment = &back.transform();
         rope->endAttachment = &station.transform();
         cursor = &hose.AddComponent<engine::RopeCursor>();
@@ -128,5 +148,28 @@ void BM_RopeStepWithCursorChangingLength(benchmark::State& state) {
     state.counters["rest_length"] = static_cast<double>(scene.rope->restLength());
 }
 BENCHMARK(BM_RopeStepWithCursorChangingLength)->Unit(benchmark::kMicrosecond);
+
+// Hoses of 50, 200 and 800 particles (15, 60 and 240 units) with their station end swaying a few
+// centimetres, so every step is solved in full: the cost per particle should not grow.
+void BM_RopeStepByParticles(benchmark::State& state) {
+    const float length = static_cast<float>(state.range(0)) * 0.3f;
+    Scene scene(length, Scene::CloseRows(length));
+    engine::Transform& station = *scene.rope->endAttachment.get();
+    const glm::vec3 at = station.position();
+    long step = 0;
+    std::size_t allocations = 0;
+    for (auto _ : state) {
+        station.SetPosition(at + glm::vec3(0.05f * std::sin(static_cast<float>(step++) * 0.1f), 0.0f, 0.0f));
+        bench::StartCountingAllocations();
+        scene.solver->Step(kStep);
+        allocations += bench::StopCountingAllocations();
+    }
+    Report(state, scene, allocations);
+    state.counters["per_particle"] =
+        benchmark::Counter(static_cast<double>(scene.rope->activeParticleCount()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["resting_steps"] = static_cast<double>(scene.solver->restingSteps());
+}
+BENCHMARK(BM_RopeStepByParticles)->Unit(benchmark::kMicrosecond)->Arg(50)->Arg(200)->Arg(800);
 
 }  // namespace

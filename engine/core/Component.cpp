@@ -17,6 +17,7 @@ void Component::UpdateRunning() {
     bool want = created_ && enabled_ && !destroying_ && owner_->active();
     if (want == running_) return;
     running_ = want;
+    if (want && !firstFrameDone_) world().QueueFirstFrame(*this);
     if (want)
         OnEnable();
     else

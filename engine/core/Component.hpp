@@ -1,6 +1,8 @@
 // Components: the behaviour attached to scene objects, called by the world through lifecycle hooks.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Ref.hpp"
@@ -13,6 +15,16 @@ class Transform;
 class World;
 class Collider;
 struct AnimationEvent;
+
+// The frame hooks the world dispatches from per-hook lists: a component is in a hook's list only when
+// its class overrides the hook, so components that override none cost nothing a frame.
+enum class FrameHook : std::uint8_t { PhysicsStep, Frame, LateFrame, Count };
+// With the FrameHook bits, in a component's hook set: its class overrides OnFirstFrame, or one of the
+// trigger callbacks (the physics calls only the components that override them).
+constexpr std::uint8_t kFirstFrameHookBit = 1u << static_cast<int>(FrameHook::Count);
+constexpr std::uint8_t kTriggerEnterHookBit = kFirstFrameHookBit << 1;
+constexpr std::uint8_t kTriggerStayHookBit = kFirstFrameHookBit << 2;
+constexpr std::uint8_t kTriggerExitHookBit = kFirstFrameHookBit << 3;
 
 class Component : public Object {
 public:
@@ -63,9 +75,23 @@ public:
     void StopAllRoutines();
     bool IsRoutineRunning(RoutineHandle handle) const;
 
+    bool Overrides(FrameHook hook) const { return (hooks_ >> static_cast<int>(hook)) & 1u; }
+
+    // The engine's own kinds that its services look for among an object's components, so they can
+    // tell them without a dynamic_cast (which compares type names on this toolchain).
+    enum class EngineKind : std::uint8_t { Other, Collider, Body, RopeCollider };
+    EngineKind engineKind() const { return engineKind_; }
+    // Whether the class overrides any of the hooks in the set of bits (kTriggerStayHookBit, ...).
+    bool OverridesAny(std::uint8_t hookBits) const { return (hooks_ & hookBits) != 0; }
+
+protected:
+    explicit Component(EngineKind kind) : engineKind_(kind) {}
+
 private:
     friend class World;
     friend class SceneObject;
+    friend class RoutineScheduler;
+    EngineKind engineKind_ = EngineKind::Other;
     void UpdateRunning();
 
     SceneObject* owner_ = nullptr;
@@ -73,9 +99,63 @@ private:
     bool created_ = false;
     bool running_ = false;
     bool firstFrameDone_ = false;
+    bool firstFrameQueued_ = false;
     bool destroying_ = false;
+    // Every hook until AddComponent says which the class overrides.
+    std::uint8_t hooks_ = 0xff;
+    std::uint32_t hookIndex_[static_cast<int>(FrameHook::Count)] = {};
     std::size_t registryIndex_ = 0;
+    // This component's routines that have not finished, oldest first (RoutineScheduler's).
+    mutable RoutineState* routinesHead_ = nullptr;
+    mutable RoutineState* routinesTail_ = nullptr;
 };
+
+// The hooks class T overrides (bit 1 << FrameHook, and kFirstFrameHookBit), worked out from the types
+// of the member pointers: a hook T does not override is still Component's. A hook the check cannot
+// see (hidden, overloaded) counts as overridden.
+template <class T>
+constexpr std::uint8_t ComponentHooksOf() {
+    using Hook = void (Component::*)();
+    std::uint8_t hooks = 0;
+    auto own = [](bool inherited) { return inherited ? 0 : 1; };
+    if constexpr (requires { &T::OnPhysicsStep; })
+        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnPhysicsStep), Hook>)
+                                           << static_cast<int>(FrameHook::PhysicsStep));
+    else
+        hooks |= 1u << static_cast<int>(FrameHook::PhysicsStep);
+    if constexpr (requires { &T::OnFrame; })
+        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnFrame), Hook>)
+                                           << static_cast<int>(FrameHook::Frame));
+    else
+        hooks |= 1u << static_cast<int>(FrameHook::Frame);
+    if constexpr (requires { &T::OnLateFrame; })
+        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnLateFrame), Hook>)
+                                           << static_cast<int>(FrameHook::LateFrame));
+    else
+        hooks |= 1u << static_cast<int>(FrameHook::LateFrame);
+    if constexpr (requires { &T::OnFirstFrame; })
+        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnFirstFrame), Hook>) *
+                                           kFirstFrameHookBit);
+    else
+        hooks |= kFirstFrameHookBit;
+    using TriggerHook = void (Component::*)(Collider&);
+    if constexpr (requires { &T::OnTriggerEnter; })
+        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook>) *
+                                           kTriggerEnterHookBit);
+    else
+        hooks |= kTriggerEnterHookBit;
+    if constexpr (requires { &T::OnTriggerStay; })
+        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook>) *
+                                           kTriggerStayHookBit);
+    else
+        hooks |= kTriggerStayHookBit;
+    if constexpr (requires { &T::OnTriggerExit; })
+        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>) *
+                                           kTriggerExitHookBit);
+    else
+        hooks |= kTriggerExitHookBit;
+    return hooks;
+}
 
 }  // namespace engine
 

@@ -16,6 +16,60 @@ namespace {
 constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
+namespace {
+
+// Coroutine frames by size class (64-byte steps up to 4 KiB), each class a free list threaded
+// through the frames it holds. Frames are never given back to the heap; a game starts the same few
+// routine kinds over and over, so the lists stay short. Under AddressSanitizer every frame comes
+// from the heap, so a frame used after it ended is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+#else
+constexpr bool kPoolFrames = true;
+#endif
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 64;
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+FreeFrame*& FreeFrames(std::size_t sizeClass) {
+    thread_local FreeFrame* lists[kFrameClasses] = {};
+    return lists[sizeClass];
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t sizeClass = (size + kFrameGrain - 1) / kFrameGrain;
+    if (!kPoolFrames || sizeClass >= kFrameClasses) return ::operator new(size);
+    FreeFrame*& head = FreeFrames(sizeClass);
+    if (FreeFrame* frame = head) {
+        head = frame->next;
+        return frame;
+    }
+    return ::operator new(sizeClass * kFrameGrain);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t sizeClass = (size + kFrameGrain - 1) / kFrameGrain;
+    if (!kPoolFrames || sizeClass >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    FreeFrame*& head = FreeFrames(sizeClass);
+    auto* freed = static_cast<FreeFrame*>(frame);
+    freed->next = head;
+    head = freed;
+}
+
 coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
     if (p.continuation) {
@@ -84,7 +138,14 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
                    "' is inactive");
         return {};
     }
-    auto state = std::make_unique<RoutineState>();
+    std::unique_ptr<RoutineState> state;
+    if (spare_.empty()) {
+        state = std::make_unique<RoutineState>();
+    } else {
+        state = std::move(spare_.back());
+        spare_.pop_back();
+        *state = RoutineState{};
+    }
     state->id = nextId_++;
     state->scheduler = this;
     state->owner = &owner;
@@ -93,6 +154,14 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     state->root.promise().state = state.get();
     RoutineState& s = *state;
     states_.push_back(std::move(state));
+    // At the end of the owner's list: the list stays in start order, which is id order.
+    s.linked = true;
+    s.ownerPrev = owner.routinesTail_;
+    if (owner.routinesTail_)
+        owner.routinesTail_->ownerNext = &s;
+    else
+        owner.routinesHead_ = &s;
+    owner.routinesTail_ = &s;
     Resume(s);
     return {s.id};
 }
@@ -125,10 +194,42 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
-    for (std::size_t i = 0; i < states_.size(); ++i) {
-        RoutineState& s = *states_[i];
-        if (s.owner == &owner && !s.finished) Stop({s.id});
+    // In start order, each routine once, as a walk of every routine would: stopping one may resume
+    // its waiters, and they may start or stop routines of this owner. A stopped routine leaves the
+    // list unless it is the one running, so the walk from the head skips only running ones.
+    std::uint64_t done = 0;
+    for (;;) {
+        RoutineState* s = owner.routinesHead_;
+        while (s && s->id <= done) s = s->ownerNext;
+        if (!s) return;
+        done = s->id;
+        Stop({s->id});
     }
+}
+
+void RoutineScheduler::Unlink(RoutineState& s) {
+    if (!s.linked) return;
+    s.linked = false;
+    const Component& owner = *s.owner;
+    if (s.ownerPrev)
+        s.ownerPrev->ownerNext = s.ownerNext;
+    else
+        owner.routinesHead_ = s.ownerNext;
+    if (s.ownerNext)
+        s.ownerNext->ownerPrev = s.ownerPrev;
+    else
+        owner.routinesTail_ = s.ownerPrev;
+    s.ownerPrev = s.ownerNext = nullptr;
+}
+
+void RoutineScheduler::Forget(const Component& owner) {
+    for (RoutineState* s = owner.routinesHead_; s;) {
+        RoutineState* next = s->ownerNext;
+        s->linked = false;
+        s->ownerPrev = s->ownerNext = nullptr;
+        s = next;
+    }
+    owner.routinesHead_ = owner.routinesTail_ = nullptr;
 }
 
 void RoutineScheduler::Resume(RoutineState& s) {
@@ -144,6 +245,7 @@ void RoutineScheduler::Resume(RoutineState& s) {
 void RoutineScheduler::Finish(RoutineState& s) {
     if (s.finished) return;
     s.finished = true;
+    Unlink(s);
     if (s.wait == WaitKind::Routine) --routineWaiters_;
     s.wait = WaitKind::None;
     s.predicate = nullptr;
@@ -187,8 +289,14 @@ void RoutineScheduler::ResumeEndOfFrame() {
 }
 
 void RoutineScheduler::Compact() {
-    states_.erase(std::remove_if(states_.begin(), states_.end(), [](const auto& s) { return s->finished; }),
-                  states_.end());
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        if (states_[i]->finished)
+            spare_.push_back(std::move(states_[i]));
+        else
+            states_[out++] = std::move(states_[i]);
+    }
+    states_.resize(out);
 }
 
 }  // namespace engine

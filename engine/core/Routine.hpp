@@ -55,6 +55,9 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from size-class free lists, so starting a routine in steady play allocates nothing.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     // Awaiting a routine runs it nested: its first step runs at once and the caller resumes when it ends.
@@ -108,6 +111,10 @@ struct RoutineState {
     bool running = false;
     bool finished = false;
     bool stopRequested = false;
+    // In its owner's list of routines that have not finished, in start order.
+    bool linked = false;
+    RoutineState* ownerPrev = nullptr;
+    RoutineState* ownerNext = nullptr;
 };
 
 // Owned by the world; resumes routines at their points of the frame.
@@ -120,7 +127,10 @@ public:
 
     RoutineHandle Start(Component& owner, Routine routine);
     void Stop(RoutineHandle handle);
+    // Costs what the owner's own routines cost, whatever else runs.
     void StopAll(const Component& owner);
+    // The owner is going: its routines no longer name it (called once they have been stopped).
+    void Forget(const Component& owner);
     bool IsRunning(RoutineHandle handle) const;
     std::size_t RunningCount() const;
 
@@ -139,9 +149,12 @@ private:
     RoutineState* Find(std::uint64_t id) const;
     void Resume(RoutineState& state);
     void Finish(RoutineState& state);
+    static void Unlink(RoutineState& state);
 
     World& world_;
     std::vector<std::unique_ptr<RoutineState>> states_;
+    // Dropped states, kept for the next starts.
+    std::vector<std::unique_ptr<RoutineState>> spare_;
     std::vector<std::uint64_t> endOfFrameBatch_;
     std::uint64_t nextId_ = 1;
     // How many routines wait for another to end; lets Finish skip its scan in the common case.

@@ -8,11 +8,19 @@ SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::SetTag(std::string tag) {
+    if (tag == tag_) return;
+    tag_ = std::move(tag);
+    ++world_->tagVersion_;
+}
+
 bool SceneObject::IsComponentDestroying(const Component& c) { return c.destroying_; }
 
-void SceneObject::Attach(std::unique_ptr<Component> component) {
+void SceneObject::Attach(std::unique_ptr<Component> component, std::uint8_t hooks) {
     Component& c = *component;
     c.owner_ = this;
+    c.hooks_ = hooks;
+    componentHooks_ |= hooks;
     components_.push_back(std::move(component));
     world_->Register(c);
     // Added to a live object: created at once, as the object's other components were.

@@ -1,5 +1,6 @@
 // Scene objects: a name, a tag, a layer, an active flag, one transform and the components they own.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +13,8 @@ namespace engine {
 
 class Component;
 class World;
+template <class T>
+constexpr std::uint8_t ComponentHooksOf();
 struct Prefab;
 
 class SceneObject : public Object {
@@ -22,7 +25,7 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
@@ -49,7 +52,7 @@ public:
     T& AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        Attach(std::move(owned));
+        Attach(std::move(owned), ComponentHooksOf<T>());
         return ref;
     }
 
@@ -93,13 +96,16 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Every hook some component ever added here overrides (see ComponentHooksOf): a callback none of
+    // them overrides need not look at the components at all.
+    std::uint8_t componentHooks() const { return componentHooks_; }
 
 private:
     friend class World;
     friend class Transform;
     friend class Component;
 
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, std::uint8_t hooks);
     void OnParentChanged();
     void RefreshActiveInScene();
     static bool IsComponentDestroying(const Component& c);
@@ -121,6 +127,7 @@ private:
     bool spawned_ = false;
     bool destroying_ = false;
     std::size_t worldIndex_ = 0;
+    std::uint8_t componentHooks_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<const Prefab> prefab_;

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/SceneObject.hpp"
+#include "engine/core/World.hpp"
 
 namespace engine {
 
@@ -58,16 +59,23 @@ glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * l
 
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
-void Transform::SetPosition(glm::vec3 p) { localPosition_ = parent_ ? parent_->WorldToLocal(p) : p; }
+void Transform::SetPosition(glm::vec3 p) {
+    localPosition_ = parent_ ? parent_->WorldToLocal(p) : p;
+    Changed();
+}
 
 void Transform::SetRotation(glm::quat r) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+    Changed();
 }
 
 glm::vec3 Transform::angles() const { return EulerFromQuat(rotation()); }
 glm::vec3 Transform::localAngles() const { return EulerFromQuat(localRotation_); }
 void Transform::SetAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
-void Transform::SetLocalAngles(glm::vec3 degrees) { localRotation_ = QuatFromEuler(degrees); }
+void Transform::SetLocalAngles(glm::vec3 degrees) {
+    localRotation_ = QuatFromEuler(degrees);
+    Changed();
+}
 
 glm::vec3 Transform::LocalToWorld(glm::vec3 p) const {
     glm::vec3 local = localPosition_ + localRotation_ * (localScale_ * p);
@@ -88,12 +96,17 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     glm::vec3 worldPos = position();
     glm::quat worldRot = rotation();
     glm::vec3 worldScale = lossyScale();
+    const bool watchedHereOrBelow = (watchedBelow_[0] | watchedBelow_[1]) != 0;
+    if (watchedHereOrBelow && parent_) parent_->AddWatchedBelow(watchedBelow_, false);
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    if (watchedHereOrBelow && parent_) parent_->AddWatchedBelow(watchedBelow_, true);
+    ++owner_->world().hierarchyVersion_;
+    Changed();
     if (keepWorldPose) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -102,6 +115,32 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
         localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
     }
     owner_->OnParentChanged();
+}
+
+void Transform::AddWatchedBelow(const std::uint32_t counts[kWatchChannels], bool add) {
+    for (Transform* t = this; t; t = t->parent_)
+        for (int ch = 0; ch < kWatchChannels; ++ch) t->watchedBelow_[ch] = add ? t->watchedBelow_[ch] + counts[ch] : t->watchedBelow_[ch] - counts[ch];
+}
+
+void Transform::Watch(int channel) {
+    ++watchedHere_[channel];
+    for (Transform* t = this; t; t = t->parent_) ++t->watchedBelow_[channel];
+}
+
+void Transform::Unwatch(int channel) {
+    if (watchedHere_[channel] == 0) return;
+    --watchedHere_[channel];
+    for (Transform* t = this; t; t = t->parent_) --t->watchedBelow_[channel];
+}
+
+void Transform::QueueChange() {
+    World& world = owner_->world();
+    for (int ch = 0; ch < kWatchChannels; ++ch) {
+        if (watchedBelow_[ch] == 0 || queuedAt_[ch] != kNotQueued) continue;
+        auto& list = world.transformChanges_[ch];
+        queuedAt_[ch] = static_cast<std::uint32_t>(list.size());
+        list.push_back(this);
+    }
 }
 
 Transform* Transform::Find(std::string_view path) const {

@@ -3,6 +3,7 @@
 #pragma once
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -22,9 +23,18 @@ public:
     glm::vec3 localPosition() const { return localPosition_; }
     glm::quat localRotation() const { return localRotation_; }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(glm::quat r) { localRotation_ = glm::normalize(r); }
-    void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+    void SetLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        Changed();
+    }
+    void SetLocalRotation(glm::quat r) {
+        localRotation_ = glm::normalize(r);
+        Changed();
+    }
+    void SetLocalScale(glm::vec3 s) {
+        localScale_ = s;
+        Changed();
+    }
 
     glm::vec3 position() const;
     glm::quat rotation() const;
@@ -64,10 +74,33 @@ public:
     bool IsChildOf(const Transform& other) const;
     Transform& root();
 
+    // Change tracking for engine modules that keep data built from world poses (the physics grids,
+    // the rope colliders). A module opens a channel of the world (World::OpenTransformChannel) and
+    // watches the transforms it keeps data for; a change of the local pose or the parent of a watched
+    // transform, or of any transform above one, queues the changed transform on the channel, and the
+    // module visits just the watched transforms under what changed (World::TakeTransformChanges).
+    // A transform with nothing watched at or below it pays one test per change.
+    static constexpr int kWatchChannels = 2;
+    void Watch(int channel);
+    void Unwatch(int channel);
+    bool watched(int channel) const { return watchedHere_[channel] != 0; }
+
 private:
     friend class World;
+    static constexpr std::uint32_t kNotQueued = 0xffffffffu;
+    void Changed() {
+        if ((watchedBelow_[0] | watchedBelow_[1]) != 0) QueueChange();
+    }
+    void QueueChange();
+    void AddWatchedBelow(const std::uint32_t counts[kWatchChannels], bool add);
+
     SceneObject* owner_;
     Transform* parent_ = nullptr;
+    // Watches on this transform, and on it and everything below it, per channel.
+    std::uint32_t watchedHere_[kWatchChannels] = {};
+    std::uint32_t watchedBelow_[kWatchChannels] = {};
+    // Its place in the world's list of changes of each channel.
+    std::uint32_t queuedAt_[kWatchChannels] = {kNotQueued, kNotQueued};
     std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

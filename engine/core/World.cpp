@@ -6,6 +6,11 @@
 
 namespace engine {
 
+std::size_t World::NextServiceSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
 World::World(std::uint64_t seed) : routines_(*this) { Random::Shared().Seed(seed); }
 
 World::~World() {
@@ -30,6 +35,32 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 void World::Register(Component& c) {
     c.registryIndex_ = registry_.size();
     registry_.push_back(&c);
+    for (int h = 0; h < static_cast<int>(FrameHook::Count); ++h)
+        if (c.Overrides(static_cast<FrameHook>(h))) {
+            c.hookIndex_[h] = static_cast<std::uint32_t>(hookLists_[h].size());
+            hookLists_[h].push_back(&c);
+        }
+}
+
+void World::Unregister(Component& c) {
+    routines_.Forget(c);
+    registry_[c.registryIndex_] = nullptr;
+    for (int h = 0; h < static_cast<int>(FrameHook::Count); ++h)
+        if (c.Overrides(static_cast<FrameHook>(h))) hookLists_[h][c.hookIndex_[h]] = nullptr;
+    registryDirty_ = true;
+}
+
+namespace {
+// std::push_heap keeps the largest on top; the first frames want the smallest index first.
+bool LaterInRegistry(const std::size_t a, const std::size_t b) { return a > b; }
+}  // namespace
+
+void World::QueueFirstFrame(Component& c) {
+    if (c.firstFrameQueued_ || c.firstFrameDone_) return;
+    c.firstFrameQueued_ = true;
+    firstFrames_.push_back({c.registryIndex_, &c});
+    std::push_heap(firstFrames_.begin(), firstFrames_.end(),
+                   [](const FirstFrameEntry& a, const FirstFrameEntry& b) { return LaterInRegistry(a.index, b.index); });
 }
 
 void World::CreateComponent(Component& c) {
@@ -122,18 +153,37 @@ void World::DestroyImmediate(SceneObject& object) {
         for (auto& c : o->components_) c->MarkDead();
     }
     if (Transform* parent = object.transform().parent()) {
+        Transform& t = object.transform();
+        // What was watched in the tree goes with it.
+        if ((t.watchedBelow_[0] | t.watchedBelow_[1]) != 0) parent->AddWatchedBelow(t.watchedBelow_, false);
         auto& siblings = parent->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform()), siblings.end());
-        object.transform().parent_ = nullptr;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+        t.parent_ = nullptr;
+        ++hierarchyVersion_;
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) Free(**it);
 }
 
-void World::Free(SceneObject& o) {
-    for (auto& c : o.components_) {
-        registry_[c->registryIndex_] = nullptr;
-        registryDirty_ = true;
+int World::OpenTransformChannel() {
+    assert(transformChannels_ < Transform::kWatchChannels && "every transform channel of this world is taken");
+    return transformChannels_++;
+}
+
+void World::ForgetTransformChanges(Transform& t) {
+    for (int ch = 0; ch < Transform::kWatchChannels; ++ch) {
+        const std::uint32_t at = t.queuedAt_[ch];
+        if (at == Transform::kNotQueued) continue;
+        auto& list = transformChanges_[ch];
+        list[at] = list.back();
+        list[at]->queuedAt_[ch] = at;
+        list.pop_back();
+        t.queuedAt_[ch] = Transform::kNotQueued;
     }
+}
+
+void World::Free(SceneObject& o) {
+    ForgetTransformChanges(o.transform());
+    for (auto& c : o.components_) Unregister(*c);
     std::size_t index = o.worldIndex_;
     objectsDirty_ = true;
     objects_[index].reset();
@@ -146,8 +196,7 @@ void World::DestroyImmediate(Component& c) {
     c.UpdateRunning();
     if (c.created_) c.OnDestroy();
     c.MarkDead();
-    registry_[c.registryIndex_] = nullptr;
-    registryDirty_ = true;
+    Unregister(c);
     auto& list = c.owner_->components_;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }), list.end());
 }
@@ -173,6 +222,11 @@ void World::CompactRegistry() {
         systemsDirty_ = false;
     }
     if (registryDirty_) {
+        // Waiting first frames of components that went are dropped while their indices still say so.
+        std::size_t kept = 0;
+        for (const FirstFrameEntry& e : firstFrames_)
+            if (registry_[e.index] == e.component) firstFrames_[kept++] = e;
+        firstFrames_.resize(kept);
         std::size_t out = 0;
         for (Component* c : registry_)
             if (c) {
@@ -180,6 +234,21 @@ void World::CompactRegistry() {
                 registry_[out++] = c;
             }
         registry_.resize(out);
+        // Dropping entries broke the heap's shape: it is made again under the new indices.
+        for (FirstFrameEntry& e : firstFrames_) e.index = e.component->registryIndex_;
+        std::make_heap(firstFrames_.begin(), firstFrames_.end(), [](const FirstFrameEntry& a, const FirstFrameEntry& b) {
+            return LaterInRegistry(a.index, b.index);
+        });
+        for (int h = 0; h < static_cast<int>(FrameHook::Count); ++h) {
+            std::vector<Component*>& list = hookLists_[h];
+            std::size_t at = 0;
+            for (Component* c : list)
+                if (c) {
+                    c->hookIndex_[h] = static_cast<std::uint32_t>(at);
+                    list[at++] = c;
+                }
+            list.resize(at);
+        }
         registryDirty_ = false;
     }
     if (objectsDirty_) {
@@ -243,13 +312,34 @@ void World::RunSystems(FramePhase phase) {
 }
 
 void World::RunFirstFrames() {
+    // One pass in registry order over the components registered before it began, as a walk of the
+    // registry would make it: one that starts running during the pass has its first frame in this
+    // pass if the walk has not passed it yet, and in the next frame's otherwise.
+    const auto later = [](const FirstFrameEntry& a, const FirstFrameEntry& b) { return LaterInRegistry(a.index, b.index); };
     const std::size_t n = registry_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = registry_[i];
-        if (c && c->running_ && !c->firstFrameDone_) {
-            c->firstFrameDone_ = true;
-            c->OnFirstFrame();
+    bool any = false;
+    std::size_t last = 0;
+    firstFramesLater_.clear();
+    while (!firstFrames_.empty() && firstFrames_.front().index < n) {
+        std::pop_heap(firstFrames_.begin(), firstFrames_.end(), later);
+        const FirstFrameEntry e = firstFrames_.back();
+        firstFrames_.pop_back();
+        Component* c = registry_[e.index] == e.component ? e.component : nullptr;
+        if (!c) continue;
+        if (any && e.index <= last) {
+            firstFramesLater_.push_back(e);
+            continue;
         }
+        any = true;
+        last = e.index;
+        c->firstFrameQueued_ = false;
+        if (!c->running_ || c->firstFrameDone_) continue;
+        c->firstFrameDone_ = true;
+        if (c->hooks_ & kFirstFrameHookBit) c->OnFirstFrame();
+    }
+    for (const FirstFrameEntry& e : firstFramesLater_) {
+        firstFrames_.push_back(e);
+        std::push_heap(firstFrames_.begin(), firstFrames_.end(), later);
     }
 }
 
@@ -262,7 +352,7 @@ void World::RunPhysicsSteps() {
     while (physicsAccumulator_ + kSlack >= step && steps < maxSteps) {
         time_.inPhysicsStep = true;
         time_.fixedTime += step;
-        ForEachRunning([](Component& c) { c.OnPhysicsStep(); });
+        ForEachRunning(FrameHook::PhysicsStep, [](Component& c) { c.OnPhysicsStep(); });
         RunSystems(FramePhase::PhysicsSimulate);
         RunSystems(FramePhase::PhysicsCallbacks);
         time_.inPhysicsStep = false;
@@ -288,10 +378,10 @@ void World::Frame(float unscaledFrameTime) {
     RunFirstFrames();
     RunPhysicsSteps();
     RunSystems(FramePhase::Touch);
-    ForEachRunning([](Component& c) { c.OnFrame(); });
+    ForEachRunning(FrameHook::Frame, [](Component& c) { c.OnFrame(); });
     routines_.ResumeFrame();
     RunSystems(FramePhase::Animate);
-    ForEachRunning([](Component& c) { c.OnLateFrame(); });
+    ForEachRunning(FrameHook::LateFrame, [](Component& c) { c.OnLateFrame(); });
     RunSystems(FramePhase::Render);
     routines_.ResumeEndOfFrame();
     FlushDestroy();

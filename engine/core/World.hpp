@@ -85,11 +85,18 @@ public:
     std::size_t componentCount() const;
 
     // Per-world services that engine modules attach (physics world, input, ...), by type.
+    // The answer for each type is kept until the next service is added, so looking a service up in a
+    // hot path costs an index.
     template <class T>
     T* Service() const {
+        const std::size_t slot = ServiceSlot<T>();
+        if (slot < serviceCache_.size() && serviceCache_[slot].known) return static_cast<T*>(serviceCache_[slot].service);
+        T* found = nullptr;
         for (const auto& s : services_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        if (slot >= serviceCache_.size()) serviceCache_.resize(slot + 1);
+        serviceCache_[slot] = {true, found};
+        return found;
     }
     struct ServiceBase {
         virtual ~ServiceBase() = default;
@@ -99,22 +106,75 @@ public:
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
         services_.push_back(std::move(owned));
+        serviceCache_.clear();
         return ref;
+    }
+
+    // Bumped whenever an object's tag changes, so a cached search by tag knows to look again.
+    std::uint64_t tagVersion() const { return tagVersion_; }
+    // Bumped whenever a transform changes parent, so what depends on parent chains knows to look again.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+
+    // A channel of transform changes of its own for an engine module (see Transform::Watch); at most
+    // Transform::kWatchChannels per world.
+    int OpenTransformChannel();
+    // Calls visit(transform) for every watched transform at or under one that changed since the last
+    // call (a transform may come twice), then forgets the changes. visit must not change transforms.
+    template <class Visit>
+    void TakeTransformChanges(int channel, Visit&& visit) {
+        std::vector<Transform*>& list = transformChanges_[channel];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Transform* t = list[i];
+            t->queuedAt_[channel] = Transform::kNotQueued;
+            VisitWatched(*t, channel, visit);
+        }
+        list.clear();
     }
 
 private:
     friend class SceneObject;
     friend class Component;
 
+    static std::size_t NextServiceSlot();
+    template <class T>
+    static std::size_t ServiceSlot() {
+        static const std::size_t slot = NextServiceSlot();
+        return slot;
+    }
+    struct CachedService {
+        bool known = false;
+        void* service = nullptr;
+    };
+    mutable std::vector<CachedService> serviceCache_;
+    std::uint64_t tagVersion_ = 0;
+
+    friend class Transform;
+    template <class Visit>
+    static void VisitWatched(Transform& t, int channel, Visit& visit) {
+        if (t.watchedHere_[channel]) visit(t);
+        for (Transform* child : t.children_)
+            if (child->watchedBelow_[channel]) VisitWatched(*child, channel, visit);
+    }
+    void ForgetTransformChanges(Transform& t);
+    std::vector<Transform*> transformChanges_[Transform::kWatchChannels];
+    int transformChannels_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
+
     void Register(Component& c);
+    void Unregister(Component& c);
+    // From Component::UpdateRunning: a component that starts running before its first frame.
+    void QueueFirstFrame(Component& c);
     void SpawnPending();
     void RunFirstFrames();
     void RunPhysicsSteps();
     void RunSystems(FramePhase phase);
+    // The hook's list is in registry order, as the registry is; by index, since a hook may add
+    // components (they join at the end, and wait for their first frame anyway).
     template <class F>
-    void ForEachRunning(F&& f) {
-        for (std::size_t i = 0; i < registry_.size(); ++i) {
-            Component* c = registry_[i];
+    void ForEachRunning(FrameHook hook, F&& f) {
+        std::vector<Component*>& list = hookLists_[static_cast<int>(hook)];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i];
             if (c && c->running_ && c->firstFrameDone_) f(*c);
         }
     }
@@ -129,6 +189,17 @@ private:
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> registry_;
+    // The components whose class overrides each frame hook, in registry order; holes where they went.
+    std::vector<Component*> hookLists_[static_cast<int>(FrameHook::Count)];
+    // Components waiting for their first frame: a min-heap on registry index, so they are visited in
+    // registry order; each entry keeps the index it had when it was last renumbered, and reads as gone
+    // when the registry no longer holds it there.
+    struct FirstFrameEntry {
+        std::size_t index;
+        Component* component;
+    };
+    std::vector<FirstFrameEntry> firstFrames_;
+    std::vector<FirstFrameEntry> firstFramesLater_;
     std::vector<Ref<SceneObject>> unspawned_;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;

@@ -201,7 +201,9 @@ void Input::ApplyEvents() {
     }
     for (KeyState& s : keys_) s.down = s.up = false;
 
-    std::vector<InputEvent> pending;
+    // Member buffers, cleared and refilled: a frame's events allocate nothing once they have had room.
+    std::vector<InputEvent>& pending = pending_;
+    pending.clear();
     if (playing_) {
         const std::uint64_t frame = world_.time().frameCount - playStartFrame_;
         while (playNext_ < playScript_.events.size() && playScript_.events[playNext_].frame <= frame)
@@ -212,19 +214,18 @@ void Input::ApplyEvents() {
     queue_.clear();
 
     // Once one event of a finger or key waits, every later one of it waits too, to keep their order.
-    std::vector<int> waitingFingers;
-    std::vector<Key> waitingKeys;
-    std::vector<InputEvent> waiting;
+    waitingFingers_.clear();
+    waitingKeys_.clear();
     for (const InputEvent& e : pending) {
         const bool blocked =
-            e.isFinger() ? std::find(waitingFingers.begin(), waitingFingers.end(), e.finger) != waitingFingers.end()
-                         : std::find(waitingKeys.begin(), waitingKeys.end(), e.key) != waitingKeys.end();
+            e.isFinger() ? std::find(waitingFingers_.begin(), waitingFingers_.end(), e.finger) != waitingFingers_.end()
+                         : std::find(waitingKeys_.begin(), waitingKeys_.end(), e.key) != waitingKeys_.end();
         if (blocked || !Apply(e)) {
             if (e.isFinger())
-                waitingFingers.push_back(e.finger);
+                waitingFingers_.push_back(e.finger);
             else
-                waitingKeys.push_back(e.key);
-            waiting.push_back(e);
+                waitingKeys_.push_back(e.key);
+            queue_.push_back(e);
             continue;
         }
         if (recording_) {
@@ -233,7 +234,6 @@ void Input::ApplyEvents() {
             recorded_.events.push_back(r);
         }
     }
-    queue_ = std::move(waiting);
 }
 
 void Input::DispatchTo(HandlerKind kind, const Finger& finger, std::size_t count) {

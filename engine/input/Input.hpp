@@ -133,6 +133,10 @@ private:
     World::SystemId eventsSystem_ = 0;
     World::SystemId touchSystem_ = 0;
     std::vector<InputEvent> queue_;
+    // Scratch of ApplyEvents.
+    std::vector<InputEvent> pending_;
+    std::vector<int> waitingFingers_;
+    std::vector<Key> waitingKeys_;
     std::vector<Finger> fingers_;
     std::vector<KeyState> keys_;
     // Shared so a handler that removes or adds handlers cannot pull the one running out from under it.

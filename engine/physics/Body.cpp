@@ -13,4 +13,14 @@ void Body::OnDisable() {
     if (physics_) physics_->Leave(*this);
 }
 
+void Body::SetPairsAsStatic(bool pairsAsStatic) {
+    if (pairsAsStatic == pairsAsStatic_) return;
+    pairsAsStatic_ = pairsAsStatic;
+    // Joined already: join again as the other kind; its colliders follow at the next step.
+    if (isRunning() && physics_) {
+        physics_->Leave(*this);
+        physics_->Join(*this);
+    }
+}
+
 }  // namespace engine

@@ -40,6 +40,12 @@ constexpr bool HasAny(BodyConstraints set, BodyConstraints flags) {
 // when code sets its transform; it pushes bodies it is moved into but is never pushed itself.
 class Body : public Component {
 public:
+    Body() : Component(EngineKind::Body) {}
+    // The component as a body, or null (without a dynamic_cast).
+    static Body* From(Component* c) {
+        return c && c->engineKind() == EngineKind::Body ? static_cast<Body*>(c) : nullptr;
+    }
+
     glm::vec3 velocity{0.0f};
     float linearDamping = 0.0f;
     // Only divides the forces and impulses added below.
@@ -53,6 +59,13 @@ public:
     // A change of momentum, felt at once in velocity.
     void AddImpulse(glm::vec3 impulse) { velocity += impulse / (mass > 0.0f ? mass : 1.0f); }
 
+    // For something code moves often that only ever meets bodies (a flying bill): the physics never
+    // moves it (it is kinematic whatever `kinematic` says), and its colliders pair as static colliders
+    // do, with colliders of other bodies only, but are filed in a grid of their own that follows each
+    // move, so they never disturb the static grid. Takes effect at the next step.
+    bool pairsAsStatic() const { return pairsAsStatic_; }
+    void SetPairsAsStatic(bool pairsAsStatic);
+
     void OnEnable() final;
     void OnDisable() final;
 
@@ -63,6 +76,11 @@ private:
     glm::vec3 pendingForce_{0.0f};
     Physics* physics_ = nullptr;
     std::uint32_t index_ = kNoIndex;
+    // Its place among the bodies that joined since the last step.
+    std::uint32_t newIndex_ = kNoIndex;
+    bool pairsAsStatic_ = false;
+    // pairsAsStatic as it was when the body joined the physics.
+    bool joinedAsStatic_ = false;
 };
 
 }  // namespace engine

@@ -14,7 +14,7 @@ namespace engine {
 Body* Collider::attachedBody() const {
     for (const Transform* t = &transform(); t; t = t->parent())
         for (const auto& c : t->sceneObject().components())
-            if (auto* body = dynamic_cast<Body*>(c.get()); body && body->isRunning()) return body;
+            if (auto* body = Body::From(c.get()); body && body->isRunning()) return body;
     return nullptr;
 }
 

@@ -35,6 +35,10 @@ public:
     bool isTrigger = false;
 
     ColliderKind kind() const { return kind_; }
+    // The component as a collider, or null (without a dynamic_cast).
+    static Collider* From(Component* c) {
+        return c && c->engineKind() == EngineKind::Collider ? static_cast<Collider*>(c) : nullptr;
+    }
     // The running Body on this object or the nearest one up the parent chain; null when static.
     Body* attachedBody() const;
     // World-space shape and bounds from the object's transform now (position, rotation, lossy scale).
@@ -46,7 +50,7 @@ public:
     void OnDestroy() final;
 
 protected:
-    explicit Collider(ColliderKind kind) : kind_(kind) {}
+    explicit Collider(ColliderKind kind) : Component(EngineKind::Collider), kind_(kind) {}
     const ColliderShapeParams& params() const { return params_; }
     // Every change of the shape goes through here, so a static collider's grid cell is redone.
     void SetParams(const ColliderShapeParams& params);

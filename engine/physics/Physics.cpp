@@ -36,7 +36,7 @@ bool ValidLayer(int layer) { return layer >= 0 && layer < Physics::kLayerCount; 
 
 }  // namespace
 
-Physics::Physics(World& world) : world_(world) {
+Physics::Physics(World& world) : world_(world), channel_(world.OpenTransformChannel()) {
     // Services live as long as their world, so these systems never outlive the service.
     world_.AddSystem(FramePhase::PhysicsSimulate, [this] { Simulate(); });
     world_.AddSystem(FramePhase::PhysicsCallbacks, [this] { DispatchCallbacks(); });
@@ -101,6 +101,7 @@ void Physics::Join(Collider& collider) {
     Entry& e = entries_[slot];
     e = Entry{};
     e.collider = &collider;
+    e.object = &collider.sceneObject();
     e.role = Role::Pending;
     collider.slot_ = slot;
     pending_.push_back(slot);
@@ -111,10 +112,13 @@ void Physics::Leave(Collider& collider) {
     Entry& e = entries_[collider.slot_];
     if (e.collider != &collider || e.role == Role::Left || e.role == Role::Free) return;
     if (e.role == Role::Static || e.inGrid) TouchStatic(collider.slot_);
+    if (e.role == Role::Tracked || e.inTracked) TouchTracked(collider.slot_);
     if (e.role == Role::Moving) moversDirty_ = true;
     e.role = Role::Left;
     e.body = nullptr;
     e.leftAtStep = stepCount_;
+    // While the collider and its transform are still there.
+    UpdateWatch(collider.slot_);
     if (!e.queued) {
         e.queued = true;
         leaving_.push_back(collider.slot_);
@@ -144,23 +148,55 @@ void Physics::Forget(Collider& collider) {
 void Physics::ShapeChanged(Collider& collider) {
     if (collider.slot_ == Collider::kNoSlot || collider.slot_ >= entries_.size()) return;
     const Entry& e = entries_[collider.slot_];
-    if (e.collider == &collider && e.role == Role::Static) staticsDirty_ = true;
+    if (e.collider != &collider) return;
+    if (e.role == Role::Static) TouchStatic(collider.slot_);
+    if (e.role == Role::Tracked) TouchTracked(collider.slot_);
 }
 
 void Physics::Join(Body& body) {
     body.physics_ = this;
-    body.index_ = static_cast<std::uint32_t>(bodies_.size());
-    bodies_.push_back(&body);
+    body.joinedAsStatic_ = body.pairsAsStatic_;
+    // A body that pairs as statics is never moved: it stays out of the bodies the step walks.
+    if (!body.joinedAsStatic_) {
+        body.index_ = static_cast<std::uint32_t>(bodies_.size());
+        bodies_.push_back(&body);
+    }
+    body.newIndex_ = static_cast<std::uint32_t>(newBodies_.size());
     newBodies_.push_back(&body);
 }
 
+bool Physics::ForgetNewBody(Body& body) {
+    // Joined since the last step: no collider has been given it yet.
+    if (body.newIndex_ >= newBodies_.size() || newBodies_[body.newIndex_] != &body) return false;
+    newBodies_[body.newIndex_] = nullptr;
+    body.newIndex_ = Body::kNoIndex;
+    return true;
+}
+
+void Physics::ForgetBodyInSubtree(const Transform& root, const Body& body) {
+    for (const auto& c : root.sceneObject().components())
+        if (auto* collider = Collider::From(c.get())) {
+            const std::uint32_t slot = collider->slot_;
+            if (slot >= entries_.size() || entries_[slot].collider != collider || entries_[slot].body != &body) continue;
+            entries_[slot].body = nullptr;
+            reclassify_.push_back(slot);
+        }
+    for (const Transform* child : root.children()) ForgetBodyInSubtree(*child, body);
+}
+
 void Physics::Leave(Body& body) {
+    const bool wasNew = ForgetNewBody(body);
+    if (body.joinedAsStatic_) {
+        // Its colliders are under it: they find their new role at the next step.
+        if (!wasNew) ForgetBodyInSubtree(body.transform(), body);
+        return;
+    }
     if (body.index_ < bodies_.size() && bodies_[body.index_] == &body) {
         bodies_[body.index_] = nullptr;
         bodyHoles_ = true;
     }
     body.index_ = Body::kNoIndex;
-    newBodies_.erase(std::remove(newBodies_.begin(), newBodies_.end(), &body), newBodies_.end());
+    if (wasNew) return;
     // Its colliders find their new role at the next step, when moving colliders look up their body again;
     // until then no callback goes to the body's object through them. Every collider that can hold this
     // body is in the moving list, which changes only at a step.
@@ -195,6 +231,7 @@ void Physics::ReleaseSlots() {
         }
         // Always taken out of the grid by the step that followed its leaving; this only guards the reuse.
         if (e.inGrid) UnfileStatic(slot);
+        if (e.inTracked) UnfileTracked(slot);
         if (e.collider) e.collider->slot_ = Collider::kNoSlot;
         for (std::size_t i = 0; i < departed_.size(); ++i)
             if (departed_[i].slot == slot) {
@@ -210,63 +247,65 @@ void Physics::ReleaseSlots() {
 
 // ---- keeping the roles, the grid and the shapes up to date ----
 
-Physics::Pose Physics::PoseOf(const Transform& t) {
-    Pose pose;
-    pose.parent = t.parent();
-    const glm::vec3 p = t.localPosition();
-    const glm::quat r = t.localRotation();
-    const glm::vec3 s = t.localScale();
-    const float values[10] = {p.x, p.y, p.z, r.w, r.x, r.y, r.z, s.x, s.y, s.z};
-    std::memcpy(pose.bits, values, sizeof values);
-    return pose;
-}
-
-bool Physics::SamePose(const Pose& cached, const Transform& t) {
-    // Bits, not float equality: no branch per value, and a NaN stays equal to itself.
-    const Pose now = PoseOf(t);
-    std::uint32_t differ = 0;
-    for (int k = 0; k < 10; ++k) differ |= cached.bits[k] ^ now.bits[k];
-    return differ == 0 && cached.parent == now.parent;
-}
-
 void Physics::Classify(std::uint32_t slot) {
     Entry& e = entries_[slot];
     Body* body = FindBody(*e.collider);
-    const Role next = body ? Role::Moving : Role::Static;
     e.body = body;
+    e.classifiedAt = world_.hierarchyVersion();
+    SetRole(slot, body ? (body->joinedAsStatic_ ? Role::Tracked : Role::Moving) : Role::Static);
+}
+
+void Physics::SetRole(std::uint32_t slot, Role next) {
+    Entry& e = entries_[slot];
     if (e.role == next) return;
     if (e.role == Role::Static || next == Role::Static || e.inGrid) TouchStatic(slot);
+    if (e.role == Role::Tracked || next == Role::Tracked || e.inTracked) TouchTracked(slot);
     if (e.role == Role::Moving || next == Role::Moving) moversDirty_ = true;
     e.role = next;
+    UpdateWatch(slot);
+}
+
+void Physics::UpdateWatch(std::uint32_t slot) {
+    Entry& e = entries_[slot];
+    const bool want = e.collider && (e.role == Role::Static || e.role == Role::Tracked);
+    if (want == e.watching) return;
+    e.watching = want;
+    Transform& t = e.collider->transform();
+    if (want)
+        t.Watch(channel_);
+    else
+        t.Unwatch(channel_);
 }
 
 void Physics::ReclassifySubtree(const Transform& root) {
     for (const auto& c : root.sceneObject().components())
-        if (auto* collider = dynamic_cast<Collider*>(c.get())) {
+        if (auto* collider = Collider::From(c.get())) {
             const std::uint32_t slot = collider->slot_;
-            if (slot < entries_.size() && entries_[slot].collider == collider && entries_[slot].role == Role::Static)
-                Classify(slot);
+            if (slot >= entries_.size() || entries_[slot].collider != collider) continue;
+            const Role role = entries_[slot].role;
+            if (role == Role::Static || role == Role::Tracked) Classify(slot);
         }
     for (const Transform* child : root.children()) ReclassifySubtree(*child);
 }
 
-bool Physics::StaticPosesChanged() const {
-    // The transforms lie all over the heap: ask for the next ones early, since the loop is memory bound.
-    constexpr std::size_t kAhead = 16;
-    const std::size_t n = staticTransforms_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
-            // The local pose may straddle two cache lines.
-            const char* ahead = reinterpret_cast<const char*>(staticTransforms_[i + kAhead]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + sizeof(Transform) - 1);
-        }
-        if (!SamePose(staticPoses_[i], *staticTransforms_[i])) return true;
+void Physics::TakeMoves() {
+    moved_.clear();
+    world_.TakeTransformChanges(channel_, [this](Transform& t) {
+        for (const auto& c : t.sceneObject().components())
+            if (auto* collider = Collider::From(c.get())) {
+                const std::uint32_t slot = collider->slot_;
+                if (slot < entries_.size() && entries_[slot].collider == collider) moved_.push_back(slot);
+            }
+    });
+    const std::uint64_t hierarchy = world_.hierarchyVersion();
+    for (std::uint32_t slot : moved_) {
+        Entry& e = entries_[slot];
+        if (e.role != Role::Static && e.role != Role::Tracked) continue;
+        // Reparented (perhaps under a body or out from one): the role is looked at again.
+        if (e.classifiedAt != hierarchy) Classify(slot);
+        if (e.role == Role::Static) TouchStatic(slot);
+        if (e.role == Role::Tracked) TouchTracked(slot);
     }
-    // Every static still has the parent it had, so each ancestor is alive when reached, deepest first.
-    for (const AncestorPose& a : ancestors_)
-        if (!SamePose(a.pose, *a.transform)) return true;
-    return false;
 }
 
 void Physics::TouchStatic(std::uint32_t slot) {
@@ -276,19 +315,11 @@ void Physics::TouchStatic(std::uint32_t slot) {
     staticTouched_.push_back(slot);
 }
 
-std::size_t Physics::FindAncestor(const Transform* transform, int depth) const {
-    // Deepest first, then by address: the order StaticPosesChanged walks them in.
-    const std::less<const Transform*> before;
-    std::size_t lo = 0, hi = ancestors_.size();
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi) / 2;
-        const AncestorPose& a = ancestors_[mid];
-        if (a.depth != depth ? a.depth > depth : before(a.transform, transform))
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+void Physics::TouchTracked(std::uint32_t slot) {
+    Entry& e = entries_[slot];
+    if (e.trackedTouched) return;
+    e.trackedTouched = true;
+    trackedTouched_.push_back(slot);
 }
 
 bool Physics::FileStatic(std::uint32_t slot) {
@@ -297,49 +328,22 @@ bool Physics::FileStatic(std::uint32_t slot) {
     staticShapes_[slot] = c.worldShape();
     staticBounds_[slot] = staticShapes_[slot].bounds();
     if (!grid_.Insert(slot, staticBounds_)) return false;
-    const Transform* t = &c.transform();
-    int depth = 0;
-    for (const Transform* p = t->parent(); p; p = p->parent()) ++depth;
     staticIndex_[slot] = static_cast<std::uint32_t>(staticSlots_.size());
     staticSlots_.push_back(slot);
-    staticTransforms_.push_back(t);
-    staticPoses_.push_back(PoseOf(*t));
-    staticDepths_.push_back(depth);
-    for (const Transform* p = t->parent(); p; p = p->parent()) {
-        const std::size_t at = FindAncestor(p, --depth);
-        if (at < ancestors_.size() && ancestors_[at].transform == p)
-            ++ancestors_[at].users;
-        else
-            ancestors_.insert(ancestors_.begin() + static_cast<std::ptrdiff_t>(at), AncestorPose{p, PoseOf(*p), depth, 1});
-    }
     e.inGrid = true;
     return true;
 }
 
 void Physics::UnfileStatic(std::uint32_t slot) {
+    // With the bounds it was filed with: it may have moved or been destroyed since.
     grid_.Remove(slot, staticBounds_);
     const std::uint32_t i = staticIndex_[slot];
-    // Its parents as they were when it was filed: it may be destroyed by now, and they with it.
-    const Transform* p = staticPoses_[i].parent;
-    int depth = staticDepths_[i];
-    while (p) {
-        const std::size_t at = FindAncestor(p, --depth);
-        if (at == ancestors_.size() || ancestors_[at].transform != p) break;
-        p = ancestors_[at].pose.parent;
-        if (--ancestors_[at].users == 0) ancestors_.erase(ancestors_.begin() + static_cast<std::ptrdiff_t>(at));
-    }
-    const std::uint32_t last = static_cast<std::uint32_t>(staticSlots_.size() - 1);
+    const auto last = static_cast<std::uint32_t>(staticSlots_.size() - 1);
     if (i != last) {
         staticSlots_[i] = staticSlots_[last];
-        staticTransforms_[i] = staticTransforms_[last];
-        staticPoses_[i] = staticPoses_[last];
-        staticDepths_[i] = staticDepths_[last];
         staticIndex_[staticSlots_[i]] = i;
     }
     staticSlots_.pop_back();
-    staticTransforms_.pop_back();
-    staticPoses_.pop_back();
-    staticDepths_.pop_back();
     entries_[slot].inGrid = false;
 }
 
@@ -350,17 +354,10 @@ void Physics::SyncStatics() {
         staticIndex_.resize(entries_.size());
     }
     if (!staticsDirty_) {
-        // Out first: one that was destroyed must be gone before the poses are read. One that is still
-        // static (left and came back) is filed again, as it may have changed shape meanwhile.
+        // Out first, then in again with the pose and shape they have now: one that was destroyed is
+        // gone before anything is filed.
         for (std::uint32_t slot : staticTouched_)
             if (entries_[slot].inGrid) UnfileStatic(slot);
-        if (StaticPosesChanged()) {
-            // Moved, or reparented (perhaps under a body): every static is looked at again.
-            staticsDirty_ = true;
-            reclassifyStatics_ = true;
-        }
-    }
-    if (!staticsDirty_) {
         for (std::uint32_t slot : staticTouched_) {
             const Entry& e = entries_[slot];
             if (e.role != Role::Static || e.inGrid) continue;
@@ -369,6 +366,7 @@ void Physics::SyncStatics() {
                 staticsDirty_ = true;
                 break;
             }
+            ++refiles_;
         }
     }
     if (staticsDirty_) {
@@ -379,10 +377,40 @@ void Physics::SyncStatics() {
     staticTouched_.clear();
 }
 
+void Physics::UnfileTracked(std::uint32_t slot) {
+    trackedGrid_.Remove(slot);
+    const std::uint32_t i = trackedIndex_[slot];
+    const auto last = static_cast<std::uint32_t>(tracked_.size() - 1);
+    if (i != last) {
+        tracked_[i] = tracked_[last];
+        trackedIndex_[tracked_[i]] = i;
+    }
+    tracked_.pop_back();
+    entries_[slot].inTracked = false;
+}
+
+void Physics::SyncTracked() {
+    if (trackedShapes_.size() < entries_.size()) {
+        trackedShapes_.resize(entries_.size());
+        trackedBounds_.resize(entries_.size());
+        trackedIndex_.resize(entries_.size());
+    }
+    for (std::uint32_t slot : trackedTouched_) {
+        Entry& e = entries_[slot];
+        e.trackedTouched = false;
+        if (e.inTracked) UnfileTracked(slot);
+        if (e.role != Role::Tracked) continue;
+        trackedShapes_[slot] = e.collider->worldShape();
+        trackedBounds_[slot] = trackedShapes_[slot].bounds();
+        trackedGrid_.Insert(slot, trackedBounds_[slot]);
+        trackedIndex_[slot] = static_cast<std::uint32_t>(tracked_.size());
+        tracked_.push_back(slot);
+        e.inTracked = true;
+    }
+    trackedTouched_.clear();
+}
+
 void Physics::RebuildStatics() {
-    if (reclassifyStatics_)
-        for (std::uint32_t slot = 0; slot < entries_.size(); ++slot)
-            if (entries_[slot].role == Role::Static) Classify(slot);
     for (std::uint32_t slot : staticTouched_) entries_[slot].touched = false;
     staticTouched_.clear();
 
@@ -393,45 +421,17 @@ void Physics::RebuildStatics() {
         if (e.inGrid) staticSlots_.push_back(slot);
     }
     const std::size_t n = staticSlots_.size();
-    staticTransforms_.resize(n);
-    staticPoses_.resize(n);
-    staticDepths_.resize(n);
-    ancestors_.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t slot = staticSlots_[i];
         const Collider& c = *entries_[slot].collider;
         staticShapes_[slot] = c.worldShape();
         staticBounds_[slot] = staticShapes_[slot].bounds();
         staticIndex_[slot] = static_cast<std::uint32_t>(i);
-        const Transform* t = &c.transform();
-        staticTransforms_[i] = t;
-        staticPoses_[i] = PoseOf(*t);
-        int depth = 0;
-        for (const Transform* p = t->parent(); p; p = p->parent()) ++depth;
-        staticDepths_[i] = depth;
-        for (const Transform* p = t->parent(); p; p = p->parent()) ancestors_.push_back({p, PoseOf(*p), --depth, 1});
     }
-    const std::less<const Transform*> before;
-    std::sort(ancestors_.begin(), ancestors_.end(),
-              [&](const AncestorPose& a, const AncestorPose& b) { return before(a.transform, b.transform); });
-    // One entry per parent, counting the statics under it.
-    std::size_t out = 0;
-    for (std::size_t k = 0; k < ancestors_.size(); ++k) {
-        if (out > 0 && ancestors_[out - 1].transform == ancestors_[k].transform)
-            ++ancestors_[out - 1].users;
-        else
-            ancestors_[out++] = ancestors_[k];
-    }
-    ancestors_.resize(out);
-    std::sort(ancestors_.begin(), ancestors_.end(), [&](const AncestorPose& a, const AncestorPose& b) {
-        return a.depth != b.depth ? a.depth > b.depth : before(a.transform, b.transform);
-    });
-
     grid_.Build(staticBounds_, staticSlots_, gridCellSize);
     staticsAtBuild_ = n;
     ++gridBuilds_;
     staticsDirty_ = false;
-    reclassifyStatics_ = false;
 }
 
 void Physics::RebuildMoverList() {
@@ -466,15 +466,27 @@ void Physics::UpdateMovers() {
 void Physics::Sync() {
     CompactBodies();
     // A body that arrived takes over the static colliders under it.
-    for (Body* body : newBodies_) ReclassifySubtree(body->transform());
+    for (Body* body : newBodies_)
+        if (body) {
+            body->newIndex_ = Body::kNoIndex;
+            ReclassifySubtree(body->transform());
+        }
     newBodies_.clear();
     for (std::uint32_t slot : pending_)
         if (entries_[slot].role == Role::Pending) Classify(slot);
     pending_.clear();
+    // Colliders whose body that paired as statics went.
+    for (std::uint32_t slot : reclassify_) {
+        const Entry& e = entries_[slot];
+        if (e.collider && (e.role == Role::Tracked || e.role == Role::Static)) Classify(slot);
+    }
+    reclassify_.clear();
     // Moving colliders look their body up again: it may have gone, or the collider been reparented.
     for (std::uint32_t slot : moverSlots_)
         if (entries_[slot].role == Role::Moving) Classify(slot);
+    TakeMoves();
     SyncStatics();
+    SyncTracked();
     if (moversDirty_) RebuildMoverList();
     UpdateMovers();
 }
@@ -508,6 +520,10 @@ void Physics::GatherObstacles(std::uint32_t bodyIndex, const Bounds& swept) {
     grid_.Query(swept, staticBounds_, [&](std::uint32_t s) {
         const Collider& c = *entries_[s].collider;
         if (!c.isTrigger) obstacles_.push_back({&staticShapes_[s], LayerOf(c)});
+    });
+    trackedGrid_.Query(swept, trackedBounds_, [&](std::uint32_t s) {
+        const Collider& c = *entries_[s].collider;
+        if (!c.isTrigger) obstacles_.push_back({&trackedShapes_[s], LayerOf(c)});
     });
     for (std::size_t m = 0; m < moverSlots_.size(); ++m) {
         if (moverBody_[m] == bodyIndex || !moverBounds_[m].Intersects(swept)) continue;
@@ -635,11 +651,20 @@ void Physics::FindPairs() {
         const bool trigger = c.isTrigger;
         const int layer = LayerOf(c);
         const Shape& shape = moverShapes_[i];
-        grid_.Query(moverBounds_[i], staticBounds_, [&](std::uint32_t s) {
+        // A trigger that ignores no layer pairs with whatever it overlaps: the other collider need not
+        // be read at all, which is most of a query's cost over a field of cells.
+        const bool ignoresSome = ignore_[layer] != 0;
+        auto wanted = [&](std::uint32_t s) {
+            if (trigger && !ignoresSome) return true;
             const Collider& other = *entries_[s].collider;
-            if (!trigger && !other.isTrigger) return;
-            if (Ignores(layer, LayerOf(other))) return;
-            if (Overlaps(shape, staticShapes_[s])) found_.push_back(PairKey(slot, s));
+            if (!trigger && !other.isTrigger) return false;
+            return !Ignores(layer, LayerOf(other));
+        };
+        grid_.Query(moverBounds_[i], staticBounds_, [&](std::uint32_t s) {
+            if (wanted(s) && Overlaps(shape, staticShapes_[s])) found_.push_back(PairKey(slot, s));
+        });
+        trackedGrid_.Query(moverBounds_[i], trackedBounds_, [&](std::uint32_t s) {
+            if (wanted(s) && Overlaps(shape, trackedShapes_[s])) found_.push_back(PairKey(slot, s));
         });
     }
 
@@ -736,9 +761,14 @@ Collider* Physics::Resolve(std::uint32_t slot) {
 bool Physics::DeliverToObject(SceneObject& object, std::uint32_t receiver, std::uint32_t other, EventKind kind) {
     // Components added by these callbacks wait for the next event; indices, since the list may grow.
     const std::size_t count = object.components().size();
+    const std::uint8_t hook = kind == EventKind::Enter  ? kTriggerEnterHookBit
+                              : kind == EventKind::Stay ? kTriggerStayHookBit
+                                                        : kTriggerExitHookBit;
+    if (!(object.componentHooks() & hook)) return true;
     for (std::size_t i = 0; i < count && i < object.components().size(); ++i) {
         Component* c = object.components()[i].get();
-        if (!c->isRunning()) continue;
+        // A component whose class does not override the callback would do nothing with it.
+        if (!c->isRunning() || !c->OverridesAny(hook)) continue;
         Collider* o = Resolve(other);
         if (!o) return false;
         switch (kind) {
@@ -753,10 +783,11 @@ bool Physics::DeliverToObject(SceneObject& object, std::uint32_t receiver, std::
 
 void Physics::DeliverSide(std::uint32_t receiver, std::uint32_t other, EventKind kind) {
     if (!Receives(receiver)) return;
-    SceneObject& object = entries_[receiver].collider->sceneObject();
+    SceneObject& object = *entries_[receiver].object;
     if (!DeliverToObject(object, receiver, other, kind)) return;
     // The body this step found for the collider; a body that left since is cleared from its entries.
-    Body* body = entries_[receiver].role == Role::Moving ? entries_[receiver].body : nullptr;
+    const Role role = entries_[receiver].role;
+    Body* body = role == Role::Moving || role == Role::Tracked ? entries_[receiver].body : nullptr;
     if (body && &body->sceneObject() != &object) DeliverToObject(body->sceneObject(), receiver, other, kind);
 }
 
@@ -789,6 +820,11 @@ std::size_t Physics::OverlapSphere(glm::vec3 center, float radius, std::vector<C
         const Entry& e = entries_[s];
         if (e.role != Role::Static || !wanted(*e.collider)) return;
         if (Overlaps(probe, staticShapes_[s])) querySlots_.push_back(s);
+    });
+    trackedGrid_.Query(area, trackedBounds_, [&](std::uint32_t s) {
+        const Entry& e = entries_[s];
+        if (e.role != Role::Tracked || !wanted(*e.collider)) return;
+        if (Overlaps(probe, trackedShapes_[s])) querySlots_.push_back(s);
     });
     for (std::size_t m = 0; m < moverSlots_.size(); ++m) {
         const Entry& e = entries_[moverSlots_[m]];

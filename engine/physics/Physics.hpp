@@ -3,13 +3,16 @@
 //
 // Each physics step, in the world's simulation phase:
 //   1. Structural changes since the last step take effect: colliders and bodies that were enabled,
-//      disabled, created, destroyed or reparented. A static collider that comes or goes is filed in or
-//      taken out of the static grid on its own; the grid is rebuilt only when a static moved or changed
-//      shape, or one arrives outside the grid's extent.
+//      disabled, created, destroyed or reparented. A static collider that comes, goes, moves or changes
+//      shape is taken out of the static grid and filed again on its own (the transforms tell which
+//      moved, so this costs what moved); the grid is rebuilt only when statics arrive outside its
+//      extent or in far greater numbers than it was built for. Colliders of bodies that pair as
+//      statics (Body::pairsAsStatic) live in a grid of their own that follows every move.
 //   2. Bodies that are not kinematic move, in the order they were enabled, sliding along solids.
 //   3. Trigger pairs are found: one side at least a trigger, one side at least with a Body (on the
 //      collider's object or up its parent chain), layers not ignored by the matrix, colliders of the
-//      same body excluded. Two static colliders never pair.
+//      same body excluded. Two static colliders never pair; a collider of a body that pairs as a static
+//      counts as a static here.
 //   4. Against the pairs of the last step: Enter for a new pair, Stay for a pair that was there
 //      already, Exit for a pair that is gone. Stay therefore starts on the step after Enter.
 // Then, in the world's trigger-callback phase, the gathered events are dispatched: all Exits, then all
@@ -31,6 +34,7 @@
 
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/HashGrid.hpp"
 #include "engine/physics/Shapes.hpp"
 #include "engine/physics/StaticGrid.hpp"
 
@@ -73,10 +77,14 @@ public:
 
     std::size_t staticColliderCount() const { return staticSlots_.size(); }
     std::size_t movingColliderCount() const { return moverSlots_.size(); }
+    // Colliders of bodies that pair as statics, filed in their own grid.
+    std::size_t trackedColliderCount() const { return tracked_.size(); }
     std::size_t triggerPairCount() const { return active_.size(); }
-    // How many times the static grid has been built: once, then again only when a static moves or
-    // changes shape, or statics arrive that the grid was not built to hold.
+    // How many times the static grid has been built: once, then again only when statics arrive that
+    // the grid was not built to hold (outside its extent, or far more than it was sized for).
     std::uint64_t staticGridBuilds() const { return gridBuilds_; }
+    // Static and tracked colliders filed again (moved, reshaped, reparented) since the physics began.
+    std::uint64_t staticRefiles() const { return refiles_; }
 
     // Run from the world's physics phases.
     void Simulate();
@@ -86,28 +94,25 @@ private:
     friend class Collider;
     friend class Body;
 
-    enum class Role : std::uint8_t { Free, Pending, Static, Moving, Left };
+    // Tracked: a collider of a body that pairs as statics.
+    enum class Role : std::uint8_t { Free, Pending, Static, Moving, Tracked, Left };
     enum class EventKind : std::uint8_t { Exit, Enter, Stay };
 
     struct Entry {
         Collider* collider = nullptr;  // null once destroyed
+        SceneObject* object = nullptr;  // the collider's, read without going through the collider
         Body* body = nullptr;     // refreshed at every step for moving colliders
         std::uint64_t leftAtStep = 0;  // the step count when it left; its Exits go out at the next step
+        // The world's hierarchy version when the role was last worked out: a move needs the role
+        // looked at again only when some parent changed since.
+        std::uint64_t classifiedAt = 0;
         Role role = Role::Free;
-        bool queued = false;   // in leaving_
-        bool inGrid = false;   // filed in the static grid, with its shape in staticShapes_
-        bool touched = false;  // in staticTouched_
-    };
-    // A transform's parent and the bits of its local position, rotation and scale.
-    struct Pose {
-        const Transform* parent = nullptr;
-        std::uint32_t bits[10] = {};
-    };
-    struct AncestorPose {
-        const Transform* transform;
-        Pose pose;
-        int depth;
-        std::uint32_t users;  // statics under it
+        bool queued = false;     // in leaving_
+        bool inGrid = false;     // filed in the static grid, with its shape in staticShapes_
+        bool touched = false;    // in staticTouched_
+        bool inTracked = false;  // filed in the tracked grid, with its shape in trackedShapes_
+        bool trackedTouched = false;  // in trackedTouched_
+        bool watching = false;   // its transform is watched on the physics' channel
     };
     // What a destroyed collider's stand-in shows to the callbacks of its last pairs.
     struct Departed {
@@ -142,17 +147,23 @@ private:
     void ShapeChanged(Collider& collider);
     void Join(Body& body);
     void Leave(Body& body);
+    bool ForgetNewBody(Body& body);
 
     void Sync();
     void Classify(std::uint32_t slot);
+    void SetRole(std::uint32_t slot, Role next);
+    void UpdateWatch(std::uint32_t slot);
     void ReclassifySubtree(const Transform& root);
-    bool StaticPosesChanged() const;
+    void ForgetBodyInSubtree(const Transform& root, const Body& body);
+    void TakeMoves();
     void RebuildStatics();
     void TouchStatic(std::uint32_t slot);
+    void TouchTracked(std::uint32_t slot);
     void SyncStatics();
+    void SyncTracked();
+    void UnfileTracked(std::uint32_t slot);
     bool FileStatic(std::uint32_t slot);
     void UnfileStatic(std::uint32_t slot);
-    std::size_t FindAncestor(const Transform* transform, int depth) const;
     void RebuildMoverList();
     void UpdateMovers();
 
@@ -176,10 +187,10 @@ private:
     bool Ignores(int a, int b) const { return (ignore_[a] >> b) & 1u; }
     static int LayerOf(const Collider& c);
     static Body* FindBody(const Collider& c);
-    static bool SamePose(const Pose& cached, const Transform& t);
-    static Pose PoseOf(const Transform& t);
 
     World& world_;
+    // The physics' channel of transform changes: static and tracked colliders' transforms are watched.
+    int channel_ = 0;
     std::uint32_t ignore_[kLayerCount] = {};
 
     // Every collider that is or was enabled, by slot; a slot is reused only after its last Exit went out.
@@ -196,22 +207,27 @@ private:
     // Shapes and bounds of the filed static colliders, by slot: the grid's items are slots.
     std::vector<Shape> staticShapes_;
     std::vector<Bounds> staticBounds_;
-    // The filed statics (in no particular order) with the transforms, poses and depths they were filed
-    // with; staticIndex_ gives a slot's place in them.
+    // The filed statics, in no particular order; staticIndex_ gives a slot's place in them.
     std::vector<std::uint32_t> staticSlots_;
-    std::vector<const Transform*> staticTransforms_;
-    std::vector<Pose> staticPoses_;
-    std::vector<int> staticDepths_;
     std::vector<std::uint32_t> staticIndex_;
-    // Parents of static colliders, deepest first, so each is known to be alive before it is read.
-    std::vector<AncestorPose> ancestors_;
-    // Slots whose static role may have changed since the last step.
+    // Slots whose static role, pose or shape may have changed since the last step.
     std::vector<std::uint32_t> staticTouched_;
     StaticGrid grid_;
     std::size_t staticsAtBuild_ = 0;
     bool staticsDirty_ = false;
-    bool reclassifyStatics_ = false;
     std::uint64_t gridBuilds_ = 0;
+    std::uint64_t refiles_ = 0;
+
+    // Colliders of bodies that pair as statics: shapes by slot, the filed ones and where each sits.
+    std::vector<Shape> trackedShapes_;
+    std::vector<Bounds> trackedBounds_;
+    std::vector<std::uint32_t> tracked_;
+    std::vector<std::uint32_t> trackedIndex_;
+    std::vector<std::uint32_t> trackedTouched_;
+    HashGrid trackedGrid_;
+    // Slots whose body (one that paired as statics) went; and the slots of this step's moved transforms.
+    std::vector<std::uint32_t> reclassify_;
+    std::vector<std::uint32_t> moved_;
 
     // Colliders with a Body, in slot order, with this step's shapes.
     std::vector<std::uint32_t> moverSlots_;

@@ -184,7 +184,28 @@ float Shape::coreThickness() const {
     return radius;
 }
 
+namespace {
+// Whether CapsuleBox would answer true, without working out the contact: the same closest points and
+// the same test, so the answer is the same to the bit.
+bool CapsuleTouchesBox(const Shape& capsule, const Shape& box) {
+    glm::vec3 onSegment, onBox;
+    if (capsule.a == capsule.b) {
+        onSegment = capsule.a;
+        const glm::vec3 local = glm::transpose(box.axes) * (capsule.a - box.center);
+        onBox = box.center + box.axes * glm::clamp(local, -box.halfExtents, box.halfExtents);
+    } else {
+        geometry::ClosestSegmentBox(capsule.a, capsule.b, box, onSegment, onBox);
+    }
+    const glm::vec3 diff = onSegment - onBox;
+    const float d2 = glm::dot(diff, diff);
+    return !(d2 >= capsule.radius * capsule.radius && d2 > 0.0f);
+}
+}  // namespace
+
 bool Overlaps(const Shape& a, const Shape& b) {
+    // Trigger pairs only ask yes or no; the common sphere-against-cell case needs no contact.
+    if (a.kind == ShapeKind::Capsule && b.kind == ShapeKind::Box) return CapsuleTouchesBox(a, b);
+    if (a.kind == ShapeKind::Box && b.kind == ShapeKind::Capsule) return CapsuleTouchesBox(b, a);
     Contact unused;
     return Penetration(a, b, unused);
 }

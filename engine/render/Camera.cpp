@@ -11,11 +11,45 @@ Screen& Screen::Of(World& world) {
     return world.AddService<Screen>();
 }
 
-Camera* Camera::main(World& world) {
-    for (SceneObject* o : world.FindAllByTag("MainCamera"))
-        if (Camera* c = o->Get<Camera>(); c && c->isRunning()) return c;
-    return nullptr;
+namespace {
+struct MainCameraCache : World::ServiceBase {
+    Ref<Camera> camera;
+    std::uint64_t tagVersion = 0;
+    bool valid = false;
+};
+
+MainCameraCache& CacheOf(World& world) {
+    if (auto* cache = world.Service<MainCameraCache>()) return *cache;
+    return world.AddService<MainCameraCache>();
 }
+}  // namespace
+
+Camera* Camera::main(World& world) {
+    MainCameraCache& cache = CacheOf(world);
+    if (cache.valid && cache.tagVersion == world.tagVersion()) {
+        Camera* c = cache.camera.get();
+        if (!c || c->isRunning()) return c;
+    }
+    cache.valid = true;
+    cache.tagVersion = world.tagVersion();
+    cache.camera = nullptr;
+    for (SceneObject* o : world.FindAllByTag("MainCamera"))
+        if (Camera* c = o->Get<Camera>(); c && c->isRunning()) {
+            cache.camera = c;
+            break;
+        }
+    return cache.camera.get();
+}
+
+namespace {
+void Invalidate(World& world) {
+    if (auto* cache = world.Service<MainCameraCache>()) cache->valid = false;
+}
+}  // namespace
+
+void Camera::OnEnable() { Invalidate(world()); }
+void Camera::OnDisable() { Invalidate(world()); }
+void Camera::OnDestroy() { Invalidate(world()); }
 
 float Camera::aspect() const {
     const Screen& s = Screen::Of(world());

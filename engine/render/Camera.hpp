@@ -23,8 +23,13 @@ public:
     float farClipPlane = 1000.0f;
     glm::vec4 backgroundColor{0.2f, 0.3f, 0.45f, 1.0f};
 
-    // The first active camera whose object is tagged "MainCamera".
+    // The first active camera whose object is tagged "MainCamera". Kept until a camera starts or
+    // stops running or a tag changes, so asking every frame costs nothing.
     static Camera* main(World& world);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
     float aspect() const;
     // z of a viewport point is the distance along the camera's forward axis.

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/InlineFunction.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/RenderBackend.hpp"
 
@@ -29,7 +30,8 @@ struct ReadbackResult {
     std::uint8_t At(int x, int y, int channel) const;
 };
 
-using ReadbackCallback = std::function<void(const ReadbackResult&)>;
+// Keeps up to 48 bytes of captures in place (a handle and a pointer or two), so a request allocates nothing.
+using ReadbackCallback = InlineFunction<void(const ReadbackResult&), 48>;
 
 class RenderDevice : public World::ServiceBase {
 public:
@@ -57,7 +59,7 @@ public:
     // Copies the target as it is now. The callback is called exactly once, on the main thread, and
     // callbacks come in request order. Only mip 0 in the target's own format can be read; other
     // requests are delivered in turn with hasError set. Callbacks still waiting when the world goes are
-    // dropped. A callback capturing no more than two pointers is stored without allocating.
+    // dropped. A callback capturing no more than 48 bytes is stored without allocating.
     void RequestReadback(const RenderTexture& target, int mip, TextureFormat format, ReadbackCallback callback);
     std::size_t pendingReadbacks() const { return count_; }
 

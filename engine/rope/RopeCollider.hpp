@@ -17,7 +17,11 @@ enum class RopeColliderKind : std::uint8_t { Box, Sphere };
 // through setters so the colliders' grid knows to rebuild; moving its object is noticed at the next step.
 class RopeCollider : public Component {
 public:
-    RopeCollider() = default;
+    RopeCollider() : Component(EngineKind::RopeCollider) {}
+    // The component as a rope collider, or null (without a dynamic_cast).
+    static RopeCollider* From(Component* c) {
+        return c && c->engineKind() == EngineKind::RopeCollider ? static_cast<RopeCollider*>(c) : nullptr;
+    }
 
     RopeColliderKind kind() const { return kind_; }
     glm::vec3 center() const { return center_; }
@@ -63,11 +67,8 @@ private:
     // they joined, wherever they sit.
     std::uint32_t index_ = 0;
     std::uint64_t joined_ = 0;
-    // What the grid was built with, to notice a move: the object's own local pose, its parent and the
-    // parent's world pose (shared by a whole field of cells, so computed once per parent).
-    Pose builtLocal_;
-    const Transform* builtParent_ = nullptr;
-    Pose builtParentPose_;
+    // Its transform is watched by the collider world it is filed in.
+    bool watched_ = false;
 };
 
 }  // namespace engine

@@ -41,9 +41,11 @@ RopeColliderShape ShapeOf(const RopeCollider& c, const RopeCollider::Pose& pose)
 
 }  // namespace
 
+RopeColliderWorld::RopeColliderWorld(World& world) : world_(world), channel_(world.OpenTransformChannel()) {}
+
 RopeColliderWorld& RopeColliderWorld::For(World& world) {
     if (auto* existing = world.Service<RopeColliderWorld>()) return *existing;
-    return world.AddService<RopeColliderWorld>();
+    return world.AddService<RopeColliderWorld>(world);
 }
 
 void RopeColliderWorld::Add(RopeCollider& collider) {
@@ -63,10 +65,16 @@ void RopeColliderWorld::Remove(RopeCollider& collider) {
     }
     const std::uint32_t index = collider.index_;
     if (index >= colliders_.size() || colliders_[index] != &collider) return;
+    // While its transform is still there.
+    if (collider.watched_) {
+        collider.transform().Unwatch(channel_);
+        collider.watched_ = false;
+    }
     TakeOut(index);
 }
 
 void RopeColliderWorld::TakeOut(std::uint32_t index) {
+    ++version_;
     // The last collider fills the gap; the cells keep their joining order, so queries see no change.
     Unfile(index);
     const auto last = static_cast<std::uint32_t>(colliders_.size() - 1);
@@ -83,41 +91,46 @@ void RopeColliderWorld::TakeOut(std::uint32_t index) {
     stamps_.resize(colliders_.size());
 }
 
+void RopeColliderWorld::Refile(std::uint32_t index) {
+    // Out with the bounds it was filed with, in again where it is now, in its joining order.
+    Unfile(index);
+    shapes_[index] = ShapeOf(*colliders_[index], colliders_[index]->CurrentPose());
+    if (Fits(shapes_[index]))
+        File(index);
+    else
+        dirty_ = true;
+}
+
 void RopeColliderWorld::Refresh() {
     if (!dirty_) {
-        // Comparing local values is a few loads per collider; the world pose of a parent is worked out
-        // once for the run of colliders under it (a field's cells are added one after another).
-        const Transform* lastParent = nullptr;
-        RopeCollider::Pose lastParentPose;
-        for (const RopeCollider* c : colliders_) {
-            const Transform& t = c->transform();
-            const RopeCollider::Pose local{t.localPosition(), t.localRotation(), t.localScale()};
-            const Transform* parent = t.parent();
-            if (parent != c->builtParent_ || !(local == c->builtLocal_)) {
-                dirty_ = true;
-                break;
-            }
-            if (!parent) continue;
-            if (parent != lastParent) {
-                lastParent = parent;
-                lastParentPose = RopeCollider::WorldPoseOf(*parent);
-            }
-            if (!(lastParentPose == c->builtParentPose_)) {
-                dirty_ = true;
-                break;
-            }
+        moved_.clear();
+        world_.TakeTransformChanges(channel_, [this](Transform& t) {
+            for (const auto& c : t.sceneObject().components())
+                if (auto* collider = RopeCollider::From(c.get()))
+                    if (collider->world_ == this && collider->index_ < colliders_.size() &&
+                        colliders_[collider->index_] == collider)
+                        moved_.push_back(collider->index_);
+        });
+        for (std::uint32_t index : moved_) {
+            if (dirty_) break;
+            ++version_;
+            Refile(index);
         }
+    } else {
+        // Rebuilt below from the poses as they are: what moved needs nothing more.
+        world_.TakeTransformChanges(channel_, [](Transform&) {});
     }
     if (!pending_.empty()) {
+        ++version_;
         // So many more than the grid was sized for that its cells would crowd: rebuild instead.
         if (colliders_.size() + pending_.size() > 2 * builtCount_ + 64) dirty_ = true;
         for (RopeCollider* c : pending_) {
-            const Transform& t = c->transform();
-            c->builtLocal_ = {t.localPosition(), t.localRotation(), t.localScale()};
-            c->builtParent_ = t.parent();
-            c->builtParentPose_ = c->builtParent_ ? RopeCollider::WorldPoseOf(*c->builtParent_) : RopeCollider::Pose{};
             c->index_ = static_cast<std::uint32_t>(colliders_.size());
             c->joined_ = nextJoined_++;
+            if (!c->watched_) {
+                c->transform().Watch(channel_);
+                c->watched_ = true;
+            }
             colliders_.push_back(c);
             shapes_.push_back(ShapeOf(*c, c->CurrentPose()));
             joined_.push_back(c->joined_);
@@ -138,16 +151,13 @@ void RopeColliderWorld::Refresh() {
 void RopeColliderWorld::Rebuild() {
     dirty_ = false;
     ++rebuildCount_;
+    ++version_;
     // In joining order, as they are visited.
     std::sort(colliders_.begin(), colliders_.end(),
               [](const RopeCollider* a, const RopeCollider* b) { return a->joined_ < b->joined_; });
     shapes_.clear();
     joined_.clear();
     for (RopeCollider* c : colliders_) {
-        const Transform& t = c->transform();
-        c->builtLocal_ = {t.localPosition(), t.localRotation(), t.localScale()};
-        c->builtParent_ = t.parent();
-        c->builtParentPose_ = c->builtParent_ ? RopeCollider::WorldPoseOf(*c->builtParent_) : RopeCollider::Pose{};
         c->index_ = static_cast<std::uint32_t>(shapes_.size());
         shapes_.push_back(ShapeOf(*c, c->CurrentPose()));
         joined_.push_back(c->joined_);

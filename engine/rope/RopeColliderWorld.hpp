@@ -1,6 +1,7 @@
 // The per-world set of enabled rope colliders: their world-space shapes in a uniform grid. A collider
-// that is added or removed is filed in or taken out on its own; the grid is rebuilt only when a collider
-// changes or moves, or one arrives outside the grid. Depends on the engine core and RopeCollider.
+// that is added, removed or moved is filed in or taken out on its own (the transforms tell which moved,
+// so this costs what moved); the grid is rebuilt only when a collider changes shape, or one arrives or
+// moves outside the grid. Depends on the engine core and RopeCollider.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,7 @@ struct RopeColliderShape {
 
 class RopeColliderWorld : public World::ServiceBase {
 public:
-    RopeColliderWorld() = default;
+    explicit RopeColliderWorld(World& world);
     RopeColliderWorld(const RopeColliderWorld&) = delete;
     RopeColliderWorld& operator=(const RopeColliderWorld&) = delete;
 
@@ -44,6 +45,9 @@ public:
     void Refresh();
     std::size_t colliderCount() const { return colliders_.size() + pending_.size(); }
     std::uint64_t rebuildCount() const { return rebuildCount_; }
+    // Changes whenever a collider is filed, taken out, moved or the grid rebuilt, so a solver can tell
+    // that the colliders are as they were at its last step.
+    std::uint64_t version() const { return version_; }
     const RopeColliderShape& shape(std::uint32_t index) const { return shapes_[index]; }
     const std::vector<RopeColliderShape>& shapes() const { return shapes_; }
 
@@ -100,6 +104,7 @@ private:
     void Renumber(std::uint32_t from, std::uint32_t to);
     void InsertIntoCell(std::size_t cell, std::uint32_t index);
     void TakeOut(std::uint32_t index);
+    void Refile(std::uint32_t index);
 
     // Filed colliders, with their shapes and when they joined; the grid's items are indices into them.
     std::vector<RopeCollider*> colliders_;
@@ -126,7 +131,12 @@ private:
     std::vector<std::uint32_t> stamps_;
     std::uint32_t stamp_ = 0;
     std::uint64_t rebuildCount_ = 0;
+    std::uint64_t version_ = 0;
     bool dirty_ = false;
+    // Filed colliders' transforms are watched on this channel of the world's transform changes.
+    World& world_;
+    int channel_;
+    std::vector<std::uint32_t> moved_;
 };
 
 }  // namespace engine

@@ -24,6 +24,8 @@ public:
     void OnCreate() override;
     void OnLateFrame() override;
 
+    // Builds the mesh from the path as it is now; nothing to do when neither the path, the radius nor
+    // the side count changed since the last build.
     void Rebuild();
 
     // One ring per path section, `sides` vertices each; triangles wind counter-clockwise seen from outside.
@@ -38,6 +40,14 @@ private:
     std::vector<glm::vec3> vertices_;
     std::vector<glm::vec3> normals_;
     std::vector<std::uint32_t> indices_;
+    // What the mesh was built from: it is built again only when one of these changes.
+    const RopePathSmoother* builtFrom_ = nullptr;
+    std::uint64_t builtUpdate_ = 0;
+    float builtRadius_ = 0.0f;
+    int builtSides_ = 0;
+    std::size_t indexRing_ = 0;
+    // cos and sin of each side's angle, for builtSides_ sides.
+    std::vector<glm::vec2> ring_;
 };
 
 }  // namespace engine

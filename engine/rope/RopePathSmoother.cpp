@@ -61,6 +61,7 @@ void RopePathSmoother::EnsureCurrent() {
 }
 
 void RopePathSmoother::Update() {
+    ++updates_;
     sections_.clear();
     distances_.clear();
     points_.clear();
@@ -98,10 +99,15 @@ void RopePathSmoother::Update() {
         s.position = glm::vec3(toLocal * glm::vec4(world, 1.0f));
         s.tangent = SafeNormalize(glm::vec3(toLocal * glm::vec4(worldTangent, 0.0f)),
                                   sections_.empty() ? glm::vec3(0.0f, 0.0f, 1.0f) : sections_.back().tangent);
-        // Carry the last normal over, taking out its part along the new tangent.
-        normal = sections_.empty()
-                     ? PerpendicularTo(s.tangent)
-                     : SafeNormalize(normal - s.tangent * glm::dot(normal, s.tangent), PerpendicularTo(s.tangent));
+        // Carry the last normal over, taking out its part along the new tangent (the fallback is
+        // worked out only when it is needed).
+        if (sections_.empty()) {
+            normal = PerpendicularTo(s.tangent);
+        } else {
+            const glm::vec3 carried = normal - s.tangent * glm::dot(normal, s.tangent);
+            const float len = glm::length(carried);
+            normal = len > 1e-8f ? carried / len : PerpendicularTo(s.tangent);
+        }
         s.normal = normal;
         s.binormal = glm::cross(s.tangent, s.normal);
         sections_.push_back(s);

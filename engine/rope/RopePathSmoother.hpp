@@ -40,6 +40,8 @@ public:
 
     // Redoes the path now; queries redo it on their own when the rope or the hose object has moved.
     void Update();
+    // How many times the path has been redone, so what is built on it knows when to follow.
+    std::uint64_t updateCount() const { return updates_; }
 
 private:
     void EnsureCurrent();
@@ -51,6 +53,7 @@ private:
     std::uint64_t builtVersion_ = ~std::uint64_t{0};
     glm::mat4 builtToWorld_{0.0f};
     int builtSamples_ = 0;
+    std::uint64_t updates_ = 0;
 };
 
 }  // namespace engine

@@ -74,6 +74,7 @@ int RopeSolver::AddRope(Rope& rope, std::size_t capacity) {
     // Room for a few contacts per particle, so a step over a dense field does not grow it.
     contacts_.reserve(size * 8);
     ropes_.push_back(&rope);
+    rest_.emplace_back();
     return static_cast<int>(offset);
 }
 
@@ -91,7 +92,10 @@ void RopeSolver::RemoveRope(Rope& rope) {
     cut(owners_);
     cut(weights_);
     cut(stepStart_);
+    rest_.erase(rest_.begin() + (it - ropes_.begin()));
     ropes_.erase(it);
+    // Indices moved: no rope is known to be resting any more.
+    for (RestState& r : rest_) r.resting = false;
     // Ropes after the removed block move down; their indices and constraints follow.
     for (Rope* r : ropes_)
         if (!r->solverIndices_.empty() && r->solverIndices_[0] > offset) {
@@ -113,7 +117,7 @@ void RopeSolver::Step(float dt) {
     if (colliders_) colliders_->Refresh();
     for (std::size_t i = 0; i < ropes_.size(); ++i) {
         Rope& r = *ropes_[i];
-        if (r.isRunning() && !r.elements_.empty() && !r.solverIndices_.empty()) StepRope(r, dt);
+        if (r.isRunning() && !r.elements_.empty() && !r.solverIndices_.empty()) StepRope(r, rest_[i], dt);
     }
     ++stepCount_;
 }
@@ -129,29 +133,80 @@ void RopeSolver::GatherContacts(Rope& rope, float dt) {
         const float reach = rope.thickness + glm::length(velocities_[k]) * dt + contactSkin;
         const glm::vec3 p = positions_[k];
         colliders_->Query(p - glm::vec3(reach), p + glm::vec3(reach), [&](std::uint32_t c) {
-            contacts_.push_back({k, c});
+            const RopeColliderShape& shape = colliders_->shape(c);
+            Contact contact;
+            contact.particle = k;
+            contact.kind = shape.kind;
+            contact.reach = rope.thickness + shape.thickness;
+            contact.friction = shape.friction;
+            contact.radius = shape.radius;
+            contact.center = shape.center;
+            contact.halfExtents = shape.halfExtents;
+            contact.boundsMin = shape.boundsMin;
+            contact.boundsMax = shape.boundsMax;
+            contact.toLocal = shape.toLocal;
+            contacts_.push_back(contact);
         });
     }
 }
 
-void RopeSolver::SolveDistances(const Rope& rope, bool forward, float alpha) {
-    const auto& cs = rope.distance_;
-    const std::size_t n = cs.size();
-    for (std::size_t j = 0; j < n; ++j) {
-        // Sweeping both ways in turn carries a pull from either pinned end down the whole hose.
-        const std::size_t i = forward ? j : n - 1 - j;
+// The sweeps are Gauss-Seidel: each constraint sees what the one before it did, so the particle two
+// neighbours share is carried from one to the next in registers rather than through memory.
+void RopeSolver::SolveDistancesForward(const Rope& rope, float alpha) {
+    const RopeDistanceConstraint* cs = rope.distance_.data();
+    const std::size_t n = rope.distance_.size();
+    glm::vec3* x = positions_.data();
+    const float* weights = weights_.data();
+    float* lambdas = distanceLambdas_.data();
+    int carried = -1;
+    glm::vec3 carriedAt(0.0f);
+    for (std::size_t i = 0; i < n; ++i) {
         const RopeDistanceConstraint& c = cs[i];
-        const float wa = weights_[c.a], wb = weights_[c.b];
+        const float wa = weights[c.a], wb = weights[c.b];
         const float w = wa + wb;
+        const glm::vec3 pa = c.a == carried ? carriedAt : x[c.a];
+        const glm::vec3 pb = x[c.b];
+        carried = c.b;
+        carriedAt = pb;
         if (w <= 0.0f) continue;
-        const glm::vec3 d = positions_[c.a] - positions_[c.b];
+        const glm::vec3 d = pa - pb;
         const float len = glm::length(d);
         if (len < 1e-9f) continue;
-        const float dl = (-(len - c.restLength) - alpha * distanceLambdas_[i]) / (w + alpha);
-        distanceLambdas_[i] += dl;
+        const float dl = (-(len - c.restLength) - alpha * lambdas[i]) / (w + alpha);
+        lambdas[i] += dl;
         const glm::vec3 corr = d * (dl / len);
-        positions_[c.a] += wa * corr;
-        positions_[c.b] -= wb * corr;
+        x[c.a] = pa + wa * corr;
+        carriedAt = pb - wb * corr;
+        x[c.b] = carriedAt;
+    }
+}
+
+void RopeSolver::SolveDistancesBackward(const Rope& rope, float alpha) {
+    const RopeDistanceConstraint* cs = rope.distance_.data();
+    const std::size_t n = rope.distance_.size();
+    glm::vec3* x = positions_.data();
+    const float* weights = weights_.data();
+    float* lambdas = distanceLambdas_.data();
+    int carried = -1;
+    glm::vec3 carriedAt(0.0f);
+    for (std::size_t i = n; i-- > 0;) {
+        const RopeDistanceConstraint& c = cs[i];
+        const float wa = weights[c.a], wb = weights[c.b];
+        const float w = wa + wb;
+        const glm::vec3 pa = x[c.a];
+        const glm::vec3 pb = c.b == carried ? carriedAt : x[c.b];
+        carried = c.a;
+        carriedAt = pa;
+        if (w <= 0.0f) continue;
+        const glm::vec3 d = pa - pb;
+        const float len = glm::length(d);
+        if (len < 1e-9f) continue;
+        const float dl = (-(len - c.restLength) - alpha * lambdas[i]) / (w + alpha);
+        lambdas[i] += dl;
+        const glm::vec3 corr = d * (dl / len);
+        carriedAt = pa + wa * corr;
+        x[c.a] = carriedAt;
+        x[c.b] = pb - wb * corr;
     }
 }
 
@@ -189,14 +244,13 @@ void RopeSolver::SolveGround(const Rope& rope) {
 }
 
 void RopeSolver::SolveContacts(const Rope& rope) {
-    for (const Contact& contact : contacts_) {
-        const int k = contact.particle;
-        if (weights_[k] <= 0.0f) continue;
-        const RopeColliderShape& s = colliders_->shape(contact.collider);
-        const float reach = rope.thickness + s.thickness;
+    const float r = rope.thickness;
+    // Only particles free to move were gathered, and the weights hold for the whole step.
+    for (const Contact& s : contacts_) {
+        const int k = s.particle;
+        const float reach = s.reach;
         glm::vec3& x = positions_[k];
         // Most candidates are neighbours the particle is not touching; their bounds say so cheaply.
-        const float r = rope.thickness;
         if (x.x + r < s.boundsMin.x || x.x - r > s.boundsMax.x || x.y + r < s.boundsMin.y || x.y - r > s.boundsMax.y ||
             x.z + r < s.boundsMin.z || x.z - r > s.boundsMax.z)
             continue;
@@ -232,7 +286,58 @@ void RopeSolver::SolveContacts(const Rope& rope) {
     }
 }
 
-void RopeSolver::StepRope(Rope& rope, float dt) {
+RopeSolver::StepInputs RopeSolver::Inputs(const Rope& rope, float dt) const {
+    StepInputs in;
+    in.ropeVersion = rope.version_;
+    in.structureVersion = rope.structureVersion_;
+    in.collidersVersion = colliders_ ? colliders_->version() : 0;
+    in.dt = dt;
+    const Transform* startPin = rope.startAttachment.get();
+    const Transform* endPin = rope.endAttachment.get();
+    in.startPinned = startPin != nullptr;
+    in.endPinned = endPin != nullptr;
+    if (startPin) in.startTo = startPin->position();
+    if (endPin) in.endTo = endPin->position();
+    in.gravity = rope.gravity;
+    in.thickness = rope.thickness;
+    in.groundEnabled = rope.groundEnabled;
+    in.groundHeight = rope.groundHeight;
+    in.groundFriction = rope.groundFriction;
+    in.bendingEnabled = rope.bendingEnabled;
+    in.bendCompliance = rope.bendCompliance;
+    in.substeps = substeps;
+    in.iterations = iterations;
+    in.distanceCompliance = distanceCompliance;
+    in.damping = damping;
+    in.maxSpeed = maxSpeed;
+    in.sleepSpeed = sleepSpeed;
+    in.contactSkin = contactSkin;
+    return in;
+}
+
+bool RopeSolver::SameConstraints(const Rope& rope, const RestState& rest) {
+    const auto& d = rope.distance_;
+    const auto& b = rope.bend_;
+    if (d.size() != rest.distance.size() || b.size() != rest.bend.size()) return false;
+    for (std::size_t i = 0; i < d.size(); ++i)
+        if (d[i].a != rest.distance[i].a || d[i].b != rest.distance[i].b ||
+            !(d[i].restLength == rest.distance[i].restLength))
+            return false;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (b[i].a != rest.bend[i].a || b[i].middle != rest.bend[i].middle || b[i].b != rest.bend[i].b) return false;
+    return true;
+}
+
+void RopeSolver::StepRope(Rope& rope, RestState& rest, float dt) {
+    // A step that moved nothing ends where it began, with every free particle still: from the same
+    // state with the same inputs the next step would do exactly the same, so it is not run.
+    const StepInputs inputs = Inputs(rope, dt);
+    if (rest.resting && inputs == rest.inputs && SameConstraints(rope, rest)) {
+        ++restingSteps_;
+        lastContactCount_ = rest.contacts;
+        return;
+    }
+    rest.resting = false;
     const int n = std::max(1, substeps);
     const int its = std::max(1, iterations);
     const float h = dt / static_cast<float>(n);
@@ -284,7 +389,11 @@ void RopeSolver::StepRope(Rope& rope, float dt) {
         if (rope.bendingEnabled)
             std::fill(bendLambdas_.begin(), bendLambdas_.begin() + static_cast<std::ptrdiff_t>(bendCount), 0.0f);
         for (int it = 0; it < its; ++it) {
-            SolveDistances(rope, (s * its + it) % 2 == 0, distanceAlpha);
+            // Sweeping both ways in turn carries a pull from either pinned end down the whole hose.
+            if ((s * its + it) % 2 == 0)
+                SolveDistancesForward(rope, distanceAlpha);
+            else
+                SolveDistancesBackward(rope, distanceAlpha);
             if (rope.bendingEnabled) SolveBending(rope, bendAlpha);
         }
         SolveGround(rope);
@@ -311,7 +420,21 @@ void RopeSolver::StepRope(Rope& rope, float dt) {
             velocities_[k] = glm::vec3(0.0f);
         }
     }
-    ++rope.version_;
+    // A hose that lies still keeps its version, so the path and the tube built on it are not redone.
+    bool anyMoved = false;
+    for (int k = begin; k < end && !anyMoved; ++k) anyMoved = positions_[k] != stepStart_[k];
+    // Still, too: a particle back where it began may yet be on its way somewhere.
+    bool stillAll = !anyMoved;
+    for (int k = begin; k < end && stillAll; ++k)
+        stillAll = weights_[k] <= 0.0f || velocities_[k] == glm::vec3(0.0f);
+    lastContactCount_ = contacts_.size();
+    if (anyMoved) ++rope.version_;
+    if (!stillAll) return;
+    rest.resting = true;
+    rest.inputs = inputs;
+    rest.contacts = contacts_.size();
+    rest.distance.assign(rope.distance_.begin(), rope.distance_.end());
+    rest.bend.assign(rope.bend_.begin(), rope.bend_.end());
 }
 
 }  // namespace engine

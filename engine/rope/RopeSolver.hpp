@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/core/Component.hpp"
+#include "engine/rope/Rope.hpp"
+#include "engine/rope/RopeCollider.hpp"
 
 namespace engine {
 
@@ -54,27 +56,79 @@ public:
     std::size_t particleCount() const { return positions_.size(); }
     RopeParticleOwner OwnerOf(int solverIndex) const;
     // Contact candidates found in the last step (particle-collider pairs).
-    std::size_t contactCandidateCount() const { return contacts_.size(); }
+    std::size_t contactCandidateCount() const { return lastContactCount_; }
+    // Steps skipped because the rope lay still and nothing it depends on changed: such a step would
+    // have left every particle exactly where it was.
+    std::uint64_t restingSteps() const { return restingSteps_; }
 
 private:
     friend class Rope;
 
+    // A contact candidate with what the substeps need of its collider, laid out in gather order.
     struct Contact {
         int particle;
-        std::uint32_t collider;
+        RopeColliderKind kind;
+        float reach;
+        float friction;
+        float radius;
+        glm::vec3 center;
+        glm::vec3 halfExtents;
+        glm::vec3 boundsMin;
+        glm::vec3 boundsMax;
+        glm::mat3 toLocal;
+    };
+    // Everything a step of a rope reads besides its particles and constraints.
+    struct StepInputs {
+        std::uint64_t ropeVersion = 0;
+        std::uint64_t structureVersion = 0;
+        std::uint64_t collidersVersion = 0;
+        float dt = 0.0f;
+        bool startPinned = false;
+        bool endPinned = false;
+        glm::vec3 startTo{0.0f};
+        glm::vec3 endTo{0.0f};
+        glm::vec3 gravity{0.0f};
+        float thickness = 0.0f;
+        bool groundEnabled = false;
+        float groundHeight = 0.0f;
+        float groundFriction = 0.0f;
+        bool bendingEnabled = false;
+        float bendCompliance = 0.0f;
+        int substeps = 0;
+        int iterations = 0;
+        float distanceCompliance = 0.0f;
+        float damping = 0.0f;
+        float maxSpeed = 0.0f;
+        float sleepSpeed = 0.0f;
+        float contactSkin = 0.0f;
+        bool operator==(const StepInputs&) const = default;
+    };
+    // A rope whose last step moved nothing: every free particle ended where it began, at rest. From
+    // that state the same inputs and constraints make a step that moves nothing again.
+    struct RestState {
+        bool resting = false;
+        StepInputs inputs;
+        std::size_t contacts = 0;
+        std::vector<RopeDistanceConstraint> distance;
+        std::vector<RopeBendConstraint> bend;
     };
 
     // A block of `capacity` particles for the rope; answers its first solver index.
     int AddRope(Rope& rope, std::size_t capacity);
     void RemoveRope(Rope& rope);
-    void StepRope(Rope& rope, float dt);
+    void StepRope(Rope& rope, RestState& rest, float dt);
     void GatherContacts(Rope& rope, float dt);
-    void SolveDistances(const Rope& rope, bool forward, float alpha);
+    void SolveDistancesForward(const Rope& rope, float alpha);
+    void SolveDistancesBackward(const Rope& rope, float alpha);
+    StepInputs Inputs(const Rope& rope, float dt) const;
+    static bool SameConstraints(const Rope& rope, const RestState& rest);
     void SolveBending(const Rope& rope, float alpha);
     void SolveGround(const Rope& rope);
     void SolveContacts(const Rope& rope);
 
     std::vector<Rope*> ropes_;
+    // By rope, as ropes_.
+    std::vector<RestState> rest_;
     std::vector<glm::vec3> positions_;
     std::vector<glm::vec3> prevPositions_;
     std::vector<glm::vec3> velocities_;
@@ -90,6 +144,8 @@ private:
     std::vector<Contact> contacts_;
     RopeColliderWorld* colliders_ = nullptr;
     std::uint64_t stepCount_ = 0;
+    std::uint64_t restingSteps_ = 0;
+    std::size_t lastContactCount_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/World.hpp"
+#include "engine/physics/Body.hpp"
 #include "game/economy/MoneyArea.hpp"
 #include "game/economy/MoneyAreasController.hpp"
 #include "game/economy/ProductFollowTarget.hpp"
@@ -30,6 +31,14 @@ Money* Money::CreateNewMoney(const engine::PrefabPtr& billPrefab, engine::Transf
     if (auto* box = bill->Get<engine::BoxCollider>()) {
         box->isTrigger = true;
         money.col = box;
+        // A bill moves whenever it flies or follows the player: as a body the physics follows it in a
+        // grid of its own instead of rebuilding the static one, and it still pairs as a static collider
+        // would, with the player and nothing else of its kind.
+        if (!bill->Get<engine::Body>()) {
+            auto& body = bill->AddComponent<engine::Body>();
+            body.kinematic = true;
+            body.SetPairsAsStatic(true);
+        }
     }
     return &money;
 }

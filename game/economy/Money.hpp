@@ -22,6 +22,9 @@ public:
     engine::Ref<engine::BoxCollider> col;
     // Where the flight onto the stack ends, in world space.
     glm::vec3 goal{0.0f};
+    // How many times the bill is in a stack's list (kept by MoneyArea), so taking a bill that is on no
+    // stack off one costs nothing.
+    int stackEntries = 0;
 
     // A new bill from the template under `parent`, at its position and lying flat (turned -90 degrees
     // about x). Without a template the bill is a bare object, so a stack still counts it.

@@ -43,12 +43,22 @@ void MoneyArea::AssignMoneyToThisStack(Money& bill) {
     bill.goal = PlaceAt(k % p)->position() + glm::vec3(0.0f, static_cast<float>(floor) * kFloorHeight, 0.0f);
     bill.Initialize();
     moneyInThisStack.emplace_back(&bill);
+    ++bill.stackEntries;
 }
 
 void MoneyArea::RemoveMoneyFromList(Money& money) {
+    // A bill on no stack (a claim took it off already) costs nothing; one on top is taken off at once.
+    if (money.stackEntries == 0) return;
     auto& list = moneyInThisStack;
+    if (money.stackEntries == 1 && !list.empty() && list.back() == &money) {
+        list.pop_back();
+        money.stackEntries = 0;
+        return;
+    }
+    const std::size_t before = list.size();
     list.erase(std::remove_if(list.begin(), list.end(), [&](const engine::Ref<Money>& m) { return m == &money; }),
                list.end());
+    money.stackEntries -= static_cast<int>(before - list.size());
 }
 
 void MoneyArea::OnTriggerEnter(engine::Collider& other) {
@@ -83,6 +93,7 @@ engine::Routine MoneyArea::IE_ClaimMoney() {
             Money* bill = moneyInThisStack.back().get();
             // Taken off this stack first, whatever the bill says it belongs to, so the claim always ends.
             moneyInThisStack.pop_back();
+            if (bill) --bill->stackEntries;
             if (bill) {
                 // Without the interface there is nowhere to credit to; the stack still empties.
                 UIManager* ui = UIManager::instance;

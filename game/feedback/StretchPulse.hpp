@@ -17,9 +17,11 @@ inline const glm::vec4 kRestTint{1.0f, 1.0f, 1.0f, 0.0f};
 
 // Writes the power, and the tint when one is given, through the reusable block.
 inline void Write(engine::Renderer& renderer, engine::PropertyBlock& scratch, float power, const glm::vec4* tint) {
+    static const engine::ShaderProperty kPower = engine::ShaderProperty::Of("_FresnelPower");
+    static const engine::ShaderProperty kTint = engine::ShaderProperty::Of("_TintFresnel");
     renderer.GetOverrideBlock(scratch);
-    scratch.SetFloat("_FresnelPower", power);
-    if (tint) scratch.SetColor("_TintFresnel", *tint);
+    scratch.SetFloat(kPower, power);
+    if (tint) scratch.SetColor(kTint, *tint);
     renderer.SetOverrideBlock(scratch);
 }
 

@@ -18,11 +18,12 @@ void BlockingWall::OnEnable() {
 void BlockingWall::OnFrame() {
     engine::Renderer* target = wallRenderer.get();
     if (!target) return;
-    // A fresh block each frame, so values set elsewhere on the renderer are carried over as read.
-    engine::PropertyBlock block;
-    target->GetOverrideBlock(block);
-    block.SetFloat("_OpenValue", roadBlockOpenValue);
-    target->SetOverrideBlock(block);
+    // The block read afresh each frame, so values set elsewhere on the renderer are carried over as
+    // read; the scratch block keeps its room, so this allocates nothing.
+    static const engine::ShaderProperty kOpenValue = engine::ShaderProperty::Of("_OpenValue");
+    target->GetOverrideBlock(block_);
+    block_.SetFloat(kOpenValue, roadBlockOpenValue);
+    target->SetOverrideBlock(block_);
 }
 
 bool BlockingWall::SetAnimatedFloat(const std::string& property, float value) {

@@ -43,6 +43,9 @@ public:
     void OnFrame() override;
     bool SetAnimatedFloat(const std::string& property, float value) override;
     void OnAnimationEvent(const engine::AnimationEvent& event) override;
+
+private:
+    engine::PropertyBlock block_;
 };
 
 }  // namespace game

@@ -110,4 +110,26 @@ TEST(CoreObjectPool, AnAdoptedElementIsCountedAsOneOfItsOwn) {
     EXPECT_EQ(pool.Take(), stray);
 }
 
+TEST(CoreObjectPool, ReturningTwiceIsRefusedHoweverManyAreIdle) {
+    PoolProbe p;
+    engine::ObjectPool<int> pool(p.Callbacks(), true, 10, 100000);
+    std::vector<int> out;
+    for (int i = 0; i < 5000; ++i) out.push_back(pool.Take());
+    for (int id : out) ASSERT_TRUE(pool.Return(id));
+    EXPECT_EQ(pool.CountInactive(), 5000u);
+    engine::Log::Clear();
+    EXPECT_FALSE(pool.Return(out[1234])) << "already idle";
+    EXPECT_FALSE(pool.Return(out.front()));
+    // Taken again, an element may come back once more.
+    const int again = pool.Take();
+    EXPECT_EQ(again, out.back());
+    EXPECT_TRUE(pool.Return(again));
+    EXPECT_FALSE(pool.Return(again));
+    EXPECT_EQ(core_test::ErrorCount(), 3u);
+    pool.Clear();
+    EXPECT_EQ(pool.CountInactive(), 0u);
+    EXPECT_EQ(pool.Take(), 5001) << "a cleared pool makes new ones";
+    EXPECT_TRUE(pool.Return(5001));
+}
+
 }  // namespace

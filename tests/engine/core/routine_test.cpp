@@ -448,3 +448,64 @@ TEST(CoreRoutines, StartingOnAnInactiveObjectIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Waits for another routine; when that ends, starts a ticker of its own on the same component.
+struct Chainer : engine::Component {
+    int started = 0;
+    Routine IETick() {
+        for (;;) co_await NextFrame();
+    }
+    Routine IEAfter(RoutineHandle first) {
+        co_await first;
+        ++started;
+        StartRoutine(IETick());
+        co_await NextFrame();
+    }
+};
+
+TEST(CoreRoutines, StopAllAlsoStopsWhatItsStoppedRoutinesStartOnTheWayAndNothingElse) {
+    engine::World world;
+    auto& o = world.CreateObject("o");
+    auto& a = o.AddComponent<Chainer>();
+    auto& b = o.AddComponent<Chainer>();
+    world.Spawn(o);
+    RoutineHandle bTicker = b.StartRoutine(b.IETick());
+    RoutineHandle first = a.StartRoutine(a.IETick());
+    RoutineHandle after = a.StartRoutine(a.IEAfter(first));
+    RoutineHandle bSecond = b.StartRoutine(b.IETick());
+    world.Frame(kFrame70);
+    ASSERT_EQ(world.routines().RunningCount(), 4u);
+
+    a.StopAllRoutines();
+    EXPECT_EQ(a.started, 1) << "stopping the first resumed its waiter, which started another";
+    EXPECT_FALSE(a.IsRoutineRunning(first));
+    EXPECT_FALSE(a.IsRoutineRunning(after));
+    EXPECT_TRUE(b.IsRoutineRunning(bTicker));
+    EXPECT_TRUE(b.IsRoutineRunning(bSecond));
+    EXPECT_EQ(world.routines().RunningCount(), 2u) << "the ticker started on the way was stopped too";
+    RunFrames(world, 3);
+    EXPECT_EQ(world.routines().RunningCount(), 2u);
+}
+
+TEST(CoreRoutines, StoppingOneComponentsRoutinesAmongManyLeavesTheOthersRunning) {
+    engine::World world;
+    auto& o = world.CreateObject("o");
+    std::vector<Chainer*> owners;
+    for (int i = 0; i < 200; ++i) owners.push_back(&o.AddComponent<Chainer>());
+    world.Spawn(o);
+    for (Chainer* c : owners)
+        for (int k = 0; k < 3; ++k) c->StartRoutine(c->IETick());
+    for (std::size_t i = 0; i < owners.size(); i += 2) owners[i]->StopAllRoutines();
+    world.Frame(kFrame70);
+    EXPECT_EQ(world.routines().RunningCount(), 300u);
+    // Started again after their stop (the states of stopped routines are reused): they run as before.
+    for (std::size_t i = 0; i < owners.size(); i += 2) owners[i]->StartRoutine(owners[i]->IETick());
+    RunFrames(world, 2);
+    EXPECT_EQ(world.routines().RunningCount(), 400u);
+    for (Chainer* c : owners) c->StopAllRoutines();
+    EXPECT_EQ(world.routines().RunningCount(), 0u);
+}
+
+}  // namespace

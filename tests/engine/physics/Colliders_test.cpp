@@ -23,6 +23,7 @@ using engine::Shape;
 using engine::World;
 using physics_test::AddBall;
 using physics_test::AddBox;
+using physics_test::BodyOf;
 using physics_test::ColliderOf;
 using physics_test::Log;
 using physics_test::Spawned;
@@ -205,6 +206,7 @@ TEST_P(ColliderStatic, AStaticColliderMovedByCodeIsFoundAtItsNewPlace) {
 
     (GetParam().moveParent ? field : cell).transform().SetPosition({5, 0, 0});
     EXPECT_EQ(StepLog(world, log), Log{"Enter:Ball/Cell"});
+    // Past the grid's extent: built again, once.
     EXPECT_EQ(physics.staticGridBuilds(), 2u);
 
     std::vector<Collider*> found;
@@ -225,7 +227,7 @@ void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.name; }
 
 class PhysicsStaticGrid : public ::testing::TestWithParam<RebuildCase> {};
 
-TEST_P(PhysicsStaticGrid, IsRebuiltOnlyWhenAStaticColliderMovesOrChangesShape) {
+TEST_P(PhysicsStaticGrid, IsRebuiltOnlyWhenAStaticLeavesItsExtentOrManyArrive) {
     World world;
     for (int i = 0; i < 50; ++i) Spawned(world, AddBox(world, "Cell", {static_cast<float>(i) * 0.5f, 0, 0}, {0.5f, 0.5f, 0.5f}, true));
     auto& cell = Spawned(world, AddBox(world, "Target", {-3, 0, 0}, {0.5f, 0.5f, 0.5f}, true));
@@ -275,6 +277,14 @@ INSTANTIATE_TEST_SUITE_P(
                     [](World&, SceneObject& c, SceneObject&) { c.transform().SetAngles({0, 30, 0}); }, true},
         RebuildCase{"StaticGivenABody",
                     [](World&, SceneObject& c, SceneObject&) { c.AddComponent<Body>().kinematic = true; },
+                    false},
+        RebuildCase{"StaticMovedWithinTheGrid",
+                    [](World&, SceneObject& c, SceneObject&) { c.transform().SetPosition({10, 0, 0}); }, false},
+        RebuildCase{"StaticResizedWithinTheGrid",
+                    [](World&, SceneObject& c, SceneObject&) {
+                        c.transform().SetPosition({10, 0, 0});
+                        c.Get<engine::BoxCollider>()->SetSize({0.25f, 0.25f, 0.25f});
+                    },
                     false}),
     [](const ::testing::TestParamInfo<RebuildCase>& p) { return std::string(p.param.name); });
 
@@ -312,6 +322,107 @@ TEST(PhysicsQueries, LayersOutsideTheMatrixAreRefusedAndLogged) {
     EXPECT_EQ(engine::Log::Entries().front().level, engine::LogLevel::Error);
     for (int layer = 0; layer < Physics::kLayerCount; ++layer) EXPECT_FALSE(physics.GetIgnoreLayerCollision(3, layer));
     EXPECT_FALSE(physics.GetIgnoreLayerCollision(3, 32));
+}
+
+// Moved statics are found through their transforms: a step costs what moved, and each moved static is
+// filed again where it is now, without the grid being built again.
+TEST(PhysicsStaticGrid, AMovedStaticIsFiledAgainAloneAndFoundAtItsNewPlace) {
+    World world;
+    Log log;
+    auto& field = world.CreateObject("Field");
+    std::vector<SceneObject*> cells;
+    for (int i = 0; i < 400; ++i)
+        cells.push_back(&AddBox(world, "Cell" + std::to_string(i),
+                                {static_cast<float>(i % 20), 0, static_cast<float>(i / 20)}, {0.5f, 0.5f, 0.5f},
+                                true, nullptr, &field));
+    Spawned(world, field);
+    // A floor well below, so the grid reaches past the cells and they can move about inside it.
+    Spawned(world, AddBox(world, "Floor", {10, -3, 10}, {40, 0.5f, 40}, false));
+    auto& ball = Spawned(world, AddBall(world, "Ball", {4.5f, 0, 4.5f}, 0.2f, true, true, &log));
+    Physics& physics = Physics::Of(world);
+    Steps(world, 2);
+    const auto refiles = physics.staticRefiles();
+    Steps(world, 5);
+    EXPECT_EQ(physics.staticRefiles(), refiles) << "nothing moved, nothing filed";
+
+    cells[7]->transform().SetPosition({4.5f, 0, 4.5f});
+    EXPECT_EQ(StepLog(world, log), Log{"Enter:Ball/Cell7"});
+    EXPECT_EQ(physics.staticRefiles(), refiles + 1);
+    EXPECT_EQ(physics.staticGridBuilds(), 1u);
+    std::vector<Collider*> found;
+    ASSERT_EQ(physics.OverlapSphere({4.5f, 0, 4.5f}, 0.1f, found), 2u);
+    EXPECT_EQ(found[0], &ColliderOf(*cells[7]));
+    EXPECT_EQ(physics.OverlapSphere({7.0f, 0, 0.0f}, 0.1f, found), 0u) << "gone from where it was";
+
+    // Their parent moved: every cell under it, and nothing else, is filed again.
+    ball.transform().SetPosition({4.5f, 0, 5.5f});
+    Steps(world, 1);
+    const auto beforeField = physics.staticRefiles();
+    field.transform().SetPosition({0, 0, 1});
+    Steps(world, 1);
+    EXPECT_EQ(physics.staticRefiles(), beforeField + 400);
+    EXPECT_EQ(physics.staticGridBuilds(), 1u);
+    ASSERT_EQ(physics.OverlapSphere({4.0f, 0, 5.0f}, 0.1f, found), 1u);
+    EXPECT_EQ(found[0]->sceneObject().name(), "Cell84");
+}
+
+TEST(PhysicsStaticGrid, AStaticReparentedUnderABodyMovesWithIt) {
+    World world;
+    Log log;
+    auto& cell = Spawned(world, AddBox(world, "Cell", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, true, &log));
+    auto& carrier = Spawned(world, AddBall(world, "Carrier", {5, 0, 0}, 0.1f, true, false));
+    Spawned(world, AddBox(world, "Far", {5, 0, 0}, {0.5f, 0.5f, 0.5f}, true, &log));
+    Physics& physics = Physics::Of(world);
+    Steps(world, 2);
+    ASSERT_EQ(physics.staticColliderCount(), 2u);
+    cell.transform().SetParent(&carrier.transform(), false);
+    Steps(world, 1);
+    EXPECT_EQ(physics.staticColliderCount(), 1u) << "under a body it moves with the body";
+    EXPECT_EQ(physics.movingColliderCount(), 2u);
+    EXPECT_EQ(StepLog(world, log), (Log{"Stay:Cell/Far", "Stay:Far/Cell", "Stay:Far/Carrier"}));
+}
+
+// Colliders of a body that pairs as statics: filed in a grid of their own that follows every move,
+// pairing only with colliders of other bodies, as a static collider would.
+TEST(PhysicsTrackedBodies, PairLikeStaticsAndNeverDisturbTheStaticGrid) {
+    World world;
+    Log log;
+    Spawned(world, AddBox(world, "Cell", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, true, &log));
+    auto makeBill = [&](const char* name, glm::vec3 at) -> SceneObject& {
+        auto& o = AddBox(world, name, at, {0.5f, 0.1f, 0.25f}, true, &log);
+        auto& body = o.AddComponent<Body>();
+        body.kinematic = true;
+        body.SetPairsAsStatic(true);
+        return Spawned(world, o);
+    };
+    auto& bill = makeBill("Bill", {0, 0, 0});
+    makeBill("Other", {0.1f, 0, 0});
+    auto& player = Spawned(world, AddBall(world, "Player", {3, 0, 0}, 0.3f, true, false, &log));
+    Physics& physics = Physics::Of(world);
+    EXPECT_EQ(StepLog(world, log), Log{}) << "neither the cell nor the other bill pairs with it";
+    EXPECT_EQ(physics.trackedColliderCount(), 2u);
+    EXPECT_EQ(physics.staticColliderCount(), 1u);
+
+    // Flying to the player a little every step, as a bill does.
+    Log all;
+    for (int i = 1; i <= 10; ++i) {
+        bill.transform().SetPosition({0.3f * static_cast<float>(i), 0, 0});
+        const Log step = StepLog(world, log);
+        all.insert(all.end(), step.begin(), step.end());
+    }
+    EXPECT_EQ(physics_test::Count(all, "Enter:Bill/Player"), 1u);
+    EXPECT_EQ(physics_test::Count(all, "Enter:Player/Bill"), 1u);
+    EXPECT_EQ(physics_test::Count(all, "Enter:Bill/Cell"), 0u);
+    EXPECT_EQ(physics.staticGridBuilds(), 1u);
+    std::vector<Collider*> found;
+    EXPECT_EQ(physics.OverlapSphere({3, 0, 0}, 0.05f, found), 2u) << "queries see it where it is";
+
+    // Its body switched off: a static collider now, still pairing with the player.
+    BodyOf(bill).SetEnabled(false);
+    EXPECT_EQ(StepLog(world, log), (Log{"Stay:Bill/Player", "Stay:Player/Bill"}));
+    EXPECT_EQ(physics.trackedColliderCount(), 1u);
+    EXPECT_EQ(physics.staticColliderCount(), 2u);
+    (void)player;
 }
 
 }  // namespace

@@ -24,6 +24,29 @@ TEST(CameraTest, MainIsTheActiveCameraTaggedMainCamera) {
     EXPECT_EQ(engine::Camera::main(t.world), nullptr);
 }
 
+// main() is kept between calls: each way the answer can change must show at once.
+TEST(CameraTest, MainFollowsEveryChangeThatDecidesIt) {
+    testkit::TestWorld t;
+    auto& first = AddCamera(t.world, "MainCamera");
+    auto& second = AddCamera(t.world, "MainCamera");
+    EXPECT_EQ(engine::Camera::main(t.world), &first);
+    first.SetEnabled(false);
+    EXPECT_EQ(engine::Camera::main(t.world), &second) << "the first stopped running";
+    first.SetEnabled(true);
+    EXPECT_EQ(engine::Camera::main(t.world), &first);
+    first.sceneObject().SetTag("Untagged");
+    EXPECT_EQ(engine::Camera::main(t.world), &second) << "the first lost its tag";
+    first.sceneObject().SetTag("MainCamera");
+    EXPECT_EQ(engine::Camera::main(t.world), &first);
+    t.world.DestroyImmediate(first.sceneObject());
+    EXPECT_EQ(engine::Camera::main(t.world), &second) << "the first was destroyed";
+    auto& untagged = AddCamera(t.world, "Untagged");
+    second.sceneObject().SetActive(false);
+    EXPECT_EQ(engine::Camera::main(t.world), nullptr);
+    untagged.sceneObject().SetTag("MainCamera");
+    EXPECT_EQ(engine::Camera::main(t.world), &untagged) << "a camera tagged later";
+}
+
 TEST(CameraTest, ViewportConversionRoundTripsInBothProjections) {
     testkit::TestWorld t;
     engine::Screen::Of(t.world).width = 1000;

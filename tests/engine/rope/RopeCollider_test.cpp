@@ -93,7 +93,7 @@ TEST(RopeCollider, ThickerColliderLiftsTheHose) {
     EXPECT_NEAR(y, 1.0f + 0.25f + d.hose.rope->thickness, 2e-3f);
 }
 
-TEST(RopeCollider, GridRebuildsOnlyWhenAColliderMovesOrChanges) {
+TEST(RopeCollider, GridRebuildsOnlyWhenAColliderChangesOrLeavesTheGrid) {
     struct Case {
         const char* change;
         std::function<void(World&, Field&)> apply;
@@ -123,6 +123,11 @@ TEST(RopeCollider, GridRebuildsOnlyWhenAColliderMovesOrChanges) {
              f.root->transform().SetPosition({0, 0.1f, 0});
          },
          16, true},
+        {"cell moved among the cells",
+         [](World&, Field& f) {
+             f.cells[3]->transform().SetLocalPosition(f.cells[5]->transform().localPosition());
+         },
+         16, false},
         {"thickness", [](World&, Field& f) { f.cells[3]->SetThickness(0.2f); }, 16, true},
         {"shape", [](World&, Field& f) { f.cells[3]->SetSphere(0.3f); }, 16, true},
         {"component disabled", [](World&, Field& f) { f.cells[3]->SetEnabled(false); }, 15, false},

@@ -214,5 +214,62 @@ TEST(RopeSolver, StepDoesNotAllocateInSteadyState) {
     EXPECT_EQ(count.count(), 0);
 }
 
+// A hose lying on the sand as the game leaves it: over ten seconds of play it stays put.
+TEST(RopeSolver, AHoseLyingOnAFieldOfCellsMovesLessThanAMillimetreInTenSeconds) {
+    World world;
+    MakeField(world, 40, 0.5f, 0.2f, 0.03f);
+    Hose h = MakeHose(world, {.start = {2, 0.5f, 3}, .end = {16, 0.5f, 9}, .length = 20.0f});
+    Seconds(world, 4.0f);
+    const auto settled = Chain(*h.rope);
+    Seconds(world, 10.0f);
+    EXPECT_LT(MaxDisplacement(settled, Chain(*h.rope)), 1e-3f);
+    EXPECT_TRUE(AllFinite(Chain(*h.rope)));
+}
+
+// A step that moved nothing is not run again until something it reads changes; when it would have
+// run, it moves nothing either.
+TEST(RopeSolver, ARestingHoseSkipsItsStepsUntilSomethingItReadsChanges) {
+    World world;
+    Field field = MakeField(world, 20, 0.5f, 0.2f, 0.03f);
+    Hose h = MakeHose(world, {.start = {1, 0.5f, 2}, .end = {8, 0.5f, 2}, .length = 9.0f});
+    Seconds(world, 6.0f);
+    const auto resting = h.solver->restingSteps();
+    Seconds(world, 1.0f);
+    ASSERT_EQ(h.solver->restingSteps(), resting + 50) << "every step of the second skipped";
+    const auto still = Chain(*h.rope);
+    const auto version = h.rope->version();
+
+    // Made to step (teleporting a particle onto itself changes nothing but the rope's version): the
+    // step leaves every particle exactly where it was.
+    h.rope->TeleportParticle(h.rope->firstParticle() + 3, h.rope->ParticleWorldPosition(h.rope->firstParticle() + 3));
+    world.Frame(0.02f);
+    EXPECT_EQ(Chain(*h.rope), still);
+    Seconds(world, 0.5f);
+    EXPECT_EQ(Chain(*h.rope), still);
+    EXPECT_EQ(h.rope->version(), version + 1) << "nothing moved since the teleport";
+
+    // Each of these wakes it.
+    struct Wake {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Wake wakes[] = {
+        {"station moved", [&] { h.station->transform().SetPosition({8.0f, 0.5f, 3.0f}); }},
+        {"colliders raised", [&] { field.root->transform().SetPosition({0.0f, 0.05f, 0.0f}); }},
+        {"thicker", [&] { h.rope->thickness = 0.2f; }},
+        {"gravity", [&] { h.rope->gravity = {0.0f, -9.81f, 20.0f}; }},
+        {"shorter", [&] { h.cursor->ChangeLength(h.rope->restLength() - 1.0f); }},
+    };
+    for (const Wake& w : wakes) {
+        Seconds(world, 6.0f);
+        const auto before = Chain(*h.rope);
+        const auto skipped = h.solver->restingSteps();
+        w.change();
+        world.Frame(0.02f);
+        EXPECT_EQ(h.solver->restingSteps(), skipped) << w.what;
+        Seconds(world, 1.0f);
+        EXPECT_GT(MaxDisplacement(before, Chain(*h.rope)), 1e-4f) << w.what;
+    }
+}
 }  // namespace
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Log.hpp"
+#include "engine/physics/Body.hpp"
+#include "engine/physics/Physics.hpp"
 #include "game/economy/ProductFollowTarget.hpp"
 #include "tests/game/economy/SellPointKit.hpp"
 #include "tests/testkit/TestKit.hpp"
@@ -150,6 +152,43 @@ TEST_F(MoneyStackTest, ABillFollowingThePlayerIsGoneOnReachingItWithoutPaying) {
     EXPECT_EQ(k.Bills(0), 2u);
     EXPECT_EQ(k.controller->pool->CountInactive(), 1u);
     EXPECT_FALSE(t.prefs.HasKey("RegularCurrency"));
+}
+
+// Bills move whenever they fly: as bodies that pair as statics the physics follows them in a grid of
+// their own, so neither making nor claiming them builds the static grid again.
+TEST_F(MoneyStackTest, BillsAreBodiesThatPairAsStaticsAndNeverRebuildTheStaticGrid) {
+    k.Spawn();
+    engine::Physics& physics = engine::Physics::Of(t.world);
+    // The first bill opens the first stack, whose trigger is the first static.
+    k.MakeBills(1);
+    t.Frames(2);
+    const auto builds = physics.staticGridBuilds();
+    const auto statics = physics.staticColliderCount();
+    k.MakeBills(29);
+    t.Seconds(0.5);
+    Money& bill = *k.Stack(0)->moneyInThisStack.front();
+    const engine::Body* body = bill.Get<engine::Body>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->kinematic);
+    EXPECT_TRUE(body->pairsAsStatic());
+    EXPECT_EQ(physics.trackedColliderCount(), 30u);
+    EXPECT_EQ(physics.staticColliderCount(), statics);
+    EXPECT_EQ(physics.staticGridBuilds(), builds);
+}
+
+TEST_F(MoneyStackTest, ABillTakenOffTheMiddleOfItsStackLeavesTheRestInOrder) {
+    k.Spawn();
+    k.MakeBills(6);
+    std::vector<Money*> before;
+    for (const auto& m : k.Stack(0)->moneyInThisStack) before.push_back(m.get());
+    k.Stack(0)->RemoveMoneyFromList(*before[2]);
+    k.Stack(0)->RemoveMoneyFromList(*before[2]);
+    k.Stack(0)->RemoveMoneyFromList(*before[5]);
+    std::vector<Money*> after;
+    for (const auto& m : k.Stack(0)->moneyInThisStack) after.push_back(m.get());
+    EXPECT_EQ(after, (std::vector<Money*>{before[0], before[1], before[3], before[4]}));
+    EXPECT_EQ(before[2]->stackEntries, 0);
+    EXPECT_EQ(before[0]->stackEntries, 1);
 }
 
 }  // namespace
