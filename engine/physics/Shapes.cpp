@@ -88,8 +88,8 @@ Contact CapsuleDeepInBox(const Shape& capsule, const Shape& box) {
     return c;
 }
 
-bool CapsuleBox(const Shape& capsule, const Shape& box, Contact& out) {
-    glm::vec3 onSegment, onBox;
+// The closest points of a capsule's segment and a box.
+void ClosestCapsuleBox(const Shape& capsule, const Shape& box, glm::vec3& onSegment, glm::vec3& onBox) {
     if (capsule.a == capsule.b) {
         // A sphere, the common case (cells against bills and the suction volume): clamp its centre.
         onSegment = capsule.a;
@@ -98,6 +98,11 @@ bool CapsuleBox(const Shape& capsule, const Shape& box, Contact& out) {
     } else {
         geometry::ClosestSegmentBox(capsule.a, capsule.b, box, onSegment, onBox);
     }
+}
+
+bool CapsuleBox(const Shape& capsule, const Shape& box, Contact& out) {
+    glm::vec3 onSegment, onBox;
+    ClosestCapsuleBox(capsule, box, onSegment, onBox);
     const glm::vec3 diff = onSegment - onBox;
     const float d2 = glm::dot(diff, diff);
     if (d2 >= capsule.radius * capsule.radius && d2 > 0.0f) return false;
@@ -189,13 +194,7 @@ namespace {
 // the same test, so the answer is the same to the bit.
 bool CapsuleTouchesBox(const Shape& capsule, const Shape& box) {
     glm::vec3 onSegment, onBox;
-    if (capsule.a == capsule.b) {
-        onSegment = capsule.a;
-        const glm::vec3 local = glm::transpose(box.axes) * (capsule.a - box.center);
-        onBox = box.center + box.axes * glm::clamp(local, -box.halfExtents, box.halfExtents);
-    } else {
-        geometry::ClosestSegmentBox(capsule.a, capsule.b, box, onSegment, onBox);
-    }
+    ClosestCapsuleBox(capsule, box, onSegment, onBox);
     const glm::vec3 diff = onSegment - onBox;
     const float d2 = glm::dot(diff, diff);
     return !(d2 >= capsule.radius * capsule.radius && d2 > 0.0f);

@@ -35,6 +35,20 @@ void ApplyFriction(glm::vec3& x, glm::vec3 prev, glm::vec3 normal, float depth, 
     x -= len <= limit ? slide : slide * (limit / len);
 }
 
+// One distance constraint's correction (XPBD): false when it has nothing to correct (both ends fixed,
+// or the ends on top of each other). Updates the constraint's multiplier.
+inline bool DistanceCorrection(glm::vec3 pa, glm::vec3 pb, float w, float restLength, float alpha, float& lambda,
+                               glm::vec3& corr) {
+    if (w <= 0.0f) return false;
+    const glm::vec3 d = pa - pb;
+    const float len = glm::length(d);
+    if (len < 1e-9f) return false;
+    const float dl = (-(len - restLength) - alpha * lambda) / (w + alpha);
+    lambda += dl;
+    corr = d * (dl / len);
+    return true;
+}
+
 }  // namespace
 
 void RopeSolver::OnCreate() { colliders_ = &RopeColliderWorld::For(world()); }
@@ -168,13 +182,8 @@ void RopeSolver::SolveDistancesForward(const Rope& rope, float alpha) {
         const glm::vec3 pb = x[c.b];
         carried = c.b;
         carriedAt = pb;
-        if (w <= 0.0f) continue;
-        const glm::vec3 d = pa - pb;
-        const float len = glm::length(d);
-        if (len < 1e-9f) continue;
-        const float dl = (-(len - c.restLength) - alpha * lambdas[i]) / (w + alpha);
-        lambdas[i] += dl;
-        const glm::vec3 corr = d * (dl / len);
+        glm::vec3 corr;
+        if (!DistanceCorrection(pa, pb, w, c.restLength, alpha, lambdas[i], corr)) continue;
         x[c.a] = pa + wa * corr;
         carriedAt = pb - wb * corr;
         x[c.b] = carriedAt;
@@ -197,13 +206,8 @@ void RopeSolver::SolveDistancesBackward(const Rope& rope, float alpha) {
         const glm::vec3 pb = c.b == carried ? carriedAt : x[c.b];
         carried = c.a;
         carriedAt = pa;
-        if (w <= 0.0f) continue;
-        const glm::vec3 d = pa - pb;
-        const float len = glm::length(d);
-        if (len < 1e-9f) continue;
-        const float dl = (-(len - c.restLength) - alpha * lambdas[i]) / (w + alpha);
-        lambdas[i] += dl;
-        const glm::vec3 corr = d * (dl / len);
+        glm::vec3 corr;
+        if (!DistanceCorrection(pa, pb, w, c.restLength, alpha, lambdas[i], corr)) continue;
         carriedAt = pa + wa * corr;
         x[c.a] = carriedAt;
         x[c.b] = pb - wb * corr;
