@@ -76,6 +76,10 @@ int RopeSolver::AddRope(Rope& rope, std::size_t capacity) {
     owners_.resize(size);
     weights_.resize(size, 0.0f);
     stepStart_.resize(size, glm::vec3(0.0f));
+    contactStart_.resize(size, 0);
+    contactEnd_.resize(size, 0);
+    chainMarks_.resize(size, 0);
+    loose_.reserve(size);
     rope.solverIndices_.resize(capacity);
     for (std::size_t i = 0; i < capacity; ++i) {
         rope.solverIndices_[i] = static_cast<int>(offset + i);
@@ -106,6 +110,9 @@ void RopeSolver::RemoveRope(Rope& rope) {
     cut(owners_);
     cut(weights_);
     cut(stepStart_);
+    cut(contactStart_);
+    cut(contactEnd_);
+    cut(chainMarks_);
     rest_.erase(rest_.begin() + (it - ropes_.begin()));
     ropes_.erase(it);
     // Indices moved: no rope is known to be resting any more.
@@ -138,19 +145,22 @@ void RopeSolver::Step(float dt) {
 
 void RopeSolver::GatherContacts(Rope& rope, float dt) {
     contacts_.clear();
-    if (!colliders_ || colliders_->colliderCount() == 0) return;
     const int begin = rope.solverIndices_.front();
     const int end = begin + static_cast<int>(rope.solverIndices_.size());
+    for (int k = begin; k < end; ++k) contactStart_[k] = contactEnd_[k] = 0;
+    if (!colliders_ || colliders_->colliderCount() == 0) return;
+    const glm::mat3 identity(1.0f);
     for (int k = begin; k < end; ++k) {
         if (weights_[k] <= 0.0f) continue;
+        contactStart_[k] = static_cast<std::uint32_t>(contacts_.size());
         // Far enough to cover this step's travel; the contacts themselves are tested every substep.
         const float reach = rope.thickness + glm::length(velocities_[k]) * dt + contactSkin;
         const glm::vec3 p = positions_[k];
         colliders_->Query(p - glm::vec3(reach), p + glm::vec3(reach), [&](std::uint32_t c) {
             const RopeColliderShape& shape = colliders_->shape(c);
             Contact contact;
-            contact.particle = k;
             contact.kind = shape.kind;
+            contact.aligned = shape.kind == RopeColliderKind::Box && shape.toLocal == identity;
             contact.reach = rope.thickness + shape.thickness;
             contact.friction = shape.friction;
             contact.radius = shape.radius;
@@ -161,6 +171,7 @@ void RopeSolver::GatherContacts(Rope& rope, float dt) {
             contact.toLocal = shape.toLocal;
             contacts_.push_back(contact);
         });
+        contactEnd_[k] = static_cast<std::uint32_t>(contacts_.size());
     }
 }
 
@@ -233,61 +244,126 @@ void RopeSolver::SolveBending(const Rope& rope, float alpha) {
     }
 }
 
-void RopeSolver::SolveGround(const Rope& rope) {
-    if (!rope.groundEnabled) return;
-    const float floor = rope.groundHeight + rope.thickness;
-    const int begin = rope.solverIndices_.front();
-    const int end = begin + static_cast<int>(rope.solverIndices_.size());
-    for (int k = begin; k < end; ++k) {
-        if (weights_[k] <= 0.0f || positions_[k].y >= floor) continue;
-        const float depth = floor - positions_[k].y;
-        PushOut(positions_[k], prevPositions_[k], glm::vec3(0.0f, 1.0f, 0.0f), depth);
-        positions_[k].y = floor;
-        ApplyFriction(positions_[k], prevPositions_[k], glm::vec3(0.0f, 1.0f, 0.0f), depth, rope.groundFriction);
+// One collider contact of a particle with radius r: pushed out of the collider's reach, with friction.
+void RopeSolver::Collide(const Contact& s, float r, glm::vec3& x, glm::vec3& prev) {
+    // Most candidates are neighbours the particle is not touching; their bounds say so cheaply.
+    if (x.x + r < s.boundsMin.x || x.x - r > s.boundsMax.x || x.y + r < s.boundsMin.y || x.y - r > s.boundsMax.y ||
+        x.z + r < s.boundsMin.z || x.z - r > s.boundsMax.z)
+        return;
+    const float reach = s.reach;
+    float dist;
+    glm::vec3 normal;
+    if (s.kind == RopeColliderKind::Box) {
+        // A box along the world axes (every sand cell) needs no turning into and out of its space: the
+        // identity turn gives back the very same numbers.
+        const glm::vec3 local = s.aligned ? x - s.center : s.toLocal * (x - s.center);
+        const glm::vec3 q = glm::abs(local) - s.halfExtents;
+        const glm::vec3 outside = glm::max(q, glm::vec3(0.0f));
+        const float out = glm::length(outside);
+        glm::vec3 nLocal(0.0f);
+        if (out > 0.0f) {
+            dist = out;
+            nLocal = (local - glm::clamp(local, -s.halfExtents, s.halfExtents)) / out;
+        } else {
+            // Inside: out through the nearest face.
+            int axis = q.x >= q.y && q.x >= q.z ? 0 : (q.y >= q.z ? 1 : 2);
+            dist = q[axis];
+            nLocal[axis] = local[axis] < 0.0f ? -1.0f : 1.0f;
+        }
+        if (dist >= reach) return;
+        normal = s.aligned ? nLocal : glm::transpose(s.toLocal) * nLocal;
+    } else {
+        const glm::vec3 d = x - s.center;
+        const float len = glm::length(d);
+        dist = len - s.radius;
+        if (dist >= reach) return;
+        normal = len > 1e-7f ? d / len : glm::vec3(0.0f, 1.0f, 0.0f);
     }
+    const float depth = reach - dist;
+    PushOut(x, prev, normal, depth);
+    ApplyFriction(x, prev, normal, depth, s.friction);
 }
 
-void RopeSolver::SolveContacts(const Rope& rope) {
-    const float r = rope.thickness;
-    // Only particles free to move were gathered, and the weights hold for the whole step.
-    for (const Contact& s : contacts_) {
-        const int k = s.particle;
-        const float reach = s.reach;
-        glm::vec3& x = positions_[k];
-        // Most candidates are neighbours the particle is not touching; their bounds say so cheaply.
-        if (x.x + r < s.boundsMin.x || x.x - r > s.boundsMax.x || x.y + r < s.boundsMin.y || x.y - r > s.boundsMax.y ||
-            x.z + r < s.boundsMin.z || x.z - r > s.boundsMax.z)
-            continue;
-        float dist;
-        glm::vec3 normal;
-        if (s.kind == RopeColliderKind::Box) {
-            const glm::vec3 local = s.toLocal * (x - s.center);
-            const glm::vec3 q = glm::abs(local) - s.halfExtents;
-            const glm::vec3 outside = glm::max(q, glm::vec3(0.0f));
-            const float out = glm::length(outside);
-            glm::vec3 nLocal(0.0f);
-            if (out > 0.0f) {
-                dist = out;
-                nLocal = (local - glm::clamp(local, -s.halfExtents, s.halfExtents)) / out;
-            } else {
-                // Inside: out through the nearest face.
-                int axis = q.x >= q.y && q.x >= q.z ? 0 : (q.y >= q.z ? 1 : 2);
-                dist = q[axis];
-                nLocal[axis] = local[axis] < 0.0f ? -1.0f : 1.0f;
-            }
-            if (dist >= reach) continue;
-            normal = glm::transpose(s.toLocal) * nLocal;
-        } else {
-            const glm::vec3 d = x - s.center;
-            const float len = glm::length(d);
-            dist = len - s.radius;
-            if (dist >= reach) continue;
-            normal = len > 1e-7f ? d / len : glm::vec3(0.0f, 1.0f, 0.0f);
-        }
-        const float depth = reach - dist;
-        PushOut(x, prevPositions_[k], normal, depth);
-        ApplyFriction(x, prevPositions_[k], normal, depth, s.friction);
+// The rest of a substep for one free particle once the constraints are done with it: the ground, its
+// collider contacts, its velocity and, unless this was the last substep, the next one's integration.
+// All of it reads and writes that particle alone, so particles may be finished in any order.
+inline void RopeSolver::Finish(int k, const SubstepEnd& e) {
+    glm::vec3& x = positions_[k];
+    glm::vec3& prev = prevPositions_[k];
+    if (e.ground && x.y < e.floor) {
+        const float depth = e.floor - x.y;
+        PushOut(x, prev, glm::vec3(0.0f, 1.0f, 0.0f), depth);
+        x.y = e.floor;
+        ApplyFriction(x, prev, glm::vec3(0.0f, 1.0f, 0.0f), depth, e.groundFriction);
     }
+    const Contact* contacts = contacts_.data();
+    for (std::uint32_t c = contactStart_[k], stop = contactEnd_[k]; c < stop; ++c) Collide(contacts[c], e.radius, x, prev);
+    glm::vec3 v = (x - prev) / e.h * e.keep;
+    const float speed2 = glm::dot(v, v);
+    if (speed2 > e.maxSpeed2) v *= e.maxSpeed / std::sqrt(speed2);
+    if (e.integrate) {
+        prev = x;
+        v += e.gravity * e.h;
+        x += v * e.h;
+    }
+    velocities_[k] = v;
+}
+
+// The last sweep of a substep, backwards over a plain chain, finishing each particle as soon as no
+// constraint of the sweep will touch it again: that work is independent of the sweep's chain of
+// corrections, so the two overlap.
+void RopeSolver::SolveDistancesBackwardAndFinish(const Rope& rope, float alpha, const SubstepEnd& e) {
+    const RopeDistanceConstraint* cs = rope.distance_.data();
+    const std::size_t n = rope.distance_.size();
+    glm::vec3* x = positions_.data();
+    const float* weights = weights_.data();
+    float* lambdas = distanceLambdas_.data();
+    int carried = -1;
+    glm::vec3 carriedAt(0.0f);
+    for (std::size_t i = n; i-- > 0;) {
+        const RopeDistanceConstraint& c = cs[i];
+        const float wa = weights[c.a], wb = weights[c.b];
+        const float w = wa + wb;
+        const glm::vec3 pa = x[c.a];
+        const glm::vec3 pb = c.b == carried ? carriedAt : x[c.b];
+        carried = c.a;
+        carriedAt = pa;
+        glm::vec3 corr;
+        if (DistanceCorrection(pa, pb, w, c.restLength, alpha, lambdas[i], corr)) {
+            carriedAt = pa + wa * corr;
+            x[c.a] = carriedAt;
+            x[c.b] = pb - wb * corr;
+        }
+        if (wb > 0.0f) Finish(c.b, e);
+    }
+    if (weights[cs[0].a] > 0.0f) Finish(cs[0].a, e);
+}
+
+bool RopeSolver::PlainChain(const Rope& rope) {
+    const auto& cs = rope.distance_;
+    if (cs.empty()) return false;
+    ++chainStamp_;
+    if (chainStamp_ == 0) {
+        std::fill(chainMarks_.begin(), chainMarks_.end(), 0u);
+        chainStamp_ = 1;
+    }
+    auto mark = [&](int p) {
+        if (p < 0 || static_cast<std::size_t>(p) >= chainMarks_.size() || chainMarks_[p] == chainStamp_) return false;
+        chainMarks_[p] = chainStamp_;
+        return true;
+    };
+    if (!mark(cs[0].a)) return false;
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+        if (i > 0 && cs[i].a != cs[i - 1].b) return false;
+        if (!mark(cs[i].b)) return false;
+    }
+    // Free particles outside the chain are finished on their own after the sweep.
+    loose_.clear();
+    const int begin = rope.solverIndices_.front();
+    const int end = begin + static_cast<int>(rope.solverIndices_.size());
+    for (int k = begin; k < end; ++k)
+        if (weights_[k] > 0.0f && chainMarks_[k] != chainStamp_) loose_.push_back(k);
+    return true;
 }
 
 RopeSolver::StepInputs RopeSolver::Inputs(const Rope& rope, float dt) const {
@@ -366,16 +442,28 @@ void RopeSolver::StepRope(Rope& rope, RestState& rest, float dt) {
 
     const float distanceAlpha = distanceCompliance / (h * h);
     const float bendAlpha = rope.bendCompliance / (h * h);
-    const float keep = std::max(0.0f, 1.0f - damping * h);
     const std::size_t distanceCount = rope.distance_.size();
     const std::size_t bendCount = rope.bend_.size();
+    SubstepEnd e;
+    e.h = h;
+    e.keep = std::max(0.0f, 1.0f - damping * h);
+    e.maxSpeed = maxSpeed;
+    e.maxSpeed2 = maxSpeed * maxSpeed;
+    e.ground = rope.groundEnabled;
+    e.floor = rope.groundHeight + rope.thickness;
+    e.groundFriction = rope.groundFriction;
+    e.radius = rope.thickness;
+    e.gravity = rope.gravity;
+    // Bending moves particles after every sweep, so with it on nothing is finished early.
+    const bool chain = !rope.bendingEnabled && PlainChain(rope);
+
+    for (int k = begin; k < end; ++k) {
+        if (weights_[k] <= 0.0f) continue;
+        prevPositions_[k] = positions_[k];
+        velocities_[k] += rope.gravity * h;
+        positions_[k] += velocities_[k] * h;
+    }
     for (int s = 0; s < n; ++s) {
-        for (int k = begin; k < end; ++k) {
-            if (weights_[k] <= 0.0f) continue;
-            prevPositions_[k] = positions_[k];
-            velocities_[k] += rope.gravity * h;
-            positions_[k] += velocities_[k] * h;
-        }
         // Pinned ends travel to their attachments across the substeps, so a jump is spread over the
         // step instead of landing on one substep, and end the step on them exactly.
         const float frac = static_cast<float>(s + 1) / static_cast<float>(n);
@@ -392,24 +480,27 @@ void RopeSolver::StepRope(Rope& rope, RestState& rest, float dt) {
                   0.0f);
         if (rope.bendingEnabled)
             std::fill(bendLambdas_.begin(), bendLambdas_.begin() + static_cast<std::ptrdiff_t>(bendCount), 0.0f);
+        // The end of this substep carries the integration of the next one.
+        e.integrate = s + 1 < n;
+        bool finished = false;
         for (int it = 0; it < its; ++it) {
             // Sweeping both ways in turn carries a pull from either pinned end down the whole hose.
-            if ((s * its + it) % 2 == 0)
+            const bool forward = (s * its + it) % 2 == 0;
+            if (forward) {
                 SolveDistancesForward(rope, distanceAlpha);
-            else
+            } else if (chain && it + 1 == its) {
+                SolveDistancesBackwardAndFinish(rope, distanceAlpha, e);
+                finished = true;
+            } else {
                 SolveDistancesBackward(rope, distanceAlpha);
+            }
             if (rope.bendingEnabled) SolveBending(rope, bendAlpha);
         }
-        SolveGround(rope);
-        SolveContacts(rope);
-
-        const float maxSpeed2 = maxSpeed * maxSpeed;
-        for (int k = begin; k < end; ++k) {
-            if (weights_[k] <= 0.0f) continue;
-            glm::vec3 v = (positions_[k] - prevPositions_[k]) / h * keep;
-            const float speed2 = glm::dot(v, v);
-            if (speed2 > maxSpeed2) v *= maxSpeed / std::sqrt(speed2);
-            velocities_[k] = v;
+        if (finished) {
+            for (int k : loose_) Finish(k, e);
+        } else {
+            for (int k = begin; k < end; ++k)
+                if (weights_[k] > 0.0f) Finish(k, e);
         }
     }
     if (startPin) velocities_[first] = (startTo - startFrom) / dt;

@@ -66,8 +66,9 @@ private:
 
     // A contact candidate with what the substeps need of its collider, laid out in gather order.
     struct Contact {
-        int particle;
         RopeColliderKind kind;
+        // A box along the world axes.
+        bool aligned;
         float reach;
         float friction;
         float radius;
@@ -123,8 +124,25 @@ private:
     StepInputs Inputs(const Rope& rope, float dt) const;
     static bool SameConstraints(const Rope& rope, const RestState& rest);
     void SolveBending(const Rope& rope, float alpha);
-    void SolveGround(const Rope& rope);
-    void SolveContacts(const Rope& rope);
+    // What the end of a substep needs besides the particle.
+    struct SubstepEnd {
+        float h = 0.0f;
+        float keep = 1.0f;
+        float maxSpeed = 0.0f;
+        float maxSpeed2 = 0.0f;
+        bool ground = false;
+        float floor = 0.0f;
+        float groundFriction = 0.0f;
+        float radius = 0.0f;
+        glm::vec3 gravity{0.0f};
+        bool integrate = false;
+    };
+    static void Collide(const Contact& contact, float radius, glm::vec3& x, glm::vec3& prev);
+    void Finish(int k, const SubstepEnd& e);
+    void SolveDistancesBackwardAndFinish(const Rope& rope, float alpha, const SubstepEnd& e);
+    // Whether the distance constraints run as one unbroken chain through distinct particles; also
+    // lists the free particles outside it.
+    bool PlainChain(const Rope& rope);
 
     std::vector<Rope*> ropes_;
     // By rope, as ropes_.
@@ -142,6 +160,12 @@ private:
     std::vector<float> distanceLambdas_;
     std::vector<float> bendLambdas_;
     std::vector<Contact> contacts_;
+    // Each particle's run of contacts_, by solver index.
+    std::vector<std::uint32_t> contactStart_;
+    std::vector<std::uint32_t> contactEnd_;
+    std::vector<std::uint32_t> chainMarks_;
+    std::uint32_t chainStamp_ = 0;
+    std::vector<int> loose_;
     RopeColliderWorld* colliders_ = nullptr;
     std::uint64_t stepCount_ = 0;
     std::uint64_t restingSteps_ = 0;
