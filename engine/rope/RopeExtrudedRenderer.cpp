@@ -18,10 +18,6 @@ void RopeExtrudedRenderer::OnCreate() {
     if (!smoother_) Log::Error("RopeExtrudedRenderer on '" + name() + "' needs a RopePathSmoother on its object");
 }
 
-void RopeExtrudedRenderer::OnLateFrame() {
-    if (rebuildEveryFrame) Rebuild();
-}
-
 float RopeExtrudedRenderer::radius() const {
     const Rope* rope = rope_.get();
     return rope ? rope->thickness * thicknessScale : 0.0f;

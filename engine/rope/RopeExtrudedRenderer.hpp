@@ -18,23 +18,36 @@ public:
     int sides = 8;
     // Tube radius as a multiple of the rope's thickness.
     float thicknessScale = 1.0f;
-    // Off: the mesh changes only on Rebuild.
-    bool rebuildEveryFrame = true;
+    // On: the mesh follows the path, brought up to date whenever it is read (so a world nobody draws
+    // builds none). Off: the mesh changes only on Rebuild.
+    bool followPath = true;
 
     void OnCreate() override;
-    void OnLateFrame() override;
 
     // Builds the mesh from the path as it is now; nothing to do when neither the path, the radius nor
     // the side count changed since the last build.
     void Rebuild();
 
     // One ring per path section, `sides` vertices each; triangles wind counter-clockwise seen from outside.
-    const std::vector<glm::vec3>& vertices() const { return vertices_; }
-    const std::vector<glm::vec3>& normals() const { return normals_; }
-    const std::vector<std::uint32_t>& indices() const { return indices_; }
+    const std::vector<glm::vec3>& vertices() {
+        Follow();
+        return vertices_;
+    }
+    const std::vector<glm::vec3>& normals() {
+        Follow();
+        return normals_;
+    }
+    const std::vector<std::uint32_t>& indices() {
+        Follow();
+        return indices_;
+    }
     float radius() const;
 
 private:
+    void Follow() {
+        if (followPath) Rebuild();
+    }
+
     Ref<Rope> rope_;
     Ref<RopePathSmoother> smoother_;
     std::vector<glm::vec3> vertices_;

@@ -89,27 +89,14 @@ void RopePathSmoother::Update() {
         return points_[i];
     };
 
+    // Positions and lengths now; the turning frames only when something asks for them (the tube).
     float along = 0.0f;
     glm::vec3 prevWorld = points_[0];
-    glm::vec3 normal(0.0f);
-    auto emit = [&](glm::vec3 world, glm::vec3 worldTangent) {
+    auto emit = [&](glm::vec3 world) {
         along += glm::distance(prevWorld, world);
         prevWorld = world;
         RopeSection s;
         s.position = glm::vec3(toLocal * glm::vec4(world, 1.0f));
-        s.tangent = SafeNormalize(glm::vec3(toLocal * glm::vec4(worldTangent, 0.0f)),
-                                  sections_.empty() ? glm::vec3(0.0f, 0.0f, 1.0f) : sections_.back().tangent);
-        // Carry the last normal over, taking out its part along the new tangent (the fallback is
-        // worked out only when it is needed).
-        if (sections_.empty()) {
-            normal = PerpendicularTo(s.tangent);
-        } else {
-            const glm::vec3 carried = normal - s.tangent * glm::dot(normal, s.tangent);
-            const float len = glm::length(carried);
-            normal = len > 1e-8f ? carried / len : PerpendicularTo(s.tangent);
-        }
-        s.normal = normal;
-        s.binormal = glm::cross(s.tangent, s.normal);
         sections_.push_back(s);
         distances_.push_back(along);
     };
@@ -119,11 +106,55 @@ void RopePathSmoother::Update() {
         const glm::vec3 p0 = at(k - 1), p1 = at(k), p2 = at(k + 1), p3 = at(k + 2);
         for (int j = 0; j < samples; ++j) {
             const float t = static_cast<float>(j) / static_cast<float>(samples);
-            emit(CatmullRom(p0, p1, p2, p3, t), CatmullRomTangent(p0, p1, p2, p3, t));
+            emit(CatmullRom(p0, p1, p2, p3, t));
+        }
+    }
+    emit(points_.back());
+}
+
+void RopePathSmoother::EnsureFrames() {
+    EnsureCurrent();
+    if (framesBuilt_ == updates_) return;
+    framesBuilt_ = updates_;
+    const std::size_t count = points_.size();
+    if (count < 2 || sections_.empty()) return;
+    const int samples = builtSamples_;
+    const glm::mat4 toLocal = glm::inverse(builtToWorld_);
+    auto at = [&](std::ptrdiff_t i) {
+        const auto last = static_cast<std::ptrdiff_t>(count) - 1;
+        if (i < 0) return 2.0f * points_[0] - points_[1];
+        if (i > last) return 2.0f * points_[last] - points_[last - 1];
+        return points_[i];
+    };
+    std::size_t index = 0;
+    glm::vec3 normal(0.0f);
+    auto frame = [&](glm::vec3 worldTangent) {
+        RopeSection& s = sections_[index];
+        s.tangent = SafeNormalize(glm::vec3(toLocal * glm::vec4(worldTangent, 0.0f)),
+                                  index == 0 ? glm::vec3(0.0f, 0.0f, 1.0f) : sections_[index - 1].tangent);
+        // Carry the last normal over, taking out its part along the new tangent (the fallback is
+        // worked out only when it is needed).
+        if (index == 0) {
+            normal = PerpendicularTo(s.tangent);
+        } else {
+            const glm::vec3 carried = normal - s.tangent * glm::dot(normal, s.tangent);
+            const float len = glm::length(carried);
+            normal = len > 1e-8f ? carried / len : PerpendicularTo(s.tangent);
+        }
+        s.normal = normal;
+        s.binormal = glm::cross(s.tangent, s.normal);
+        ++index;
+    };
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const auto k = static_cast<std::ptrdiff_t>(i);
+        const glm::vec3 p0 = at(k - 1), p1 = at(k), p2 = at(k + 1), p3 = at(k + 2);
+        for (int j = 0; j < samples; ++j) {
+            const float t = static_cast<float>(j) / static_cast<float>(samples);
+            frame(CatmullRomTangent(p0, p1, p2, p3, t));
         }
     }
     const auto n = static_cast<std::ptrdiff_t>(count);
-    emit(points_.back(), CatmullRomTangent(at(n - 3), at(n - 2), at(n - 1), at(n), 1.0f));
+    frame(CatmullRomTangent(at(n - 3), at(n - 2), at(n - 1), at(n), 1.0f));
 }
 
 float RopePathSmoother::SmoothedLength() {
@@ -132,22 +163,43 @@ float RopePathSmoother::SmoothedLength() {
 }
 
 const std::vector<RopeSection>& RopePathSmoother::sections() {
-    EnsureCurrent();
+    EnsureFrames();
     return sections_;
 }
 
-RopeSection RopePathSmoother::GetSectionAt(float mu) {
-    EnsureCurrent();
-    if (sections_.empty()) return {};
-    if (sections_.size() == 1) return sections_.front();
+bool RopePathSmoother::Locate(float mu, std::size_t& lo, std::size_t& hi, float& t) const {
+    if (sections_.empty()) return false;
+    if (sections_.size() == 1) {
+        lo = hi = 0;
+        t = 0.0f;
+        return true;
+    }
     const float target = std::clamp(mu, 0.0f, 1.0f) * distances_.back();
     auto it = std::upper_bound(distances_.begin(), distances_.end(), target);
-    std::size_t hi = static_cast<std::size_t>(it - distances_.begin());
+    hi = static_cast<std::size_t>(it - distances_.begin());
     if (hi == 0) hi = 1;
     if (hi >= sections_.size()) hi = sections_.size() - 1;
-    const std::size_t lo = hi - 1;
+    lo = hi - 1;
     const float span = distances_[hi] - distances_[lo];
-    const float t = span > 0.0f ? std::clamp((target - distances_[lo]) / span, 0.0f, 1.0f) : 0.0f;
+    t = span > 0.0f ? std::clamp((target - distances_[lo]) / span, 0.0f, 1.0f) : 0.0f;
+    return true;
+}
+
+glm::vec3 RopePathSmoother::GetPositionAt(float mu) {
+    EnsureCurrent();
+    std::size_t lo = 0, hi = 0;
+    float t = 0.0f;
+    if (!Locate(mu, lo, hi, t)) return glm::vec3(0.0f);
+    if (lo == hi) return sections_[lo].position;
+    return glm::mix(sections_[lo].position, sections_[hi].position, t);
+}
+
+RopeSection RopePathSmoother::GetSectionAt(float mu) {
+    EnsureFrames();
+    std::size_t lo = 0, hi = 0;
+    float t = 0.0f;
+    if (!Locate(mu, lo, hi, t)) return {};
+    if (lo == hi) return sections_[lo];
     const RopeSection& a = sections_[lo];
     const RopeSection& b = sections_[hi];
     RopeSection s;

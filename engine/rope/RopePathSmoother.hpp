@@ -35,6 +35,8 @@ public:
     float SmoothedLength();
     // Clamped to 0..1, measured along the path's length; local to the hose object.
     RopeSection GetSectionAt(float mu);
+    // The same section's position alone, without working out the path's turning frames.
+    glm::vec3 GetPositionAt(float mu);
     // The sampled sections, from the rope's start to its end.
     const std::vector<RopeSection>& sections();
 
@@ -45,6 +47,10 @@ public:
 
 private:
     void EnsureCurrent();
+    // Tangents, normals and binormals of the sections, worked out from the points once per update.
+    void EnsureFrames();
+    // The two sections around a coordinate and the blend between them; false without sections.
+    bool Locate(float mu, std::size_t& lo, std::size_t& hi, float& t) const;
 
     Ref<Rope> rope_;
     std::vector<glm::vec3> points_;  // the particles in chain order, world space
@@ -54,6 +60,7 @@ private:
     glm::mat4 builtToWorld_{0.0f};
     int builtSamples_ = 0;
     std::uint64_t updates_ = 0;
+    std::uint64_t framesBuilt_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine

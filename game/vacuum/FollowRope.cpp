@@ -30,7 +30,7 @@ void FollowRope::OnLateFrame() {
     transform().SetLocalScale(glm::vec3(ScaleAt(eTime, time)));
     ropePosition = std::clamp(eTime / time, 0.0f, 1.0f);
     if (engine::RopePathSmoother* path = ropeSmoother.get())
-        transform().SetPosition(path->transform().LocalToWorld(path->GetSectionAt(ropePosition).position));
+        transform().SetPosition(path->transform().LocalToWorld(path->GetPositionAt(ropePosition)));
     if (time <= eTime) sceneObject().SetActive(false);
 }
 

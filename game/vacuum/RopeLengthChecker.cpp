@@ -52,7 +52,7 @@ float RopeLengthChecker::SmoothedLength() const {
 glm::vec3 RopeLengthChecker::PathWorldPosition(float mu) const {
     engine::RopePathSmoother* path = smoother();
     if (!path) return transform().position();
-    return transform().LocalToWorld(path->GetSectionAt(mu).position);
+    return transform().LocalToWorld(path->GetPositionAt(mu));
 }
 
 void RopeLengthChecker::RebuildRope() {

@@ -48,11 +48,11 @@ TEST(RopeExtrudedRenderer, BuildsAClosedTubeAroundThePath) {
     }
 }
 
-TEST(RopeExtrudedRenderer, RebuildsEachFrameOrOnlyWhenAsked) {
+TEST(RopeExtrudedRenderer, FollowsThePathOrChangesOnlyWhenAsked) {
     World world;
     Hose h = MakeHose(world, {.start = {0, 2, 0}, .end = {5, 2, 0}, .length = 6.0f});
     auto& tube = h.object->AddComponent<RopeExtrudedRenderer>();
-    tube.rebuildEveryFrame = false;
+    tube.followPath = false;
     tube.Rebuild();
     const auto built = tube.vertices();
     Seconds(world, 0.3f);
@@ -60,13 +60,13 @@ TEST(RopeExtrudedRenderer, RebuildsEachFrameOrOnlyWhenAsked) {
     tube.Rebuild();
     EXPECT_NE(tube.vertices(), built);
 
-    tube.rebuildEveryFrame = true;
+    tube.followPath = true;
     const auto asked = tube.vertices();
     Seconds(world, 0.3f);
     EXPECT_NE(tube.vertices(), asked);
     const auto frame = tube.vertices();
     tube.Rebuild();
-    EXPECT_EQ(tube.vertices(), frame);  // already current after the frame
+    EXPECT_EQ(tube.vertices(), frame);  // already current once read
 }
 
 }  // namespace

@@ -96,5 +96,37 @@ TEST(RopePathSmoother, RedoesItselfWhenTheRopeOrTheHoseObjectMoves) {
     EXPECT_FLOAT_EQ(h.smoother->SmoothedLength(), length);
 }
 
+// Positions alone skip the turning frames; whatever is asked first, the answers are those of a path
+// worked out in full from the rope as it is now.
+TEST(RopePathSmoother, PositionsAloneAgreeWithFullSectionsWhicheverIsAskedFirst) {
+    World world;
+    Hose h = MakeHose(world, {.start = {0, 1, 0}, .end = {6, 1, 0}, .length = 9.0f});
+    auto& fresh = h.object->AddComponent<RopePathSmoother>();
+    for (int round = 0; round < 3; ++round) {
+        Seconds(world, 0.4f);  // the slack falls and swings: a curved path, different every round
+        h.station->transform().SetPosition({6.0f, 1.0f + 0.5f * static_cast<float>(round), 0.0f});
+        Seconds(world, 0.1f);
+        // Positions first on one smoother, sections first on the other.
+        std::vector<glm::vec3> positions;
+        for (float mu : {0.0f, 0.13f, 0.5f, 0.77f, 1.0f}) positions.push_back(h.smoother->GetPositionAt(mu));
+        const std::vector<RopeSection> full = fresh.sections();
+        const std::vector<RopeSection>& late = h.smoother->sections();
+        ASSERT_EQ(late.size(), full.size());
+        ASSERT_GT(full.size(), 2u);
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            ASSERT_EQ(late[i].position, full[i].position) << i;
+            ASSERT_EQ(late[i].tangent, full[i].tangent) << i;
+            ASSERT_EQ(late[i].normal, full[i].normal) << i;
+            ASSERT_EQ(late[i].binormal, full[i].binormal) << i;
+            ExpectOrthonormal(late[i]);
+        }
+        std::size_t at = 0;
+        for (float mu : {0.0f, 0.13f, 0.5f, 0.77f, 1.0f}) {
+            EXPECT_EQ(positions[at], fresh.GetSectionAt(mu).position) << "mu " << mu;
+            ++at;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine
