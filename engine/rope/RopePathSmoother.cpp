@@ -37,6 +37,29 @@ glm::vec3 PerpendicularTo(glm::vec3 t) {
     return glm::normalize(n);
 }
 
+// Walks the samples of the path through `points` (at least two): visit(p0, p1, p2, p3, t, false) for
+// each of `samples` samples of every span between neighbours, then once more for the last point, at
+// t = 1 of the last span with `end` set.
+template <class Visit>
+void ForEachSample(const std::vector<glm::vec3>& points, int samples, Visit&& visit) {
+    const std::size_t count = points.size();
+    auto at = [&](std::ptrdiff_t i) {
+        // Past the ends the path is carried on straight, so it leaves the end particles along the hose.
+        const auto last = static_cast<std::ptrdiff_t>(count) - 1;
+        if (i < 0) return 2.0f * points[0] - points[1];
+        if (i > last) return 2.0f * points[last] - points[last - 1];
+        return points[i];
+    };
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const auto k = static_cast<std::ptrdiff_t>(i);
+        const glm::vec3 p0 = at(k - 1), p1 = at(k), p2 = at(k + 1), p3 = at(k + 2);
+        for (int j = 0; j < samples; ++j)
+            visit(p0, p1, p2, p3, static_cast<float>(j) / static_cast<float>(samples), false);
+    }
+    const auto n = static_cast<std::ptrdiff_t>(count);
+    visit(at(n - 3), at(n - 2), at(n - 1), at(n), 1.0f, true);
+}
+
 }  // namespace
 
 void RopePathSmoother::OnCreate() {
@@ -81,56 +104,32 @@ void RopePathSmoother::Update() {
     sections_.reserve((rope->particleCapacity()) * static_cast<std::size_t>(samples) + 1);
     distances_.reserve(sections_.capacity());
     const glm::mat4 toLocal = glm::inverse(builtToWorld_);
-    auto at = [&](std::ptrdiff_t i) {
-        // Past the ends the path is carried on straight, so it leaves the end particles along the hose.
-        const auto last = static_cast<std::ptrdiff_t>(count) - 1;
-        if (i < 0) return 2.0f * points_[0] - points_[1];
-        if (i > last) return 2.0f * points_[last] - points_[last - 1];
-        return points_[i];
-    };
-
     // Positions and lengths now; the turning frames only when something asks for them (the tube).
+    if (count < 2) return;
     float along = 0.0f;
     glm::vec3 prevWorld = points_[0];
-    auto emit = [&](glm::vec3 world) {
+    ForEachSample(points_, samples, [&](glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, float t, bool end) {
+        const glm::vec3 world = end ? points_.back() : CatmullRom(p0, p1, p2, p3, t);
         along += glm::distance(prevWorld, world);
         prevWorld = world;
         RopeSection s;
         s.position = glm::vec3(toLocal * glm::vec4(world, 1.0f));
         sections_.push_back(s);
         distances_.push_back(along);
-    };
-    if (count < 2) return;
-    for (std::size_t i = 0; i + 1 < count; ++i) {
-        const auto k = static_cast<std::ptrdiff_t>(i);
-        const glm::vec3 p0 = at(k - 1), p1 = at(k), p2 = at(k + 1), p3 = at(k + 2);
-        for (int j = 0; j < samples; ++j) {
-            const float t = static_cast<float>(j) / static_cast<float>(samples);
-            emit(CatmullRom(p0, p1, p2, p3, t));
-        }
-    }
-    emit(points_.back());
+    });
 }
 
 void RopePathSmoother::EnsureFrames() {
     EnsureCurrent();
     if (framesBuilt_ == updates_) return;
     framesBuilt_ = updates_;
-    const std::size_t count = points_.size();
-    if (count < 2 || sections_.empty()) return;
-    const int samples = builtSamples_;
+    if (points_.size() < 2 || sections_.empty()) return;
     const glm::mat4 toLocal = glm::inverse(builtToWorld_);
-    auto at = [&](std::ptrdiff_t i) {
-        const auto last = static_cast<std::ptrdiff_t>(count) - 1;
-        if (i < 0) return 2.0f * points_[0] - points_[1];
-        if (i > last) return 2.0f * points_[last] - points_[last - 1];
-        return points_[i];
-    };
     std::size_t index = 0;
     glm::vec3 normal(0.0f);
-    auto frame = [&](glm::vec3 worldTangent) {
+    ForEachSample(points_, builtSamples_, [&](glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, float t, bool) {
         RopeSection& s = sections_[index];
-        s.tangent = SafeNormalize(glm::vec3(toLocal * glm::vec4(worldTangent, 0.0f)),
+        s.tangent = SafeNormalize(glm::vec3(toLocal * glm::vec4(CatmullRomTangent(p0, p1, p2, p3, t), 0.0f)),
                                   index == 0 ? glm::vec3(0.0f, 0.0f, 1.0f) : sections_[index - 1].tangent);
         // Carry the last normal over, taking out its part along the new tangent (the fallback is
         // worked out only when it is needed).
@@ -144,17 +143,7 @@ void RopePathSmoother::EnsureFrames() {
         s.normal = normal;
         s.binormal = glm::cross(s.tangent, s.normal);
         ++index;
-    };
-    for (std::size_t i = 0; i + 1 < count; ++i) {
-        const auto k = static_cast<std::ptrdiff_t>(i);
-        const glm::vec3 p0 = at(k - 1), p1 = at(k), p2 = at(k + 1), p3 = at(k + 2);
-        for (int j = 0; j < samples; ++j) {
-            const float t = static_cast<float>(j) / static_cast<float>(samples);
-            frame(CatmullRomTangent(p0, p1, p2, p3, t));
-        }
-    }
-    const auto n = static_cast<std::ptrdiff_t>(count);
-    frame(CatmullRomTangent(at(n - 3), at(n - 2), at(n - 1), at(n), 1.0f));
+    });
 }
 
 float RopePathSmoother::SmoothedLength() {

@@ -201,30 +201,6 @@ void RopeSolver::SolveDistancesForward(const Rope& rope, float alpha) {
     }
 }
 
-void RopeSolver::SolveDistancesBackward(const Rope& rope, float alpha) {
-    const RopeDistanceConstraint* cs = rope.distance_.data();
-    const std::size_t n = rope.distance_.size();
-    glm::vec3* x = positions_.data();
-    const float* weights = weights_.data();
-    float* lambdas = distanceLambdas_.data();
-    int carried = -1;
-    glm::vec3 carriedAt(0.0f);
-    for (std::size_t i = n; i-- > 0;) {
-        const RopeDistanceConstraint& c = cs[i];
-        const float wa = weights[c.a], wb = weights[c.b];
-        const float w = wa + wb;
-        const glm::vec3 pa = x[c.a];
-        const glm::vec3 pb = c.b == carried ? carriedAt : x[c.b];
-        carried = c.a;
-        carriedAt = pa;
-        glm::vec3 corr;
-        if (!DistanceCorrection(pa, pb, w, c.restLength, alpha, lambdas[i], corr)) continue;
-        carriedAt = pa + wa * corr;
-        x[c.a] = carriedAt;
-        x[c.b] = pb - wb * corr;
-    }
-}
-
 void RopeSolver::SolveBending(const Rope& rope, float alpha) {
     const auto& cs = rope.bend_;
     for (std::size_t i = 0; i < cs.size(); ++i) {
@@ -309,10 +285,10 @@ inline void RopeSolver::Finish(int k, const SubstepEnd& e) {
     velocities_[k] = v;
 }
 
-// The last sweep of a substep, backwards over a plain chain, finishing each particle as soon as no
-// constraint of the sweep will touch it again: that work is independent of the sweep's chain of
-// corrections, so the two overlap.
-void RopeSolver::SolveDistancesBackwardAndFinish(const Rope& rope, float alpha, const SubstepEnd& e) {
+// Backwards; `done(particle)` is told of each particle no later constraint of the sweep touches, which
+// over a plain chain is every particle once, in turn.
+template <class Done>
+void RopeSolver::SolveDistancesBackward(const Rope& rope, float alpha, Done&& done) {
     const RopeDistanceConstraint* cs = rope.distance_.data();
     const std::size_t n = rope.distance_.size();
     glm::vec3* x = positions_.data();
@@ -334,9 +310,9 @@ void RopeSolver::SolveDistancesBackwardAndFinish(const Rope& rope, float alpha, 
             x[c.a] = carriedAt;
             x[c.b] = pb - wb * corr;
         }
-        if (wb > 0.0f) Finish(c.b, e);
+        done(c.b);
     }
-    if (weights[cs[0].a] > 0.0f) Finish(cs[0].a, e);
+    if (n > 0) done(cs[0].a);
 }
 
 bool RopeSolver::PlainChain(const Rope& rope) {
@@ -489,10 +465,15 @@ void RopeSolver::StepRope(Rope& rope, RestState& rest, float dt) {
             if (forward) {
                 SolveDistancesForward(rope, distanceAlpha);
             } else if (chain && it + 1 == its) {
-                SolveDistancesBackwardAndFinish(rope, distanceAlpha, e);
+                // The last sweep of a substep, over a plain chain: each particle is finished as soon
+                // as the sweep is done with it. That work is independent of the sweep's chain of
+                // corrections, so the two overlap.
+                SolveDistancesBackward(rope, distanceAlpha, [&](int k) {
+                    if (weights_[k] > 0.0f) Finish(k, e);
+                });
                 finished = true;
             } else {
-                SolveDistancesBackward(rope, distanceAlpha);
+                SolveDistancesBackward(rope, distanceAlpha, [](int) {});
             }
             if (rope.bendingEnabled) SolveBending(rope, bendAlpha);
         }

@@ -120,7 +120,8 @@ private:
     void StepRope(Rope& rope, RestState& rest, float dt);
     void GatherContacts(Rope& rope, float dt);
     void SolveDistancesForward(const Rope& rope, float alpha);
-    void SolveDistancesBackward(const Rope& rope, float alpha);
+    template <class Done>
+    void SolveDistancesBackward(const Rope& rope, float alpha, Done&& done);
     StepInputs Inputs(const Rope& rope, float dt) const;
     static bool SameConstraints(const Rope& rope, const RestState& rest);
     void SolveBending(const Rope& rope, float alpha);
@@ -139,7 +140,6 @@ private:
     };
     static void Collide(const Contact& contact, float radius, glm::vec3& x, glm::vec3& prev);
     void Finish(int k, const SubstepEnd& e);
-    void SolveDistancesBackwardAndFinish(const Rope& rope, float alpha, const SubstepEnd& e);
     // Whether the distance constraints run as one unbroken chain through distinct particles; also
     // lists the free particles outside it.
     bool PlainChain(const Rope& rope);
