@@ -241,10 +241,17 @@ void RopeSolver::Collide(const Contact& s, float r, glm::vec3& x, glm::vec3& pre
             dist = out;
             nLocal = (local - glm::clamp(local, -s.halfExtents, s.halfExtents)) / out;
         } else {
-            // Inside: out through the nearest face.
-            int axis = q.x >= q.y && q.x >= q.z ? 0 : (q.y >= q.z ? 1 : 2);
-            dist = q[axis];
-            nLocal[axis] = local[axis] < 0.0f ? -1.0f : 1.0f;
+            // Inside: out through the nearest face (named, not indexed, so the vectors stay in registers).
+            if (q.x >= q.y && q.x >= q.z) {
+                dist = q.x;
+                nLocal.x = local.x < 0.0f ? -1.0f : 1.0f;
+            } else if (q.y >= q.z) {
+                dist = q.y;
+                nLocal.y = local.y < 0.0f ? -1.0f : 1.0f;
+            } else {
+                dist = q.z;
+                nLocal.z = local.z < 0.0f ? -1.0f : 1.0f;
+            }
         }
         if (dist >= reach) return;
         normal = s.aligned ? nLocal : glm::transpose(s.toLocal) * nLocal;
