@@ -3,6 +3,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
@@ -13,6 +14,10 @@ namespace engine::gles3 {
 
 namespace {
 
+// Lit per vertex: every mesh here is flat-shaded (one normal a face), so the light is the same at each
+// corner as inside the face, and the software rasteriser of machines without a GPU pays per pixel for
+// every operation. The fog too is taken at the corners; large boxes reach the renderer in pieces small
+// enough for that (AddBoxGrid).
 const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -23,41 +28,35 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+uniform vec3 uSun;
+uniform vec3 uCamera;
+uniform vec3 uFogColor;
 out vec4 vColor;
-out vec3 vWorld;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     // Scaled by the model's own axes divided by their squared lengths: the inverse transpose for the
     // rotations and axis scales every model here is made of, without a matrix inverse per vertex.
     mat3 m = mat3(model);
     vec3 s = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-    vNormal = m * (aNormal / max(s, vec3(1e-8)));
-    vColor = aColor * iColor;
+    vec3 n = normalize(m * (aNormal / max(s, vec3(1e-8))));
+    float sun = max(dot(n, uSun), 0.0);
+    // Sky from above, a warm bounce from the ground below.
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 light = vec3(0.42, 0.44, 0.50) * sky + vec3(0.30, 0.26, 0.20) * (1.0 - sky) + vec3(0.62, 0.58, 0.50) * sun;
+    vec4 color = aColor * iColor;
+    float fog = clamp((length(world.xyz - uCamera) - 45.0) / 70.0, 0.0, 1.0);
+    vColor = vec4(mix(color.rgb * light, uFogColor, fog * 0.8), color.a);
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kLitFragment = R"(#version 300 es
 precision mediump float;
-in vec3 vNormal;
 in vec4 vColor;
-in vec3 vWorld;
-uniform vec3 uSun;
-uniform vec3 uCamera;
-uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    float sun = max(dot(n, uSun), 0.0);
-    // Sky from above, a warm bounce from the ground below.
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 light = vec3(0.42, 0.44, 0.50) * sky + vec3(0.30, 0.26, 0.20) * (1.0 - sky) + vec3(0.62, 0.58, 0.50) * sun;
-    vec3 color = vColor.rgb * light;
-    float fog = clamp((length(vWorld - uCamera) - 45.0) / 70.0, 0.0, 1.0);
-    fragColor = vec4(mix(color, uFogColor, fog * 0.8), vColor.a);
+    fragColor = vColor;
 }
 )";
 
@@ -187,6 +186,74 @@ std::vector<LitVertex> MakeDisc() {
     return v;
 }
 
+// The six planes of what a view-projection matrix sees, each as (normal, offset) with the normal
+// pointing inwards and of unit length.
+struct ViewVolume {
+    glm::vec4 planes[6];
+    explicit ViewVolume(const glm::mat4& m) {
+        const glm::vec4 row[4] = {{m[0][0], m[1][0], m[2][0], m[3][0]},
+                                  {m[0][1], m[1][1], m[2][1], m[3][1]},
+                                  {m[0][2], m[1][2], m[2][2], m[3][2]},
+                                  {m[0][3], m[1][3], m[2][3], m[3][3]}};
+        for (int i = 0; i < 3; ++i) {
+            planes[2 * i] = row[3] + row[i];
+            planes[2 * i + 1] = row[3] - row[i];
+        }
+        for (glm::vec4& p : planes) {
+            const float len = glm::length(glm::vec3(p));
+            p = len > 0.0f ? p / len : glm::vec4(0, 0, 0, 1);
+        }
+    }
+    bool Sees(glm::vec3 centre, float radius) const {
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
+// Boxes longer than this (world units) are drawn as grids of faces: the fog is taken at the corners,
+// and over a cell this size its curve is as good as straight.
+constexpr float kCellLength = 6.0f;
+constexpr int kMostCellsAnEdge = 96;
+
+bool IsLarge(const MeshInstance& box) {
+    for (int a = 0; a < 3; ++a)
+        if (glm::length(glm::vec3(box.model[a])) > kCellLength) return true;
+    return false;
+}
+
+// Appends the six faces of a unit-cube instance as lit triangles, each face a grid of cells no longer
+// than kCellLength, leaving out the cells out of view. Every corner is the model matrix applied to the
+// same local point wherever faces share it, so no seam can open.
+void AddBoxGrid(const MeshInstance& box, const ViewVolume& volume, std::vector<LitVertex>& out) {
+    glm::ivec3 n;
+    for (int a = 0; a < 3; ++a)
+        n[a] = std::clamp(static_cast<int>(std::ceil(glm::length(glm::vec3(box.model[a])) / kCellLength)), 1,
+                          kMostCellsAnEdge);
+    const glm::mat3 m(box.model);
+    const glm::vec3 squared{glm::dot(m[0], m[0]), glm::dot(m[1], m[1]), glm::dot(m[2], m[2])};
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-0.5f, 0.5f}) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            glm::vec3 local(0.0f);
+            local[axis] = side > 0.0f ? 1.0f : -1.0f;
+            const glm::vec3 normal = glm::normalize(m * (local / glm::max(squared, glm::vec3(1e-8f))));
+            auto corner = [&](int i, int j) {
+                glm::vec3 p;
+                p[axis] = side;
+                p[u] = -0.5f + static_cast<float>(i) / static_cast<float>(n[u]);
+                p[v] = -0.5f + static_cast<float>(j) / static_cast<float>(n[v]);
+                return glm::vec3(box.model * glm::vec4(p, 1.0f));
+            };
+            for (int i = 0; i < n[u]; ++i)
+                for (int j = 0; j < n[v]; ++j) {
+                    const glm::vec3 a = corner(i, j), b = corner(i + 1, j), c = corner(i + 1, j + 1), d = corner(i, j + 1);
+                    if (!volume.Sees((a + c) * 0.5f, 0.5f * std::max(glm::length(c - a), glm::length(d - b)))) continue;
+                    for (const glm::vec3& p : {a, b, c, a, c, d}) out.push_back({p, normal, box.color});
+                }
+        }
+}
+
 }  // namespace
 
 struct GlesRenderer::Impl {
@@ -202,6 +269,8 @@ struct GlesRenderer::Impl {
     GLuint quadVao = 0, quadVbo = 0;
     GLuint atlas = 0;
     std::vector<MeshInstance> instances;
+    // The large opaque boxes of the frame as grids of lit triangles, drawn with the free triangles.
+    std::vector<LitVertex> grids;
 
     ~Impl() {
         for (Mesh& m : meshes) {
@@ -328,20 +397,29 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    const glm::mat4 viewProjection = list.projection * list.view;
+    const ViewVolume volume(viewProjection);
     // Every instance of the frame in one upload: the opaque lists, then the blended ones.
     g.instances.clear();
+    g.grids.clear();
     std::size_t firsts[2][static_cast<std::size_t>(MeshKind::Count)];
+    std::size_t counts[2][static_cast<std::size_t>(MeshKind::Count)];
     for (int pass = 0; pass < 2; ++pass)
         for (std::size_t k = 0; k < static_cast<std::size_t>(MeshKind::Count); ++k) {
             const auto& src = pass == 0 ? list.opaque[k] : list.blended[k];
             firsts[pass][k] = g.instances.size();
-            g.instances.insert(g.instances.end(), src.begin(), src.end());
+            if (pass == 0 && k == static_cast<std::size_t>(MeshKind::Cube)) {
+                for (const MeshInstance& box : src)
+                    if (IsLarge(box)) AddBoxGrid(box, volume, g.grids);
+                    else g.instances.push_back(box);
+            } else
+                g.instances.insert(g.instances.end(), src.begin(), src.end());
+            counts[pass][k] = g.instances.size() - firsts[pass][k];
         }
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instances.size() * sizeof(MeshInstance)),
                  g.instances.empty() ? nullptr : g.instances.data(), GL_STREAM_DRAW);
 
-    const glm::mat4 viewProjection = list.projection * list.view;
     glUseProgram(g.lit);
     glUniformMatrix4fv(g.litViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     const glm::vec3 sun = glm::normalize(glm::vec3(-0.45f, 0.85f, -0.35f));
@@ -356,31 +434,35 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
 
     auto drawMeshes = [&](int pass) {
         for (std::size_t k = 0; k < static_cast<std::size_t>(MeshKind::Count); ++k) {
-            const auto& src = pass == 0 ? list.opaque[k] : list.blended[k];
-            if (src.empty()) continue;
+            const std::size_t n = counts[pass][k];
+            if (n == 0) continue;
             glBindVertexArray(g.meshes[k].vao);
             g.InstanceAttributes(firsts[pass][k]);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, g.meshes[k].count, static_cast<GLsizei>(src.size()));
+            glDrawArraysInstanced(GL_TRIANGLES, 0, g.meshes[k].count, static_cast<GLsizei>(n));
             ++stats_.drawCalls;
-            stats_.triangles += static_cast<std::size_t>(g.meshes[k].count / 3) * src.size();
+            stats_.triangles += static_cast<std::size_t>(g.meshes[k].count / 3) * n;
         }
     };
     drawMeshes(0);
 
-    if (!list.triangles.empty()) {
+    if (!list.triangles.empty() || !g.grids.empty()) {
         glBindVertexArray(g.trianglesVao);
         glBindBuffer(GL_ARRAY_BUFFER, g.trianglesVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.triangles.size() * sizeof(LitVertex)),
-                     list.triangles.data(), GL_STREAM_DRAW);
+        const std::size_t own = list.triangles.size(), all = own + g.grids.size();
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all * sizeof(LitVertex)), nullptr, GL_STREAM_DRAW);
+        if (own) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(own * sizeof(LitVertex)), list.triangles.data());
+        if (!g.grids.empty())
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(own * sizeof(LitVertex)),
+                            static_cast<GLsizeiptr>(g.grids.size() * sizeof(LitVertex)), g.grids.data());
         for (GLuint i = 3; i <= 7; ++i) glDisableVertexAttribArray(i);
         glVertexAttrib4f(3, 1, 0, 0, 0);
         glVertexAttrib4f(4, 0, 1, 0, 0);
         glVertexAttrib4f(5, 0, 0, 1, 0);
         glVertexAttrib4f(6, 0, 0, 0, 1);
         glVertexAttrib4f(7, 1, 1, 1, 1);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.triangles.size()));
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(all));
         ++stats_.drawCalls;
-        stats_.triangles += list.triangles.size() / 3;
+        stats_.triangles += all / 3;
     }
 
     glEnable(GL_BLEND);
