@@ -60,22 +60,20 @@ void main() {
 }
 )";
 
+// The quad pass: the colour times the atlas's coverage, nothing more per pixel. The atlas has a zero row
+// and a fully covered row under the font's, for the shapes' solid uv.
 const char* kQuadVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aLocal;
-layout(location = 4) in vec2 aExtra;
 uniform mat4 uMatrix;
+uniform vec2 uUvScale;
+uniform vec2 uSolidUv;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vLocal;
-out vec2 vExtra;
 void main() {
-    vUv = aUv;
+    vUv = aUv.y > 1.5 ? uSolidUv : aUv * uUvScale;
     vColor = aColor;
-    vLocal = aLocal;
-    vExtra = aExtra;
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
 )";
@@ -84,32 +82,10 @@ const char* kQuadFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vLocal;
-in vec2 vExtra;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
-float roundedBox(vec2 p, vec2 b, float r) {
-    vec2 q = abs(p) - b + r;
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
 void main() {
-    int kind = int(vExtra.y + 0.5);
-    float coverage;
-    if (kind == 0) {
-        coverage = texture(uAtlas, vUv).r;
-    } else {
-        vec2 p = vLocal.xy;
-        vec2 b = vLocal.zw;
-        float m = min(b.x, b.y);
-        float d;
-        if (kind == 1) d = roundedBox(p, b, min(vExtra.x, m));
-        else if (kind == 2) d = length(p / b) * m - m;
-        else if (kind == 3) d = (abs(p.x) / b.x + abs(p.y) / b.y - 1.0) * m * 0.7;
-        else d = abs(length(p) - m * 0.78) - m * 0.22;
-        float w = max(fwidth(d), 1e-4);
-        coverage = clamp(0.5 - d / w, 0.0, 1.0);
-    }
-    fragColor = vec4(vColor.rgb, vColor.a * coverage);
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
 }
 )";
 
@@ -122,6 +98,8 @@ void Face(std::vector<LitVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
     const glm::vec3 centroid = (a + b + c) / 3.0f;
     const float side = glm::dot(n, centroid);
     if (side < -1e-5f || (std::fabs(side) <= 1e-5f && n.y < 0.0f)) n = -n;
+    // Counter-clockwise seen from outside, so the back faces of the closed meshes can be culled.
+    if (glm::dot(glm::cross(b - a, c - a), n) < 0.0f) std::swap(b, c);
     for (glm::vec3 p : {a, b, c}) out.push_back({p, n, glm::vec4(1.0f)});
 }
 
@@ -186,31 +164,6 @@ std::vector<LitVertex> MakeDisc() {
     return v;
 }
 
-// The six planes of what a view-projection matrix sees, each as (normal, offset) with the normal
-// pointing inwards and of unit length.
-struct ViewVolume {
-    glm::vec4 planes[6];
-    explicit ViewVolume(const glm::mat4& m) {
-        const glm::vec4 row[4] = {{m[0][0], m[1][0], m[2][0], m[3][0]},
-                                  {m[0][1], m[1][1], m[2][1], m[3][1]},
-                                  {m[0][2], m[1][2], m[2][2], m[3][2]},
-                                  {m[0][3], m[1][3], m[2][3], m[3][3]}};
-        for (int i = 0; i < 3; ++i) {
-            planes[2 * i] = row[3] + row[i];
-            planes[2 * i + 1] = row[3] - row[i];
-        }
-        for (glm::vec4& p : planes) {
-            const float len = glm::length(glm::vec3(p));
-            p = len > 0.0f ? p / len : glm::vec4(0, 0, 0, 1);
-        }
-    }
-    bool Sees(glm::vec3 centre, float radius) const {
-        for (const glm::vec4& p : planes)
-            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
-        return true;
-    }
-};
-
 // Boxes longer than this (world units) are drawn as grids of faces: the fog is taken at the corners,
 // and over a cell this size its curve is as good as straight.
 constexpr float kCellLength = 6.0f;
@@ -258,7 +211,9 @@ void AddBoxGrid(const MeshInstance& box, const ViewVolume& volume, std::vector<L
 
 struct GlesRenderer::Impl {
     GLuint lit = 0, quad = 0;
-    GLint litViewProjection = -1, litSun = -1, litCamera = -1, litFog = -1, quadMatrix = -1, quadAtlas = -1;
+    GLint litViewProjection = -1, litSun = -1, litCamera = -1, litFog = -1, quadMatrix = -1, quadAtlas = -1, quadUvScale = -1,
+          quadSolidUv = -1;
+    glm::vec2 uvScale{1.0f}, solidUv{0.5f};
     struct Mesh {
         GLuint vao = 0, vbo = 0;
         GLsizei count = 0;
@@ -328,6 +283,8 @@ bool GlesRenderer::Init(std::string* error) {
     impl->litFog = glGetUniformLocation(impl->lit, "uFogColor");
     impl->quadMatrix = glGetUniformLocation(impl->quad, "uMatrix");
     impl->quadAtlas = glGetUniformLocation(impl->quad, "uAtlas");
+    impl->quadUvScale = glGetUniformLocation(impl->quad, "uUvScale");
+    impl->quadSolidUv = glGetUniformLocation(impl->quad, "uSolidUv");
 
     glGenBuffers(1, &impl->instanceBuffer);
     const std::vector<LitVertex> shapes[] = {MakeCube(), MakeSphere(), MakeCylinder(false), MakeCylinder(true), MakeDisc()};
@@ -359,30 +316,35 @@ bool GlesRenderer::Init(std::string* error) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, local)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, extra)));
     glBindVertexArray(0);
 
     glGenTextures(1, &impl->atlas);
     glBindTexture(GL_TEXTURE_2D, impl->atlas);
-    const std::uint8_t empty = 0;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &empty);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     impl_ = std::move(impl);
+    SetFontAtlas({}, 0, 0);
     return true;
 }
 
 void GlesRenderer::SetFontAtlas(const std::vector<std::uint8_t>& coverage, int width, int height) {
-    if (!impl_ || coverage.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
+    if (!impl_ || width < 0 || height < 0 ||
+        coverage.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return;
+    // The font's rows, a zero row so a glyph at the bottom filters against nothing, and a covered row.
+    const int w = std::max(width, 1), h = height + 2;
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(coverage.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
+                    texels.begin() + static_cast<std::ptrdiff_t>(y) * w);
+    std::fill(texels.end() - w, texels.end(), std::uint8_t{255});
     glBindTexture(GL_TEXTURE_2D, impl_->atlas);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    impl_->uvScale = {1.0f, static_cast<float>(height) / static_cast<float>(h)};
+    impl_->solidUv = {0.5f, (static_cast<float>(h) - 0.5f) / static_cast<float>(h)};
 }
 
 void GlesRenderer::Render(const DrawList& list, int width, int height) {
@@ -402,19 +364,26 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
     // Every instance of the frame in one upload: the opaque lists, then the blended ones.
     g.instances.clear();
     g.grids.clear();
+    // Per pass and mesh: where its instances start, how many turn the usual way, how many are mirrored.
     std::size_t firsts[2][static_cast<std::size_t>(MeshKind::Count)];
     std::size_t counts[2][static_cast<std::size_t>(MeshKind::Count)];
+    std::size_t mirrored[2][static_cast<std::size_t>(MeshKind::Count)];
     for (int pass = 0; pass < 2; ++pass)
         for (std::size_t k = 0; k < static_cast<std::size_t>(MeshKind::Count); ++k) {
             const auto& src = pass == 0 ? list.opaque[k] : list.blended[k];
             firsts[pass][k] = g.instances.size();
-            if (pass == 0 && k == static_cast<std::size_t>(MeshKind::Cube)) {
-                for (const MeshInstance& box : src)
-                    if (IsLarge(box)) AddBoxGrid(box, volume, g.grids);
-                    else g.instances.push_back(box);
-            } else
-                g.instances.insert(g.instances.end(), src.begin(), src.end());
+            // Only what can be seen goes to the GPU: the software rasteriser transforms every vertex sent.
+            const bool boxes = pass == 0 && k == static_cast<std::size_t>(MeshKind::Cube);
+            for (const MeshInstance& instance : src)
+                if (boxes && IsLarge(instance)) AddBoxGrid(instance, volume, g.grids);
+                else if (glm::determinant(glm::mat3(instance.model)) >= 0.0f && volume.Sees(instance.model, 0.5f))
+                    g.instances.push_back(instance);
             counts[pass][k] = g.instances.size() - firsts[pass][k];
+            for (const MeshInstance& instance : src)
+                if (!(boxes && IsLarge(instance)) && glm::determinant(glm::mat3(instance.model)) < 0.0f &&
+                    volume.Sees(instance.model, 0.5f))
+                    g.instances.push_back(instance);
+            mirrored[pass][k] = g.instances.size() - firsts[pass][k] - counts[pass][k];
         }
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instances.size() * sizeof(MeshInstance)),
@@ -428,20 +397,34 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
     glUniform3f(g.litFog, list.background.r, list.background.g, list.background.b);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    // No culling: the meshes are few and small, and open shapes (the hose, the sand's skirt) face every way.
-    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    // The closed meshes' back faces are culled in the opaque pass (half their triangles never reach the
+    // rasteriser); the flat disc, the blended pass, where a back face shows through, and the free
+    // triangles (open shapes: the hose, the sand's skirt) draw both sides. The view turns z round, and
+    // a mirrored model turns its faces round again.
+    const bool viewTurns = glm::determinant(glm::mat3(list.view)) < 0.0f;
+    auto frontFace = [](bool turned) { glFrontFace(turned ? GL_CW : GL_CCW); };
 
     auto drawMeshes = [&](int pass) {
         for (std::size_t k = 0; k < static_cast<std::size_t>(MeshKind::Count); ++k) {
-            const std::size_t n = counts[pass][k];
-            if (n == 0) continue;
+            const std::size_t n = counts[pass][k], back = mirrored[pass][k];
+            if (n + back == 0) continue;
+            const bool cull = pass == 0 && k != static_cast<std::size_t>(MeshKind::Disc);
+            if (cull) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
             glBindVertexArray(g.meshes[k].vao);
-            g.InstanceAttributes(firsts[pass][k]);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, g.meshes[k].count, static_cast<GLsizei>(n));
-            ++stats_.drawCalls;
-            stats_.triangles += static_cast<std::size_t>(g.meshes[k].count / 3) * n;
+            for (int part = 0; part < 2; ++part) {
+                const std::size_t count = part == 0 ? n : back;
+                if (count == 0) continue;
+                frontFace(viewTurns != (part == 1));
+                g.InstanceAttributes(firsts[pass][k] + (part == 0 ? 0 : n));
+                glDrawArraysInstanced(GL_TRIANGLES, 0, g.meshes[k].count, static_cast<GLsizei>(count));
+                ++stats_.drawCalls;
+                stats_.triangles += static_cast<std::size_t>(g.meshes[k].count / 3) * count;
+            }
         }
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
     };
     drawMeshes(0);
 
@@ -474,6 +457,8 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.atlas);
     glUniform1i(g.quadAtlas, 0);
+    glUniform2f(g.quadUvScale, g.uvScale.x, g.uvScale.y);
+    glUniform2f(g.quadSolidUv, g.solidUv.x, g.solidUv.y);
     glBindVertexArray(g.quadVao);
     auto drawQuads = [&](const std::vector<QuadVertex>& quads, const glm::mat4& matrix) {
         if (quads.empty()) return;
