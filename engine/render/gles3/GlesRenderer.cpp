@@ -214,8 +214,9 @@ struct GlesRenderer::Impl {
     GLint litViewProjection = -1, litSun = -1, litCamera = -1, litFog = -1, quadMatrix = -1, quadAtlas = -1, quadUvScale = -1,
           quadSolidUv = -1;
     glm::vec2 uvScale{1.0f}, solidUv{0.5f};
+    // A shared mesh: its distinct corners and the triangles' indices into them.
     struct Mesh {
-        GLuint vao = 0, vbo = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
     };
     Mesh meshes[static_cast<std::size_t>(MeshKind::Count)];
@@ -231,6 +232,7 @@ struct GlesRenderer::Impl {
         for (Mesh& m : meshes) {
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
         }
         glDeleteBuffers(1, &instanceBuffer);
         glDeleteVertexArrays(1, &trianglesVao);
@@ -292,12 +294,26 @@ bool GlesRenderer::Init(std::string* error) {
         Impl::Mesh& m = impl->meshes[k];
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
+        // Triangles of one flat face share their corners (a box's face is two triangles): indexed, each
+        // corner is transformed once an instance.
+        std::vector<LitVertex> corners;
+        std::vector<std::uint16_t> indices;
+        for (const LitVertex& v : shapes[k]) {
+            std::size_t i = 0;
+            while (i < corners.size() && !(corners[i].position == v.position && corners[i].normal == v.normal)) ++i;
+            if (i == corners.size()) corners.push_back(v);
+            indices.push_back(static_cast<std::uint16_t>(i));
+        }
         glGenBuffers(1, &m.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shapes[k].size() * sizeof(LitVertex)), shapes[k].data(),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(LitVertex)), corners.data(),
                      GL_STATIC_DRAW);
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                     indices.data(), GL_STATIC_DRAW);
         Impl::LitAttributes();
-        m.count = static_cast<GLsizei>(shapes[k].size());
+        m.count = static_cast<GLsizei>(indices.size());
     }
     glGenVertexArrays(1, &impl->trianglesVao);
     glBindVertexArray(impl->trianglesVao);
@@ -418,7 +434,8 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
                 if (count == 0) continue;
                 frontFace(viewTurns != (part == 1));
                 g.InstanceAttributes(firsts[pass][k] + (part == 0 ? 0 : n));
-                glDrawArraysInstanced(GL_TRIANGLES, 0, g.meshes[k].count, static_cast<GLsizei>(count));
+                glDrawElementsInstanced(GL_TRIANGLES, g.meshes[k].count, GL_UNSIGNED_SHORT, nullptr,
+                                        static_cast<GLsizei>(count));
                 ++stats_.drawCalls;
                 stats_.triangles += static_cast<std::size_t>(g.meshes[k].count / 3) * count;
             }
