@@ -69,8 +69,10 @@ int Segments(float radius, int least, int most) {
     return std::clamp(static_cast<int>(std::ceil(1.11f * std::sqrt(std::max(radius, 0.0f)))), least, most);
 }
 
-Outline ShapeOutline(QuadShape shape, float halfW, float halfH, float cornerRadius) {
-    Outline o;
+// Fills `o` (emptied first, its storage kept from shape to shape) with a shape's outline.
+void ShapeOutline(QuadShape shape, float halfW, float halfH, float cornerRadius, Outline& o) {
+    o.points.clear();
+    o.offsets.clear();
     const float m = std::min(halfW, halfH);
     const float pi = 3.14159265f;
     switch (shape) {
@@ -107,7 +109,16 @@ Outline ShapeOutline(QuadShape shape, float halfW, float halfH, float cornerRadi
             break;
         default: break;
     }
-    return o;
+}
+
+// Scratch lines of the shape being built, kept so an interface of a hundred shapes allocates nothing.
+struct ShapeScratch {
+    Outline outline;
+    std::vector<glm::vec2> lines[4];
+};
+ShapeScratch& Scratch() {
+    static ShapeScratch scratch;
+    return scratch;
 }
 
 }  // namespace
@@ -144,7 +155,12 @@ void DrawList::AddQuad(std::vector<QuadVertex>& out, const std::array<glm::vec3,
         // A circle's band from 0.56 to 1 of the shorter half size.
         const float outer = m, inner = 0.56f * m;
         const int s = 4 * Segments(outer, 4, 24);
-        std::vector<glm::vec2> outIn(s), outOut(s), inOut(s), inIn(s);
+        auto& lines = Scratch().lines;
+        for (auto& line : lines) line.resize(static_cast<std::size_t>(s));
+        std::vector<glm::vec2>& outIn = lines[0];
+        std::vector<glm::vec2>& outOut = lines[1];
+        std::vector<glm::vec2>& inOut = lines[2];
+        std::vector<glm::vec2>& inIn = lines[3];
         const float inset = std::min(0.5f, 0.25f * (outer - inner));
         for (int k = 0; k < s; ++k) {
             const float t = 2.0f * 3.14159265f * static_cast<float>(k) / static_cast<float>(s);
@@ -160,11 +176,15 @@ void DrawList::AddQuad(std::vector<QuadVertex>& out, const std::array<glm::vec3,
         band(inIn, clear, inOut, color);
         return;
     }
-    Outline o = ShapeOutline(shape, halfW, halfH, cornerRadius);
+    Outline& o = Scratch().outline;
+    ShapeOutline(shape, halfW, halfH, cornerRadius, o);
     const std::size_t n = o.points.size();
     if (n < 3) return;
     const float inset = std::min(1.0f, m);
-    std::vector<glm::vec2> inner(n), outer(n);
+    std::vector<glm::vec2>& inner = Scratch().lines[0];
+    std::vector<glm::vec2>& outer = Scratch().lines[1];
+    inner.resize(n);
+    outer.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         inner[i] = o.points[i] - o.offsets[i] * inset;
         outer[i] = o.points[i] + o.offsets[i];
