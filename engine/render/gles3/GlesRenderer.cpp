@@ -175,10 +175,12 @@ bool IsLarge(const MeshInstance& box) {
     return false;
 }
 
-// Appends the six faces of a unit-cube instance as lit triangles, each face a grid of cells no longer
-// than kCellLength, leaving out the cells out of view. Every corner is the model matrix applied to the
-// same local point wherever faces share it, so no seam can open.
-void AddBoxGrid(const MeshInstance& box, const ViewVolume& volume, std::vector<LitVertex>& out) {
+// Appends the faces of a unit-cube instance that face the eye as lit triangles, each face a grid of
+// cells no longer than kCellLength, leaving out the cells out of view (a box is closed and opaque: the
+// faces turned away are behind it, and the ground's underside would be drawn in full before its top).
+// Every corner is the model matrix applied to the same local point wherever faces share it, so no
+// seam can open.
+void AddBoxGrid(const MeshInstance& box, const ViewVolume& volume, glm::vec3 eye, std::vector<LitVertex>& out) {
     glm::ivec3 n;
     for (int a = 0; a < 3; ++a)
         n[a] = std::clamp(static_cast<int>(std::ceil(glm::length(glm::vec3(box.model[a])) / kCellLength)), 1,
@@ -191,6 +193,9 @@ void AddBoxGrid(const MeshInstance& box, const ViewVolume& volume, std::vector<L
             glm::vec3 local(0.0f);
             local[axis] = side > 0.0f ? 1.0f : -1.0f;
             const glm::vec3 normal = glm::normalize(m * (local / glm::max(squared, glm::vec3(1e-8f))));
+            glm::vec3 onFace(0.0f);
+            onFace[axis] = side;
+            if (glm::dot(normal, eye - glm::vec3(box.model * glm::vec4(onFace, 1.0f))) <= 0.0f) continue;
             auto corner = [&](int i, int j) {
                 glm::vec3 p;
                 p[axis] = side;
@@ -391,7 +396,7 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
             // Only what can be seen goes to the GPU: the software rasteriser transforms every vertex sent.
             const bool boxes = pass == 0 && k == static_cast<std::size_t>(MeshKind::Cube);
             for (const MeshInstance& instance : src)
-                if (boxes && IsLarge(instance)) AddBoxGrid(instance, volume, g.grids);
+                if (boxes && IsLarge(instance)) AddBoxGrid(instance, volume, list.cameraPosition, g.grids);
                 else if (glm::determinant(glm::mat3(instance.model)) >= 0.0f && volume.Sees(instance.model, 0.5f))
                     g.instances.push_back(instance);
             counts[pass][k] = g.instances.size() - firsts[pass][k];
