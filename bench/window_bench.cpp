@@ -1,8 +1,8 @@
 // The window's renderer on the display at hand (make bench runs it under Xvfb, so Mesa's software
 // renderer when there is no GPU): the full world while the demo walk digs, at 540 x 960 and 1280 x 720.
 // Reports the median and 99th-percentile frame time (events, game frame, gathering, drawing, finished
-// on the GPU), draw calls and triangles a frame, and the time from opening the window to the first
-// frame drawn. Skipped without a display.
+// on the GPU, presenting) with the median of each part, draw calls and triangles a frame, and the time
+// from opening the window to the first frame drawn. Skipped without a display.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -63,8 +63,9 @@ void WindowFrame(benchmark::State& state) {
         built.camera->AddComponent<content::CameraFollow>().Snap();
         app::DemoWalk demo;
         engine::gles3::DrawList list;
-        // Each frame's parts: the game's frame, gathering the draw list, drawing it to the end.
-        std::vector<double> game, gather, draw;
+        // Each frame's parts: the game's frame, gathering the draw list, drawing it to the end (of which
+        // submitting: the calls themselves, where a software renderer transforms and bins), presenting.
+        std::vector<double> game, gather, draw, submit, present;
         auto frame = [&] {
             host->PumpEvents();
             const glm::ivec2 size = host->drawableSize();
@@ -75,12 +76,15 @@ void WindowFrame(benchmark::State& state) {
             content::GatherFrame(world, size.x, size.y, list);
             const double t2 = engine::SdlHost::Now();
             renderer.Render(list, size.x, size.y);
+            const double submitted = engine::SdlHost::Now();
             engine::gles3::GlesRenderer::Finish();
             const double t3 = engine::SdlHost::Now();
+            submit.push_back(submitted - t2);
             game.push_back(t1 - t0);
             gather.push_back(t2 - t1);
             draw.push_back(t3 - t2);
             host->Present();
+            present.push_back(engine::SdlHost::Now() - t3);
         };
         frame();
         launch = engine::SdlHost::Now() - opened;
@@ -89,6 +93,8 @@ void WindowFrame(benchmark::State& state) {
         game.clear();
         gather.clear();
         draw.clear();
+        submit.clear();
+        present.clear();
         std::vector<double> times;
         for (auto _ : state) {
             const double start = engine::SdlHost::Now();
@@ -108,6 +114,8 @@ void WindowFrame(benchmark::State& state) {
         state.counters["game_ms"] = median(game);
         state.counters["gather_ms"] = median(gather);
         state.counters["draw_ms"] = median(draw);
+        state.counters["submit_ms"] = median(submit);
+        state.counters["present_ms"] = median(present);
         state.counters["draw_calls"] = renderer.stats().drawCalls;
         state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
         state.counters["launch_ms"] = 1000.0 * launch;

@@ -284,6 +284,10 @@ void DrawSand(const game::ColliderSpheres& spheres, DrawList& list) {
     const glm::vec3 ul = spheres.upperLeftCorner->position(), br = spheres.bottomRightCorner->position();
     const float x0 = ul.x, z0 = br.z;
     const float step = (br.x - ul.x) / static_cast<float>(n - 1);
+    // A field out of view costs nothing: the next one along is often off the screen.
+    const glm::vec3 lo{std::min(ul.x, br.x) - step, 0.0f, std::min(ul.z, br.z) - step};
+    const glm::vec3 hi{std::max(ul.x, br.x) + step, 0.4f, std::max(ul.z, br.z) + step};
+    if (!engine::gles3::ViewVolume(list.projection * list.view).SeesBox(lo, hi)) return;
     const float top = 0.32f, bottom = 0.03f;
     // How dug each cell is, 0..1: the cell counts as dug at the game's threshold.
     std::vector<float> dug(static_cast<std::size_t>(n * n), 0.0f);

@@ -2,6 +2,7 @@
 // kind, free triangles, and quads of the interface and the world's labels. Depends on glm only.
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
@@ -29,17 +30,39 @@ struct LitVertex {
     glm::vec4 color{1.0f};
 };
 
-// What the interface shader draws in a quad.
+// What a quad shows: a glyph from the font atlas, or a shape filling it.
 enum class QuadShape : std::uint8_t { Glyph, RoundedRect, Circle, Diamond, Ring, Count };
 
+// A vertex of the quad pass: the colour times the atlas's coverage at uv. Shapes are triangles of their
+// own outline with a one-pixel fringe fading to clear (their edges smooth without a per-pixel distance),
+// and point their uv at kSolidUv, which the renderer maps to a fully covered texel.
 struct QuadVertex {
     glm::vec3 position{0.0f};
     glm::vec2 uv{0.0f};
     glm::vec4 color{1.0f};
-    // Shapes: the point relative to the quad's centre and the quad's half size, in pixels (or units).
-    glm::vec4 local{0.0f};
-    // x: corner radius, y: shape kind.
-    glm::vec2 extra{0.0f};
+};
+inline constexpr glm::vec2 kSolidUv{0.0f, 2.0f};
+
+// The six planes of what a view-projection matrix sees, each as (normal, offset) with the normal
+// pointing inwards and of unit length; for leaving out of a frame what is out of view.
+struct ViewVolume {
+    glm::vec4 planes[6];
+    explicit ViewVolume(const glm::mat4& viewProjection);
+    // Whether any of a sphere can be seen.
+    bool Sees(glm::vec3 centre, float radius) const {
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+    // Whether any of a model can be seen whose points lie within `reach` of its origin along each axis.
+    bool Sees(const glm::mat4& model, float reach) const {
+        const float r = reach * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
+                                          glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
+                                          glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
+        return Sees(glm::vec3(model[3]), r);
+    }
+    // Whether any of an axis-aligned box can be seen.
+    bool SeesBox(glm::vec3 lo, glm::vec3 hi) const { return Sees((lo + hi) * 0.5f, 0.5f * glm::length(hi - lo)); }
 };
 
 struct DrawList {
@@ -65,7 +88,8 @@ struct DrawList {
     // One shape quad: centre, half size, an optional rotation about the centre (radians).
     void AddScreenShape(QuadShape shape, glm::vec2 centre, glm::vec2 half, glm::vec4 color, float cornerRadius = 0.0f,
                         float angle = 0.0f);
-    // A quad of four corners (bottom left, top left, top right, bottom right) with its uv rectangle.
+    // A quad of four corners (bottom left, top left, top right, bottom right) with its uv rectangle; a
+    // shape is measured in the corners' units, which are pixels for the interface.
     static void AddQuad(std::vector<QuadVertex>& out, const std::array<glm::vec3, 4>& corners, glm::vec2 uvMin,
                         glm::vec2 uvMax, glm::vec4 color, QuadShape shape, float cornerRadius = 0.0f);
     std::size_t instanceCount() const;

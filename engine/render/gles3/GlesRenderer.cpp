@@ -3,6 +3,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
@@ -13,6 +14,10 @@ namespace engine::gles3 {
 
 namespace {
 
+// Lit per vertex: every mesh here is flat-shaded (one normal a face), so the light is the same at each
+// corner as inside the face, and the software rasteriser of machines without a GPU pays per pixel for
+// every operation. The fog too is taken at the corners; large boxes reach the renderer in pieces small
+// enough for that (AddBoxGrid).
 const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -23,60 +28,52 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+uniform vec3 uSun;
+uniform vec3 uCamera;
+uniform vec3 uFogColor;
 out vec4 vColor;
-out vec3 vWorld;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     // Scaled by the model's own axes divided by their squared lengths: the inverse transpose for the
     // rotations and axis scales every model here is made of, without a matrix inverse per vertex.
     mat3 m = mat3(model);
     vec3 s = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-    vNormal = m * (aNormal / max(s, vec3(1e-8)));
-    vColor = aColor * iColor;
+    vec3 n = normalize(m * (aNormal / max(s, vec3(1e-8))));
+    float sun = max(dot(n, uSun), 0.0);
+    // Sky from above, a warm bounce from the ground below.
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 light = vec3(0.42, 0.44, 0.50) * sky + vec3(0.30, 0.26, 0.20) * (1.0 - sky) + vec3(0.62, 0.58, 0.50) * sun;
+    vec4 color = aColor * iColor;
+    float fog = clamp((length(world.xyz - uCamera) - 45.0) / 70.0, 0.0, 1.0);
+    vColor = vec4(mix(color.rgb * light, uFogColor, fog * 0.8), color.a);
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kLitFragment = R"(#version 300 es
 precision mediump float;
-in vec3 vNormal;
 in vec4 vColor;
-in vec3 vWorld;
-uniform vec3 uSun;
-uniform vec3 uCamera;
-uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    float sun = max(dot(n, uSun), 0.0);
-    // Sky from above, a warm bounce from the ground below.
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 light = vec3(0.42, 0.44, 0.50) * sky + vec3(0.30, 0.26, 0.20) * (1.0 - sky) + vec3(0.62, 0.58, 0.50) * sun;
-    vec3 color = vColor.rgb * light;
-    float fog = clamp((length(vWorld - uCamera) - 45.0) / 70.0, 0.0, 1.0);
-    fragColor = vec4(mix(color, uFogColor, fog * 0.8), vColor.a);
+    fragColor = vColor;
 }
 )";
 
+// The quad pass: the colour times the atlas's coverage, nothing more per pixel. The atlas has a zero row
+// and a fully covered row under the font's, for the shapes' solid uv.
 const char* kQuadVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aLocal;
-layout(location = 4) in vec2 aExtra;
 uniform mat4 uMatrix;
+uniform vec2 uUvScale;
+uniform vec2 uSolidUv;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vLocal;
-out vec2 vExtra;
 void main() {
-    vUv = aUv;
+    vUv = aUv.y > 1.5 ? uSolidUv : aUv * uUvScale;
     vColor = aColor;
-    vLocal = aLocal;
-    vExtra = aExtra;
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
 )";
@@ -85,32 +82,10 @@ const char* kQuadFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vLocal;
-in vec2 vExtra;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
-float roundedBox(vec2 p, vec2 b, float r) {
-    vec2 q = abs(p) - b + r;
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
 void main() {
-    int kind = int(vExtra.y + 0.5);
-    float coverage;
-    if (kind == 0) {
-        coverage = texture(uAtlas, vUv).r;
-    } else {
-        vec2 p = vLocal.xy;
-        vec2 b = vLocal.zw;
-        float m = min(b.x, b.y);
-        float d;
-        if (kind == 1) d = roundedBox(p, b, min(vExtra.x, m));
-        else if (kind == 2) d = length(p / b) * m - m;
-        else if (kind == 3) d = (abs(p.x) / b.x + abs(p.y) / b.y - 1.0) * m * 0.7;
-        else d = abs(length(p) - m * 0.78) - m * 0.22;
-        float w = max(fwidth(d), 1e-4);
-        coverage = clamp(0.5 - d / w, 0.0, 1.0);
-    }
-    fragColor = vec4(vColor.rgb, vColor.a * coverage);
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
 }
 )";
 
@@ -123,6 +98,8 @@ void Face(std::vector<LitVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
     const glm::vec3 centroid = (a + b + c) / 3.0f;
     const float side = glm::dot(n, centroid);
     if (side < -1e-5f || (std::fabs(side) <= 1e-5f && n.y < 0.0f)) n = -n;
+    // Counter-clockwise seen from outside, so the back faces of the closed meshes can be culled.
+    if (glm::dot(glm::cross(b - a, c - a), n) < 0.0f) std::swap(b, c);
     for (glm::vec3 p : {a, b, c}) out.push_back({p, n, glm::vec4(1.0f)});
 }
 
@@ -187,13 +164,64 @@ std::vector<LitVertex> MakeDisc() {
     return v;
 }
 
+// Boxes longer than this (world units) are drawn as grids of faces: the fog is taken at the corners,
+// and over a cell this size its curve is as good as straight.
+constexpr float kCellLength = 6.0f;
+constexpr int kMostCellsAnEdge = 96;
+
+bool IsLarge(const MeshInstance& box) {
+    for (int a = 0; a < 3; ++a)
+        if (glm::length(glm::vec3(box.model[a])) > kCellLength) return true;
+    return false;
+}
+
+// Appends the faces of a unit-cube instance that face the eye as lit triangles, each face a grid of
+// cells no longer than kCellLength, leaving out the cells out of view (a box is closed and opaque: the
+// faces turned away are behind it, and the ground's underside would be drawn in full before its top).
+// Every corner is the model matrix applied to the same local point wherever faces share it, so no
+// seam can open.
+void AddBoxGrid(const MeshInstance& box, const ViewVolume& volume, glm::vec3 eye, std::vector<LitVertex>& out) {
+    glm::ivec3 n;
+    for (int a = 0; a < 3; ++a)
+        n[a] = std::clamp(static_cast<int>(std::ceil(glm::length(glm::vec3(box.model[a])) / kCellLength)), 1,
+                          kMostCellsAnEdge);
+    const glm::mat3 m(box.model);
+    const glm::vec3 squared{glm::dot(m[0], m[0]), glm::dot(m[1], m[1]), glm::dot(m[2], m[2])};
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-0.5f, 0.5f}) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            glm::vec3 local(0.0f);
+            local[axis] = side > 0.0f ? 1.0f : -1.0f;
+            const glm::vec3 normal = glm::normalize(m * (local / glm::max(squared, glm::vec3(1e-8f))));
+            glm::vec3 onFace(0.0f);
+            onFace[axis] = side;
+            if (glm::dot(normal, eye - glm::vec3(box.model * glm::vec4(onFace, 1.0f))) <= 0.0f) continue;
+            auto corner = [&](int i, int j) {
+                glm::vec3 p;
+                p[axis] = side;
+                p[u] = -0.5f + static_cast<float>(i) / static_cast<float>(n[u]);
+                p[v] = -0.5f + static_cast<float>(j) / static_cast<float>(n[v]);
+                return glm::vec3(box.model * glm::vec4(p, 1.0f));
+            };
+            for (int i = 0; i < n[u]; ++i)
+                for (int j = 0; j < n[v]; ++j) {
+                    const glm::vec3 a = corner(i, j), b = corner(i + 1, j), c = corner(i + 1, j + 1), d = corner(i, j + 1);
+                    if (!volume.Sees((a + c) * 0.5f, 0.5f * std::max(glm::length(c - a), glm::length(d - b)))) continue;
+                    for (const glm::vec3& p : {a, b, c, a, c, d}) out.push_back({p, normal, box.color});
+                }
+        }
+}
+
 }  // namespace
 
 struct GlesRenderer::Impl {
     GLuint lit = 0, quad = 0;
-    GLint litViewProjection = -1, litSun = -1, litCamera = -1, litFog = -1, quadMatrix = -1, quadAtlas = -1;
+    GLint litViewProjection = -1, litSun = -1, litCamera = -1, litFog = -1, quadMatrix = -1, quadAtlas = -1, quadUvScale = -1,
+          quadSolidUv = -1;
+    glm::vec2 uvScale{1.0f}, solidUv{0.5f};
+    // A shared mesh: its distinct corners and the triangles' indices into them.
     struct Mesh {
-        GLuint vao = 0, vbo = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
     };
     Mesh meshes[static_cast<std::size_t>(MeshKind::Count)];
@@ -202,11 +230,14 @@ struct GlesRenderer::Impl {
     GLuint quadVao = 0, quadVbo = 0;
     GLuint atlas = 0;
     std::vector<MeshInstance> instances;
+    // The large opaque boxes of the frame as grids of lit triangles, drawn with the free triangles.
+    std::vector<LitVertex> grids;
 
     ~Impl() {
         for (Mesh& m : meshes) {
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
         }
         glDeleteBuffers(1, &instanceBuffer);
         glDeleteVertexArrays(1, &trianglesVao);
@@ -259,6 +290,8 @@ bool GlesRenderer::Init(std::string* error) {
     impl->litFog = glGetUniformLocation(impl->lit, "uFogColor");
     impl->quadMatrix = glGetUniformLocation(impl->quad, "uMatrix");
     impl->quadAtlas = glGetUniformLocation(impl->quad, "uAtlas");
+    impl->quadUvScale = glGetUniformLocation(impl->quad, "uUvScale");
+    impl->quadSolidUv = glGetUniformLocation(impl->quad, "uSolidUv");
 
     glGenBuffers(1, &impl->instanceBuffer);
     const std::vector<LitVertex> shapes[] = {MakeCube(), MakeSphere(), MakeCylinder(false), MakeCylinder(true), MakeDisc()};
@@ -266,12 +299,26 @@ bool GlesRenderer::Init(std::string* error) {
         Impl::Mesh& m = impl->meshes[k];
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
+        // Triangles of one flat face share their corners (a box's face is two triangles): indexed, each
+        // corner is transformed once an instance.
+        std::vector<LitVertex> corners;
+        std::vector<std::uint16_t> indices;
+        for (const LitVertex& v : shapes[k]) {
+            std::size_t i = 0;
+            while (i < corners.size() && !(corners[i].position == v.position && corners[i].normal == v.normal)) ++i;
+            if (i == corners.size()) corners.push_back(v);
+            indices.push_back(static_cast<std::uint16_t>(i));
+        }
         glGenBuffers(1, &m.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shapes[k].size() * sizeof(LitVertex)), shapes[k].data(),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(LitVertex)), corners.data(),
                      GL_STATIC_DRAW);
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                     indices.data(), GL_STATIC_DRAW);
         Impl::LitAttributes();
-        m.count = static_cast<GLsizei>(shapes[k].size());
+        m.count = static_cast<GLsizei>(indices.size());
     }
     glGenVertexArrays(1, &impl->trianglesVao);
     glBindVertexArray(impl->trianglesVao);
@@ -290,30 +337,35 @@ bool GlesRenderer::Init(std::string* error) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, local)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, extra)));
     glBindVertexArray(0);
 
     glGenTextures(1, &impl->atlas);
     glBindTexture(GL_TEXTURE_2D, impl->atlas);
-    const std::uint8_t empty = 0;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &empty);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     impl_ = std::move(impl);
+    SetFontAtlas({}, 0, 0);
     return true;
 }
 
 void GlesRenderer::SetFontAtlas(const std::vector<std::uint8_t>& coverage, int width, int height) {
-    if (!impl_ || coverage.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
+    if (!impl_ || width < 0 || height < 0 ||
+        coverage.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return;
+    // The font's rows, a zero row so a glyph at the bottom filters against nothing, and a covered row.
+    const int w = std::max(width, 1), h = height + 2;
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(coverage.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
+                    texels.begin() + static_cast<std::ptrdiff_t>(y) * w);
+    std::fill(texels.end() - w, texels.end(), std::uint8_t{255});
     glBindTexture(GL_TEXTURE_2D, impl_->atlas);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    impl_->uvScale = {1.0f, static_cast<float>(height) / static_cast<float>(h)};
+    impl_->solidUv = {0.5f, (static_cast<float>(h) - 0.5f) / static_cast<float>(h)};
 }
 
 void GlesRenderer::Render(const DrawList& list, int width, int height) {
@@ -328,20 +380,36 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    const glm::mat4 viewProjection = list.projection * list.view;
+    const ViewVolume volume(viewProjection);
     // Every instance of the frame in one upload: the opaque lists, then the blended ones.
     g.instances.clear();
+    g.grids.clear();
+    // Per pass and mesh: where its instances start, how many turn the usual way, how many are mirrored.
     std::size_t firsts[2][static_cast<std::size_t>(MeshKind::Count)];
+    std::size_t counts[2][static_cast<std::size_t>(MeshKind::Count)];
+    std::size_t mirrored[2][static_cast<std::size_t>(MeshKind::Count)];
     for (int pass = 0; pass < 2; ++pass)
         for (std::size_t k = 0; k < static_cast<std::size_t>(MeshKind::Count); ++k) {
             const auto& src = pass == 0 ? list.opaque[k] : list.blended[k];
             firsts[pass][k] = g.instances.size();
-            g.instances.insert(g.instances.end(), src.begin(), src.end());
+            // Only what can be seen goes to the GPU: the software rasteriser transforms every vertex sent.
+            const bool boxes = pass == 0 && k == static_cast<std::size_t>(MeshKind::Cube);
+            for (const MeshInstance& instance : src)
+                if (boxes && IsLarge(instance)) AddBoxGrid(instance, volume, list.cameraPosition, g.grids);
+                else if (glm::determinant(glm::mat3(instance.model)) >= 0.0f && volume.Sees(instance.model, 0.5f))
+                    g.instances.push_back(instance);
+            counts[pass][k] = g.instances.size() - firsts[pass][k];
+            for (const MeshInstance& instance : src)
+                if (!(boxes && IsLarge(instance)) && glm::determinant(glm::mat3(instance.model)) < 0.0f &&
+                    volume.Sees(instance.model, 0.5f))
+                    g.instances.push_back(instance);
+            mirrored[pass][k] = g.instances.size() - firsts[pass][k] - counts[pass][k];
         }
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instances.size() * sizeof(MeshInstance)),
                  g.instances.empty() ? nullptr : g.instances.data(), GL_STREAM_DRAW);
 
-    const glm::mat4 viewProjection = list.projection * list.view;
     glUseProgram(g.lit);
     glUniformMatrix4fv(g.litViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     const glm::vec3 sun = glm::normalize(glm::vec3(-0.45f, 0.85f, -0.35f));
@@ -350,37 +418,56 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
     glUniform3f(g.litFog, list.background.r, list.background.g, list.background.b);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    // No culling: the meshes are few and small, and open shapes (the hose, the sand's skirt) face every way.
-    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    // The closed meshes' back faces are culled in the opaque pass (half their triangles never reach the
+    // rasteriser); the flat disc, the blended pass, where a back face shows through, and the free
+    // triangles (open shapes: the hose, the sand's skirt) draw both sides. The view turns z round, and
+    // a mirrored model turns its faces round again.
+    const bool viewTurns = glm::determinant(glm::mat3(list.view)) < 0.0f;
+    auto frontFace = [](bool turned) { glFrontFace(turned ? GL_CW : GL_CCW); };
 
     auto drawMeshes = [&](int pass) {
         for (std::size_t k = 0; k < static_cast<std::size_t>(MeshKind::Count); ++k) {
-            const auto& src = pass == 0 ? list.opaque[k] : list.blended[k];
-            if (src.empty()) continue;
+            const std::size_t n = counts[pass][k], back = mirrored[pass][k];
+            if (n + back == 0) continue;
+            const bool cull = pass == 0 && k != static_cast<std::size_t>(MeshKind::Disc);
+            if (cull) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
             glBindVertexArray(g.meshes[k].vao);
-            g.InstanceAttributes(firsts[pass][k]);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, g.meshes[k].count, static_cast<GLsizei>(src.size()));
-            ++stats_.drawCalls;
-            stats_.triangles += static_cast<std::size_t>(g.meshes[k].count / 3) * src.size();
+            for (int part = 0; part < 2; ++part) {
+                const std::size_t count = part == 0 ? n : back;
+                if (count == 0) continue;
+                frontFace(viewTurns != (part == 1));
+                g.InstanceAttributes(firsts[pass][k] + (part == 0 ? 0 : n));
+                glDrawElementsInstanced(GL_TRIANGLES, g.meshes[k].count, GL_UNSIGNED_SHORT, nullptr,
+                                        static_cast<GLsizei>(count));
+                ++stats_.drawCalls;
+                stats_.triangles += static_cast<std::size_t>(g.meshes[k].count / 3) * count;
+            }
         }
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
     };
     drawMeshes(0);
 
-    if (!list.triangles.empty()) {
+    if (!list.triangles.empty() || !g.grids.empty()) {
         glBindVertexArray(g.trianglesVao);
         glBindBuffer(GL_ARRAY_BUFFER, g.trianglesVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.triangles.size() * sizeof(LitVertex)),
-                     list.triangles.data(), GL_STREAM_DRAW);
+        const std::size_t own = list.triangles.size(), all = own + g.grids.size();
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all * sizeof(LitVertex)), nullptr, GL_STREAM_DRAW);
+        if (own) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(own * sizeof(LitVertex)), list.triangles.data());
+        if (!g.grids.empty())
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(own * sizeof(LitVertex)),
+                            static_cast<GLsizeiptr>(g.grids.size() * sizeof(LitVertex)), g.grids.data());
         for (GLuint i = 3; i <= 7; ++i) glDisableVertexAttribArray(i);
         glVertexAttrib4f(3, 1, 0, 0, 0);
         glVertexAttrib4f(4, 0, 1, 0, 0);
         glVertexAttrib4f(5, 0, 0, 1, 0);
         glVertexAttrib4f(6, 0, 0, 0, 1);
         glVertexAttrib4f(7, 1, 1, 1, 1);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.triangles.size()));
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(all));
         ++stats_.drawCalls;
-        stats_.triangles += list.triangles.size() / 3;
+        stats_.triangles += all / 3;
     }
 
     glEnable(GL_BLEND);
@@ -392,6 +479,8 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.atlas);
     glUniform1i(g.quadAtlas, 0);
+    glUniform2f(g.quadUvScale, g.uvScale.x, g.uvScale.y);
+    glUniform2f(g.quadSolidUv, g.solidUv.x, g.solidUv.y);
     glBindVertexArray(g.quadVao);
     auto drawQuads = [&](const std::vector<QuadVertex>& quads, const glm::mat4& matrix) {
         if (quads.empty()) return;
