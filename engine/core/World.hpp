@@ -59,6 +59,15 @@ public:
                 if (T* t = o->Get<T>()) return t;
         return nullptr;
     }
+    // Every live component of the (active, unless asked) objects, as FindComponents<Component> lists
+    // them and in the same order, without gathering them first.
+    template <class Visit>
+    void ForEachComponent(Visit&& visit, bool includeInactive = false) const {
+        for (const auto& o : objects_)
+            if (o && !o->destroying_ && (includeInactive || o->active()))
+                for (const auto& c : o->components())
+                    if (!SceneObject::IsComponentDestroying(*c)) visit(*c);
+    }
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = false) const {
         std::vector<T*> out;

@@ -77,9 +77,27 @@ void AddTextBlock(std::vector<QuadVertex>& out, const std::string& text, float f
     }
 }
 
+std::vector<Component*>& SceneIndex::ListOf(const std::type_info& type) {
+    if (auto at = byAddress_.find(&type); at != byAddress_.end()) return lists_[at->second];
+    auto [it, added] = byType_.try_emplace(std::type_index(type), lists_.size());
+    if (added) lists_.emplace_back();
+    byAddress_.emplace(&type, it->second);
+    return lists_[it->second];
+}
+
 void SceneIndex::Build(World& world) {
-    for (auto& [type, list] : byType_) list.clear();
-    for (Component* c : world.FindComponents<Component>()) byType_[std::type_index(typeid(*c))].push_back(c);
+    // The lists keep their room from frame to frame, so a steady world allocates nothing here.
+    for (auto& list : lists_) list.clear();
+    const std::type_info* lastType = nullptr;
+    std::vector<Component*>* last = nullptr;
+    world.ForEachComponent([&](Component& c) {
+        const std::type_info& type = typeid(c);
+        if (&type != lastType) {
+            lastType = &type;
+            last = &ListOf(type);
+        }
+        last->push_back(&c);
+    });
 }
 
 void GatherWorld(World& world, const LookTable& looks, DrawList& list) {

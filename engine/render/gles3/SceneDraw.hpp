@@ -62,12 +62,19 @@ public:
         std::vector<T*> out;
         auto it = byType_.find(std::type_index(typeid(T)));
         if (it != byType_.end())
-            for (Component* c : it->second) out.push_back(static_cast<T*>(c));
+            for (Component* c : lists_[it->second]) out.push_back(static_cast<T*>(c));
         return out;
     }
 
 private:
-    std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+    // A type's list, found by the address of its type_info first: hashing a type_index hashes the
+    // type's name, which for ten thousand components a frame was most of the index's cost. Types
+    // whose type_info lives at two addresses still share one list through byType_.
+    std::vector<Component*>& ListOf(const std::type_info& type);
+
+    std::unordered_map<std::type_index, std::size_t> byType_;
+    std::unordered_map<const void*, std::size_t> byAddress_;
+    std::vector<std::vector<Component*>> lists_;
 };
 
 // The main camera's view and projection for a screen of the given size (pixels).
