@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "app/TextFile.hpp"
 
 namespace app {
 
@@ -21,18 +22,8 @@ std::string InputRecord::ToText() const {
 }
 
 bool InputRecord::Load(const std::string& path, InputRecord& out, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    const std::string s = text.str();
-    if (s.find('\0') != std::string::npos) {
-        error = path + ": is not an input record";
-        return false;
-    }
+    std::string s;
+    if (!ReadTextFile(path, "is not an input record", s, error)) return false;
     InputRecord record;
     std::istringstream lines(s);
     std::string line;
@@ -70,23 +61,7 @@ bool InputRecord::Load(const std::string& path, InputRecord& out, std::string& e
 }
 
 bool InputRecord::Save(const std::string& path, std::string& error) const {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << ToText();
-        file.flush();
-        if (!file) {
-            error = "cannot write the input record " + path;
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write the input record " + path;
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return WriteTextFile(path, ToText(), "input record", error);
 }
 
 }  // namespace app

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "app/TextFile.hpp"
 #include "app/WorldView.hpp"
 #include "engine/input/Key.hpp"
 
@@ -188,22 +188,8 @@ bool Script::Parse(std::string_view text, const std::string& name, Script& out, 
 }
 
 bool Script::Load(const std::string& path, Script& out, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    const std::string s = text.str();
-    if (s.find('\0') != std::string::npos) {
-        error = path + ": is not a text file";
-        return false;
-    }
+    std::string s;
+    if (!ReadTextFile(path, "is not a text file", s, error)) return false;
     return Parse(s, path, out, error);
 }
 

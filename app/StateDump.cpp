@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
+#include "app/TextFile.hpp"
 #include "app/WorldView.hpp"
 #include "engine/prefs/PrefCache.hpp"
 #include "engine/rope/Rope.hpp"
@@ -94,27 +94,7 @@ nlohmann::json DumpState(const engine::World& world) {
 }
 
 bool WriteStateDump(const nlohmann::json& dump, const std::string& path, std::string& error) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            error = "cannot write the state dump " + path;
-            return false;
-        }
-        file << dump.dump(2) << '\n';
-        file.flush();
-        if (!file) {
-            error = "cannot write the state dump " + path;
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write the state dump " + path;
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return WriteTextFile(path, dump.dump(2) + "\n", "state dump", error);
 }
 
 }  // namespace app
