@@ -159,16 +159,9 @@ void RopeSolver::GatherContacts(Rope& rope, float dt) {
         colliders_->Query(p - glm::vec3(reach), p + glm::vec3(reach), [&](std::uint32_t c) {
             const RopeColliderShape& shape = colliders_->shape(c);
             Contact contact;
-            contact.kind = shape.kind;
-            contact.aligned = shape.kind == RopeColliderKind::Box && shape.toLocal == identity;
+            contact.shape = shape;
             contact.reach = rope.thickness + shape.thickness;
-            contact.friction = shape.friction;
-            contact.radius = shape.radius;
-            contact.center = shape.center;
-            contact.halfExtents = shape.halfExtents;
-            contact.boundsMin = shape.boundsMin;
-            contact.boundsMax = shape.boundsMax;
-            contact.toLocal = shape.toLocal;
+            contact.aligned = shape.kind == RopeColliderKind::Box && shape.toLocal == identity;
             contacts_.push_back(contact);
         });
         contactEnd_[k] = static_cast<std::uint32_t>(contacts_.size());
@@ -221,18 +214,19 @@ void RopeSolver::SolveBending(const Rope& rope, float alpha) {
 }
 
 // One collider contact of a particle with radius r: pushed out of the collider's reach, with friction.
-void RopeSolver::Collide(const Contact& s, float r, glm::vec3& x, glm::vec3& prev) {
+void RopeSolver::Collide(const Contact& contact, float r, glm::vec3& x, glm::vec3& prev) {
+    const RopeColliderShape& s = contact.shape;
     // Most candidates are neighbours the particle is not touching; their bounds say so cheaply.
     if (x.x + r < s.boundsMin.x || x.x - r > s.boundsMax.x || x.y + r < s.boundsMin.y || x.y - r > s.boundsMax.y ||
         x.z + r < s.boundsMin.z || x.z - r > s.boundsMax.z)
         return;
-    const float reach = s.reach;
+    const float reach = contact.reach;
     float dist;
     glm::vec3 normal;
     if (s.kind == RopeColliderKind::Box) {
         // A box along the world axes (every sand cell) needs no turning into and out of its space: the
         // identity turn gives back the very same numbers.
-        const glm::vec3 local = s.aligned ? x - s.center : s.toLocal * (x - s.center);
+        const glm::vec3 local = contact.aligned ? x - s.center : s.toLocal * (x - s.center);
         const glm::vec3 q = glm::abs(local) - s.halfExtents;
         const glm::vec3 outside = glm::max(q, glm::vec3(0.0f));
         const float out = glm::length(outside);
@@ -254,7 +248,7 @@ void RopeSolver::Collide(const Contact& s, float r, glm::vec3& x, glm::vec3& pre
             }
         }
         if (dist >= reach) return;
-        normal = s.aligned ? nLocal : glm::transpose(s.toLocal) * nLocal;
+        normal = contact.aligned ? nLocal : glm::transpose(s.toLocal) * nLocal;
     } else {
         const glm::vec3 d = x - s.center;
         const float len = glm::length(d);

@@ -9,6 +9,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/rope/Rope.hpp"
 #include "engine/rope/RopeCollider.hpp"
+#include "engine/rope/RopeColliderWorld.hpp"
 
 namespace engine {
 
@@ -66,17 +67,11 @@ private:
 
     // A contact candidate with what the substeps need of its collider, laid out in gather order.
     struct Contact {
-        RopeColliderKind kind;
+        RopeColliderShape shape;
+        // How close the particle's centre may come: the rope's radius and the collider's thickness.
+        float reach;
         // A box along the world axes.
         bool aligned;
-        float reach;
-        float friction;
-        float radius;
-        glm::vec3 center;
-        glm::vec3 halfExtents;
-        glm::vec3 boundsMin;
-        glm::vec3 boundsMax;
-        glm::mat3 toLocal;
     };
     // Everything a step of a rope reads besides its particles and constraints.
     struct StepInputs {
