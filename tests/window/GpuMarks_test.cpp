@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Statics.hpp"
@@ -33,18 +34,23 @@ std::vector<std::uint8_t> ReadBack(engine::RenderBackend& backend, const engine:
     return bytes;
 }
 
+// A 64 x 64 hidden window, silent: enough for a GL context and its render targets.
+std::unique_ptr<engine::SdlHost> OpenSmallHiddenWindow(engine::World& world, std::string& error) {
+    engine::WindowSettings settings;
+    settings.hidden = true;
+    settings.audio = false;
+    settings.width = settings.height = 64;
+    return engine::SdlHost::Open(world, settings, &error);
+}
+
 }  // namespace
 
 TEST(GpuMarks, TheGpuBackendDrawsTheBytesTheCpuBackendDraws) {
     START_XVFB_OR_SKIP(server);
     engine::Statics::ResetAll();
     engine::World world(1);
-    engine::WindowSettings settings;
-    settings.hidden = true;
-    settings.audio = false;
-    settings.width = settings.height = 64;
     std::string error;
-    auto host = engine::SdlHost::Open(world, settings, &error);
+    auto host = OpenSmallHiddenWindow(world, error);
     ASSERT_TRUE(host) << error;
     engine::gles3::GlesRenderBackend gpu;
     ASSERT_TRUE(gpu.Init(&error)) << error;
@@ -91,12 +97,8 @@ TEST(GpuMarks, ReadbacksThroughTheDeviceArriveInOrderWithTheTargetsPicture) {
     engine::Statics::ResetAll();
     auto worldOwner = std::make_unique<engine::World>(1);
     engine::World& world = *worldOwner;
-    engine::WindowSettings settings;
-    settings.hidden = true;
-    settings.audio = false;
-    settings.width = settings.height = 64;
     std::string error;
-    auto host = engine::SdlHost::Open(world, settings, &error);
+    auto host = OpenSmallHiddenWindow(world, error);
     ASSERT_TRUE(host) << error;
     auto backend = std::make_unique<engine::gles3::GlesRenderBackend>();
     ASSERT_TRUE(backend->Init(&error)) << error;
