@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/World.hpp"
@@ -14,10 +15,13 @@ namespace engine {
 
 namespace {
 
+// The smallest normal float: squares at least this large have not lost digits to underflow.
+constexpr float kSmallestSquare = std::numeric_limits<float>::min();
+
 // Pushes a particle `depth` out along the normal. Only the part of the push that undoes this substep's
 // approach becomes velocity; the rest (a collider appearing around the particle, moved into it, or
 // thickened) moves the previous position too, so resolving it places the particle instead of launching it.
-void PushOut(glm::vec3& x, glm::vec3& prev, glm::vec3 normal, float depth) {
+inline void PushOut(glm::vec3& x, glm::vec3& prev, glm::vec3 normal, float depth) {
     const float approach = std::max(0.0f, -glm::dot(x - prev, normal));
     x += normal * depth;
     if (depth > approach) prev += normal * (depth - approach);
@@ -25,13 +29,22 @@ void PushOut(glm::vec3& x, glm::vec3& prev, glm::vec3 normal, float depth) {
 
 // Position-based Coulomb friction: the sliding a contact may cancel is proportional to how deep the
 // particle was pushed, so a resting particle (pushed only by gravity) feels mu * g, as it should.
-void ApplyFriction(glm::vec3& x, glm::vec3 prev, glm::vec3 normal, float depth, float mu) {
+inline void ApplyFriction(glm::vec3& x, glm::vec3 prev, glm::vec3 normal, float depth, float mu) {
     if (mu <= 0.0f) return;
     const glm::vec3 moved = x - prev;
     const glm::vec3 slide = moved - normal * glm::dot(moved, normal);
-    const float len = glm::length(slide);
-    if (len <= 0.0f) return;
+    const float slide2 = glm::dot(slide, slide);
+    if (slide2 == 0.0f) return;
     const float limit = mu * depth;
+    // A slide within the limit is cancelled whole. The squares compared in double are exact, and the
+    // rounded root of a square no larger than limit's cannot exceed limit, so this answers as the
+    // length itself would, without taking the root.
+    if (limit >= 0.0f && static_cast<double>(slide2) <= static_cast<double>(limit) * static_cast<double>(limit)) {
+        x -= slide;
+        return;
+    }
+    const float len = std::sqrt(slide2);
+    if (len <= 0.0f) return;
     x -= len <= limit ? slide : slide * (limit / len);
 }
 
@@ -214,12 +227,13 @@ void RopeSolver::SolveBending(const Rope& rope, float alpha) {
 }
 
 // One collider contact of a particle with radius r: pushed out of the collider's reach, with friction.
-void RopeSolver::Collide(const Contact& contact, float r, glm::vec3& x, glm::vec3& prev) {
+inline void RopeSolver::Collide(const Contact& contact, float r, glm::vec3& x, glm::vec3& prev) {
     const RopeColliderShape& s = contact.shape;
-    // Most candidates are neighbours the particle is not touching; their bounds say so cheaply.
-    if (x.x + r < s.boundsMin.x || x.x - r > s.boundsMax.x || x.y + r < s.boundsMin.y || x.y - r > s.boundsMax.y ||
-        x.z + r < s.boundsMin.z || x.z - r > s.boundsMax.z)
-        return;
+    // Most candidates are neighbours the particle is not touching; their bounds say so cheaply (all six
+    // sides at once, rather than a branch a side).
+    const bool apart = (x.x + r < s.boundsMin.x) | (x.x - r > s.boundsMax.x) | (x.y + r < s.boundsMin.y) |
+                       (x.y - r > s.boundsMax.y) | (x.z + r < s.boundsMin.z) | (x.z - r > s.boundsMax.z);
+    if (apart) return;
     const float reach = contact.reach;
     float dist;
     glm::vec3 normal;
@@ -228,23 +242,40 @@ void RopeSolver::Collide(const Contact& contact, float r, glm::vec3& x, glm::vec
         // identity turn gives back the very same numbers.
         const glm::vec3 local = contact.aligned ? x - s.center : s.toLocal * (x - s.center);
         const glm::vec3 q = glm::abs(local) - s.halfExtents;
-        const glm::vec3 outside = glm::max(q, glm::vec3(0.0f));
-        const float out = glm::length(outside);
         glm::vec3 nLocal(0.0f);
-        if (out > 0.0f) {
-            dist = out;
-            nLocal = (local - glm::clamp(local, -s.halfExtents, s.halfExtents)) / out;
+        const bool outX = q.x > 0.0f, outY = q.y > 0.0f, outZ = q.z > 0.0f;
+        // Off one face only (a hose lying on a cell): the distance is that axis's excess and the normal
+        // that axis. These are the numbers the corner formula below gives too (the root of a square is
+        // the value itself, and a component over itself is one) as long as the square does not
+        // underflow, without its root and divisions.
+        if (outY && !outX && !outZ && q.y * q.y >= kSmallestSquare) {
+            dist = q.y;
+            nLocal.y = local.y < 0.0f ? -1.0f : 1.0f;
+        } else if (outX && !outY && !outZ && q.x * q.x >= kSmallestSquare) {
+            dist = q.x;
+            nLocal.x = local.x < 0.0f ? -1.0f : 1.0f;
+        } else if (outZ && !outX && !outY && q.z * q.z >= kSmallestSquare) {
+            dist = q.z;
+            nLocal.z = local.z < 0.0f ? -1.0f : 1.0f;
         } else {
-            // Inside: out through the nearest face (named, not indexed, so the vectors stay in registers).
-            if (q.x >= q.y && q.x >= q.z) {
-                dist = q.x;
-                nLocal.x = local.x < 0.0f ? -1.0f : 1.0f;
-            } else if (q.y >= q.z) {
-                dist = q.y;
-                nLocal.y = local.y < 0.0f ? -1.0f : 1.0f;
+            const glm::vec3 outside = glm::max(q, glm::vec3(0.0f));
+            const float out = glm::length(outside);
+            if (out > 0.0f) {
+                dist = out;
+                nLocal = (local - glm::clamp(local, -s.halfExtents, s.halfExtents)) / out;
             } else {
-                dist = q.z;
-                nLocal.z = local.z < 0.0f ? -1.0f : 1.0f;
+                // Inside: out through the nearest face (named, not indexed, so the vectors stay in
+                // registers).
+                if (q.x >= q.y && q.x >= q.z) {
+                    dist = q.x;
+                    nLocal.x = local.x < 0.0f ? -1.0f : 1.0f;
+                } else if (q.y >= q.z) {
+                    dist = q.y;
+                    nLocal.y = local.y < 0.0f ? -1.0f : 1.0f;
+                } else {
+                    dist = q.z;
+                    nLocal.z = local.z < 0.0f ? -1.0f : 1.0f;
+                }
             }
         }
         if (dist >= reach) return;
