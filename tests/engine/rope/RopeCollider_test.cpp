@@ -221,5 +221,35 @@ TEST(RopeCollider, HoseNeverSinksIntoAFieldOfCells) {
     EXPECT_EQ(RopeColliderWorld::For(world).rebuildCount(), 1u);  // nothing moved: built once
 }
 
+
+// An end yanked across the field in one frame drags its neighbours further than they were going: they
+// must still land on the cells, not in them.
+TEST(RopeCollider, HoseYankedAcrossTheFieldStaysOnTheCells) {
+    struct Yank {
+        const char* what;
+        glm::vec3 to;
+    };
+    const Yank yanks[] = {
+        {"down onto the cells", {3.0f, 0.35f, 3.0f}},
+        {"across and down", {9.0f, 0.35f, 8.0f}},
+        {"along the field, low", {14.0f, 0.4f, 2.0f}},
+    };
+    for (const Yank& y : yanks) {
+        World world;
+        constexpr float kHeight = 0.2f, kThickness = 0.03f;
+        Field field = MakeField(world, 40, 0.5f, kHeight, kThickness);
+        Hose h = MakeHose(world, {.start = {2, 3.0f, 2}, .end = {12, 0.4f, 4}, .length = 14.0f});
+        const float floor = kHeight + kThickness + h.rope->thickness;
+        Seconds(world, 2.0f);
+        h.back->transform().SetPosition(y.to);
+        for (int f = 0; f < 70; ++f) {
+            world.Frame(kFrame);
+            for (const glm::vec3& p : Chain(*h.rope))
+                if (p.x > 0.0f && p.x < 20.0f && p.z > 0.0f && p.z < 20.0f)
+                    ASSERT_GE(p.y, floor - 2e-3f) << y.what << ", frame " << f << " at " << p.x << ", " << p.z;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine
