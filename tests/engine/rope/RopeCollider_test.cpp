@@ -244,9 +244,11 @@ TEST(RopeCollider, HoseYankedAcrossTheFieldStaysOnTheCells) {
         h.back->transform().SetPosition(y.to);
         for (int f = 0; f < 70; ++f) {
             world.Frame(kFrame);
-            for (const glm::vec3& p : Chain(*h.rope))
-                if (p.x > 0.0f && p.x < 20.0f && p.z > 0.0f && p.z < 20.0f)
+            for (const glm::vec3& p : Chain(*h.rope)) {
+                if (p.x > 0.0f && p.x < 20.0f && p.z > 0.0f && p.z < 20.0f) {
                     ASSERT_GE(p.y, floor - 2e-3f) << y.what << ", frame " << f << " at " << p.x << ", " << p.z;
+                }
+            }
         }
     }
 }
