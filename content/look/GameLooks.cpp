@@ -467,9 +467,15 @@ void GatherFrame(engine::World& world, int width, int height, DrawList& list) {
 
 void FitCanvases(engine::World& world, int width, int height) {
     if (width <= 0 || height <= 0) return;
+    // The interface is laid out for a portrait phone, 1080 x 1920. A screen narrower than that shape
+    // matches its width and shows more height. A wider one (a desktop window) matches its height, but to
+    // a shorter layout than the phone's: the full phone height on a landscape screen would shrink the
+    // buttons and their captions below reading size, and the layout needs no more than this.
+    constexpr glm::vec2 kPortrait{1080.0f, 1920.0f};
+    constexpr float kLandscapeHeight = 1440.0f;
+    const bool wider = static_cast<float>(width) * kPortrait.y > kPortrait.x * static_cast<float>(height);
     for (engine::Canvas* canvas : world.FindComponents<engine::Canvas>()) {
-        const glm::vec2 ref = canvas->referenceResolution;
-        const bool wider = static_cast<float>(width) * ref.y > ref.x * static_cast<float>(height);
+        canvas->referenceResolution = wider ? glm::vec2(kPortrait.x, kLandscapeHeight) : kPortrait;
         canvas->matchWidthOrHeight = wider ? 1.0f : 0.0f;
     }
 }
