@@ -181,9 +181,12 @@ void RopeSolver::GatherContacts(Rope& rope, float dt) {
     }
 }
 
-// The sweeps are Gauss-Seidel: each constraint sees what the one before it did, so the particle two
-// neighbours share is carried from one to the next in registers rather than through memory.
-void RopeSolver::SolveDistancesForward(const Rope& rope, float alpha) {
+// One Gauss-Seidel sweep, forwards or backwards: each constraint sees what the one before it did, so
+// the particle two neighbours share is carried from one to the next in registers rather than through
+// memory. Backwards, `done(particle)` is told of each particle no later constraint of the sweep touches,
+// which over a plain chain is every particle once, in turn.
+template <bool Forward, class Done>
+void RopeSolver::SolveDistances(const Rope& rope, float alpha, Done&& done) {
     const RopeDistanceConstraint* cs = rope.distance_.data();
     const std::size_t n = rope.distance_.size();
     glm::vec3* x = positions_.data();
@@ -191,19 +194,27 @@ void RopeSolver::SolveDistancesForward(const Rope& rope, float alpha) {
     float* lambdas = distanceLambdas_.data();
     int carried = -1;
     glm::vec3 carriedAt(0.0f);
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t step = 0; step < n; ++step) {
+        const std::size_t i = Forward ? step : n - 1 - step;
         const RopeDistanceConstraint& c = cs[i];
         const float wa = weights[c.a], wb = weights[c.b];
         const float w = wa + wb;
-        const glm::vec3 pa = c.a == carried ? carriedAt : x[c.a];
-        const glm::vec3 pb = x[c.b];
-        carried = c.b;
-        carriedAt = pb;
+        // The end shared with the constraint before: a forwards, b backwards.
+        const glm::vec3 pa = Forward && c.a == carried ? carriedAt : x[c.a];
+        const glm::vec3 pb = !Forward && c.b == carried ? carriedAt : x[c.b];
+        carried = Forward ? c.b : c.a;
+        carriedAt = Forward ? pb : pa;
         glm::vec3 corr;
-        if (!DistanceCorrection(pa, pb, w, c.restLength, alpha, lambdas[i], corr)) continue;
-        x[c.a] = pa + wa * corr;
-        carriedAt = pb - wb * corr;
-        x[c.b] = carriedAt;
+        if (DistanceCorrection(pa, pb, w, c.restLength, alpha, lambdas[i], corr)) {
+            const glm::vec3 a = pa + wa * corr, b = pb - wb * corr;
+            x[c.a] = a;
+            x[c.b] = b;
+            carriedAt = Forward ? b : a;
+        }
+        if constexpr (!Forward) done(c.b);
+    }
+    if constexpr (!Forward) {
+        if (n > 0) done(cs[0].a);
     }
 }
 
@@ -315,36 +326,6 @@ inline void RopeSolver::Finish(int k, const SubstepEnd& e) {
         x += v * e.h;
     }
     velocities_[k] = v;
-}
-
-// Backwards; `done(particle)` is told of each particle no later constraint of the sweep touches, which
-// over a plain chain is every particle once, in turn.
-template <class Done>
-void RopeSolver::SolveDistancesBackward(const Rope& rope, float alpha, Done&& done) {
-    const RopeDistanceConstraint* cs = rope.distance_.data();
-    const std::size_t n = rope.distance_.size();
-    glm::vec3* x = positions_.data();
-    const float* weights = weights_.data();
-    float* lambdas = distanceLambdas_.data();
-    int carried = -1;
-    glm::vec3 carriedAt(0.0f);
-    for (std::size_t i = n; i-- > 0;) {
-        const RopeDistanceConstraint& c = cs[i];
-        const float wa = weights[c.a], wb = weights[c.b];
-        const float w = wa + wb;
-        const glm::vec3 pa = x[c.a];
-        const glm::vec3 pb = c.b == carried ? carriedAt : x[c.b];
-        carried = c.a;
-        carriedAt = pa;
-        glm::vec3 corr;
-        if (DistanceCorrection(pa, pb, w, c.restLength, alpha, lambdas[i], corr)) {
-            carriedAt = pa + wa * corr;
-            x[c.a] = carriedAt;
-            x[c.b] = pb - wb * corr;
-        }
-        done(c.b);
-    }
-    if (n > 0) done(cs[0].a);
 }
 
 bool RopeSolver::PlainChain(const Rope& rope) {
@@ -495,17 +476,17 @@ void RopeSolver::StepRope(Rope& rope, RestState& rest, float dt) {
             // Sweeping both ways in turn carries a pull from either pinned end down the whole hose.
             const bool forward = (s * its + it) % 2 == 0;
             if (forward) {
-                SolveDistancesForward(rope, distanceAlpha);
+                SolveDistances<true>(rope, distanceAlpha, [](int) {});
             } else if (chain && it + 1 == its) {
                 // The last sweep of a substep, over a plain chain: each particle is finished as soon
                 // as the sweep is done with it. That work is independent of the sweep's chain of
                 // corrections, so the two overlap.
-                SolveDistancesBackward(rope, distanceAlpha, [&](int k) {
+                SolveDistances<false>(rope, distanceAlpha, [&](int k) {
                     if (weights_[k] > 0.0f) Finish(k, e);
                 });
                 finished = true;
             } else {
-                SolveDistancesBackward(rope, distanceAlpha, [](int) {});
+                SolveDistances<false>(rope, distanceAlpha, [](int) {});
             }
             if (rope.bendingEnabled) SolveBending(rope, bendAlpha);
         }

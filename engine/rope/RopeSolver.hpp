@@ -114,9 +114,8 @@ private:
     void RemoveRope(Rope& rope);
     void StepRope(Rope& rope, RestState& rest, float dt);
     void GatherContacts(Rope& rope, float dt);
-    void SolveDistancesForward(const Rope& rope, float alpha);
-    template <class Done>
-    void SolveDistancesBackward(const Rope& rope, float alpha, Done&& done);
+    template <bool Forward, class Done>
+    void SolveDistances(const Rope& rope, float alpha, Done&& done);
     StepInputs Inputs(const Rope& rope, float dt) const;
     static bool SameConstraints(const Rope& rope, const RestState& rest);
     void SolveBending(const Rope& rope, float alpha);
