@@ -85,6 +85,31 @@ TEST(RopeSolver, SurvivesAnEndJumpingSeveralUnitsInOneFrame) {
     EXPECT_EQ(h.rope->ParticleWorldPosition(h.rope->lastParticle()), glm::vec3(8, 0.5f, 4));
 }
 
+// Short ropes, from one element up: let go at one end, each swings down and comes to rest hanging
+// straight from its pin at its rest length. So every free particle took part in every substep whatever
+// the chain's length, and a swing is not stopped at its top, where a particle moves little over a step
+// without being at rest. The sleep threshold is finer than the hose's, which may stop the last few
+// degrees of a short pendulum's swing.
+TEST(RopeSolver, ShortRopesLetGoAtOneEndHangStraightDown) {
+    for (int elements = 1; elements <= 7; ++elements) {
+        SCOPED_TRACE(elements);
+        World world;
+        const float length = 0.3f * static_cast<float>(elements);
+        Hose h = MakeHose(world, {.start = {0, 5, 0}, .end = {length, 5, 0}, .length = length});
+        ASSERT_EQ(h.rope->elements().size(), static_cast<std::size_t>(elements));
+        h.rope->endAttachment = {};
+        h.solver->sleepSpeed = 0.002f;
+        Seconds(world, 20.0f);
+        const auto chain = Chain(*h.rope);
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            EXPECT_NEAR(chain[i].x, 0.0f, 0.025f) << "particle " << i;
+            EXPECT_NEAR(chain[i].z, 0.0f, 0.025f) << "particle " << i;
+            EXPECT_NEAR(chain[i].y, 5.0f - 0.3f * static_cast<float>(i), 0.01f) << "particle " << i;
+        }
+        EXPECT_LT(MaxSpeed(*h.rope), 0.03f);
+    }
+}
+
 TEST(RopeSolver, DisabledUpdaterFreezesTheRopeExactly) {
     World world;
     Hose h = MakeHose(world, {.start = {0, 2, 0}, .end = {6, 2, 0}, .length = 8.0f});
