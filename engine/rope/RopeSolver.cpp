@@ -183,10 +183,9 @@ void RopeSolver::GatherContacts(Rope& rope, float dt) {
 
 // One Gauss-Seidel sweep, forwards or backwards: each constraint sees what the one before it did, so
 // the particle two neighbours share is carried from one to the next in registers rather than through
-// memory. Backwards, `done(particle)` is told of each particle no later constraint of the sweep touches,
-// which over a plain chain is every particle once, in turn.
-template <bool Forward, class Done>
-void RopeSolver::SolveDistances(const Rope& rope, float alpha, Done&& done) {
+// memory. This is the sweep for any constraints; a plain chain takes SolveChain.
+template <bool Forward>
+void RopeSolver::SolveDistances(const Rope& rope, float alpha) {
     const RopeDistanceConstraint* cs = rope.distance_.data();
     const std::size_t n = rope.distance_.size();
     glm::vec3* x = positions_.data();
@@ -211,10 +210,78 @@ void RopeSolver::SolveDistances(const Rope& rope, float alpha, Done&& done) {
             x[c.b] = b;
             carriedAt = Forward ? b : a;
         }
-        if constexpr (!Forward) done(c.b);
     }
-    if constexpr (!Forward) {
-        if (n > 0) done(cs[0].a);
+}
+
+// One Gauss-Seidel sweep over a plain chain, from both of its ends at once: inwards, from each end to
+// the middle; outwards, the same constraints in the opposite order, from the middle to each end. The
+// two halves share no particle, so their corrections (each a chain of a root and a division through
+// every link) run side by side instead of one after the other, and a pull at either end still reaches
+// the whole hose within an inward and an outward sweep. Outwards, `done(particle)` is told of each
+// particle no later constraint of the sweep touches: every particle of the chain once.
+template <bool Inward, class Done>
+void RopeSolver::SolveChain(const Rope& rope, float alpha, Done&& done) {
+    const RopeDistanceConstraint* cs = rope.distance_.data();
+    const std::size_t n = rope.distance_.size();
+    if (n == 0) return;
+    glm::vec3* x = positions_.data();
+    const float* weights = weights_.data();
+    float* lambdas = distanceLambdas_.data();
+    auto link = [&](std::size_t i, glm::vec3& pa, glm::vec3& pb) {
+        const RopeDistanceConstraint& c = cs[i];
+        const float wa = weights[c.a], wb = weights[c.b];
+        glm::vec3 corr;
+        if (DistanceCorrection(pa, pb, wa + wb, c.restLength, alpha, lambdas[i], corr)) {
+            pa += wa * corr;
+            pb -= wb * corr;
+        }
+    };
+    // Constraints 0..k-1 are the start's half, n-k..n-1 the end's, and the one or two between them
+    // the middle, which joins the halves.
+    const std::size_t k = (n - 1) / 2;
+    auto middle = [&](std::size_t i) {
+        glm::vec3 pa = x[cs[i].a], pb = x[cs[i].b];
+        link(i, pa, pb);
+        x[cs[i].a] = pa;
+        x[cs[i].b] = pb;
+    };
+    if constexpr (Inward) {
+        // Each half carries the particle it shares with its next constraint: the start's half its
+        // constraints' first particles, the end's half their second.
+        glm::vec3 s = x[cs[0].a], e = x[cs[n - 1].b];
+        for (std::size_t j = 0; j < k; ++j) {
+            const std::size_t i = n - 1 - j;
+            glm::vec3 sb = x[cs[j].b], ea = x[cs[i].a];
+            link(j, s, sb);
+            link(i, ea, e);
+            x[cs[j].a] = s;
+            x[cs[i].b] = e;
+            s = sb;
+            e = ea;
+        }
+        x[cs[k].a] = s;
+        x[cs[n - 1 - k].b] = e;
+        for (std::size_t i = k; i < n - k; ++i) middle(i);
+    } else {
+        for (std::size_t i = n - k; i-- > k;) middle(i);
+        for (std::size_t i = k + 1; i < n - k; ++i) done(cs[i].a);
+        glm::vec3 s = x[cs[k].a], e = x[cs[n - 1 - k].b];
+        for (std::size_t j = k; j-- > 0;) {
+            const std::size_t i = n - 1 - j;
+            glm::vec3 sa = x[cs[j].a], eb = x[cs[i].b];
+            link(j, sa, s);
+            link(i, e, eb);
+            x[cs[j].b] = s;
+            x[cs[i].a] = e;
+            done(cs[j].b);
+            done(cs[i].a);
+            s = sa;
+            e = eb;
+        }
+        x[cs[0].a] = s;
+        x[cs[n - 1].b] = e;
+        done(cs[0].a);
+        done(cs[n - 1].b);
     }
 }
 
@@ -480,19 +547,22 @@ void RopeSolver::StepRope(Rope& rope, RestState& rest, float dt) {
         bool finished = false;
         for (int it = 0; it < its; ++it) {
             // Sweeping both ways in turn carries a pull from either pinned end down the whole hose.
-            const bool forward = (s * its + it) % 2 == 0;
-            if (forward) {
-                SolveDistances<true>(rope, distanceAlpha, [](int) {});
-            } else if (chain && it + 1 == its) {
-                // The last sweep of a substep, over a plain chain: each particle is finished as soon
-                // as the sweep is done with it. That work is independent of the sweep's chain of
-                // corrections, so the two overlap.
-                SolveDistances<false>(rope, distanceAlpha, [&](int k) {
+            const bool there = (s * its + it) % 2 == 0;
+            if (!chain) {
+                if (there) SolveDistances<true>(rope, distanceAlpha);
+                else SolveDistances<false>(rope, distanceAlpha);
+            } else if (there) {
+                SolveChain<true>(rope, distanceAlpha, [](int) {});
+            } else if (it + 1 == its) {
+                // The last sweep of a substep: each particle is finished as soon as the sweep is done
+                // with it. That work is independent of the sweep's chain of corrections, so the two
+                // overlap.
+                SolveChain<false>(rope, distanceAlpha, [&](int k) {
                     if (weights_[k] > 0.0f) Finish(k, e);
                 });
                 finished = true;
             } else {
-                SolveDistances<false>(rope, distanceAlpha, [](int) {});
+                SolveChain<false>(rope, distanceAlpha, [](int) {});
             }
             if (rope.bendingEnabled) SolveBending(rope, bendAlpha);
         }

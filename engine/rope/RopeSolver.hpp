@@ -114,8 +114,10 @@ private:
     void RemoveRope(Rope& rope);
     void StepRope(Rope& rope, RestState& rest, float dt);
     void GatherContacts(Rope& rope, float dt);
-    template <bool Forward, class Done>
-    void SolveDistances(const Rope& rope, float alpha, Done&& done);
+    template <bool Forward>
+    void SolveDistances(const Rope& rope, float alpha);
+    template <bool Inward, class Done>
+    void SolveChain(const Rope& rope, float alpha, Done&& done);
     StepInputs Inputs(const Rope& rope, float dt) const;
     static bool SameConstraints(const Rope& rope, const RestState& rest);
     void SolveBending(const Rope& rope, float alpha);
