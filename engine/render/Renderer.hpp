@@ -1,6 +1,8 @@
 // Renderers hold drawable data for a backend; property override blocks set per-renderer shader values
 // without touching the shared material.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <glm/glm.hpp>
 #include <string>
 #include <utility>
@@ -19,23 +21,71 @@ struct ShaderProperty {
     bool operator==(const ShaderProperty&) const = default;
 };
 
-// Values in small flat arrays keyed by property id: a block copied into a block that has held as many
-// values before allocates nothing.
+// A few (property id, value) pairs, kept in place up to `Local` of them and on the heap past that, so a
+// block of the usual one or two values never allocates, not even on its first write or copy.
+template <class V, std::size_t Local>
+class PropertyValues {
+public:
+    using Pair = std::pair<int, V>;
+    const Pair* begin() const { return data(); }
+    const Pair* end() const { return data() + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() {
+        size_ = 0;
+        spill_.clear();
+    }
+    void Put(int id, const V& v) {
+        Pair* d = data();
+        for (std::size_t i = 0; i < size_; ++i)
+            if (d[i].first == id) {
+                d[i].second = v;
+                return;
+            }
+        if (size_ < Local) {
+            local_[size_++] = {id, v};
+            return;
+        }
+        // Past the local room every value moves to the heap, so they stay in one run.
+        if (size_ == Local) spill_.assign(local_.begin(), local_.end());
+        spill_.emplace_back(id, v);
+        ++size_;
+    }
+    const V* Find(int id) const {
+        for (const Pair& p : *this)
+            if (p.first == id) return &p.second;
+        return nullptr;
+    }
+
+private:
+    Pair* data() { return size_ <= Local ? local_.data() : spill_.data(); }
+    const Pair* data() const { return size_ <= Local ? local_.data() : spill_.data(); }
+
+    std::array<Pair, Local> local_{};
+    std::vector<Pair> spill_;
+    std::size_t size_ = 0;
+};
+
+// Values in small flat arrays keyed by property id, held in the block itself: setting and copying
+// blocks of a few values allocates nothing.
 class PropertyBlock {
 public:
-    void SetFloat(ShaderProperty p, float v) { Put(floats_, p.id, v); }
-    void SetColor(ShaderProperty p, glm::vec4 c) { Put(colors_, p.id, c); }
-    void SetVector(ShaderProperty p, glm::vec4 v) { Put(colors_, p.id, v); }
+    using Floats = PropertyValues<float, 2>;
+    using Colors = PropertyValues<glm::vec4, 2>;
+
+    void SetFloat(ShaderProperty p, float v) { floats_.Put(p.id, v); }
+    void SetColor(ShaderProperty p, glm::vec4 c) { colors_.Put(p.id, c); }
+    void SetVector(ShaderProperty p, glm::vec4 v) { colors_.Put(p.id, v); }
     float GetFloat(ShaderProperty p, float fallback = 0.0f) const {
-        const float* v = Find(floats_, p.id);
+        const float* v = floats_.Find(p.id);
         return v ? *v : fallback;
     }
     glm::vec4 GetColor(ShaderProperty p, glm::vec4 fallback = glm::vec4(0.0f)) const {
-        const glm::vec4* v = Find(colors_, p.id);
+        const glm::vec4* v = colors_.Find(p.id);
         return v ? *v : fallback;
     }
-    bool HasFloat(ShaderProperty p) const { return Find(floats_, p.id) != nullptr; }
-    bool HasColor(ShaderProperty p) const { return Find(colors_, p.id) != nullptr; }
+    bool HasFloat(ShaderProperty p) const { return floats_.Find(p.id) != nullptr; }
+    bool HasColor(ShaderProperty p) const { return colors_.Find(p.id) != nullptr; }
 
     void SetFloat(const std::string& name, float v) { SetFloat(ShaderProperty::Of(name), v); }
     void SetColor(const std::string& name, glm::vec4 c) { SetColor(ShaderProperty::Of(name), c); }
@@ -55,28 +105,12 @@ public:
     }
 
     // Every value, for a backend that uploads them: (property, value) in the order first set.
-    const std::vector<std::pair<int, float>>& floats() const { return floats_; }
-    const std::vector<std::pair<int, glm::vec4>>& colors() const { return colors_; }
+    const Floats& floats() const { return floats_; }
+    const Colors& colors() const { return colors_; }
 
 private:
-    template <class V>
-    static void Put(std::vector<std::pair<int, V>>& values, int id, const V& v) {
-        for (auto& [key, value] : values)
-            if (key == id) {
-                value = v;
-                return;
-            }
-        values.emplace_back(id, v);
-    }
-    template <class V>
-    static const V* Find(const std::vector<std::pair<int, V>>& values, int id) {
-        for (const auto& [key, value] : values)
-            if (key == id) return &value;
-        return nullptr;
-    }
-
-    std::vector<std::pair<int, float>> floats_;
-    std::vector<std::pair<int, glm::vec4>> colors_;
+    Floats floats_;
+    Colors colors_;
 };
 
 class Renderer : public Component {

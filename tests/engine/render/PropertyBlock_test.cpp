@@ -2,6 +2,8 @@
 // a cleared block is empty.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/render/Renderer.hpp"
 
 namespace {
@@ -42,6 +44,43 @@ TEST(PropertyBlockTest, CopiesCarryEveryValueAndClearEmpties) {
     b.Clear();
     EXPECT_TRUE(b.isEmpty());
     EXPECT_EQ(a.GetFloat("_OpenValue"), 0.5f);
+}
+
+// A block holds its first few values in place and the rest on the heap: past that point every value
+// still reads back, is set again rather than added twice, and copies; a cleared block starts over.
+TEST(PropertyBlockTest, MoreValuesThanItHoldsInPlaceAllKeepTheirPlace) {
+    PropertyBlock a;
+    const int count = 7;
+    for (int i = 0; i < count; ++i) {
+        a.SetFloat("_F" + std::to_string(i), static_cast<float>(i));
+        a.SetColor("_C" + std::to_string(i), glm::vec4(static_cast<float>(i)));
+    }
+    a.SetFloat("_F1", 10.0f);
+    a.SetColor("_C6", glm::vec4(60.0f));
+    ASSERT_EQ(a.floats().size(), static_cast<std::size_t>(count));
+    ASSERT_EQ(a.colors().size(), static_cast<std::size_t>(count));
+    int order = 0;
+    for (const auto& [id, value] : a.floats()) {
+        EXPECT_EQ(ShaderProperty{id}.name(), "_F" + std::to_string(order)) << "kept in the order first set";
+        ++order;
+    }
+
+    PropertyBlock b;
+    b.SetFloat("_Other", 1.0f);
+    b = a;
+    a.Clear();
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(b.GetFloat("_F" + std::to_string(i)), i == 1 ? 10.0f : static_cast<float>(i));
+        EXPECT_EQ(b.GetColor("_C" + std::to_string(i)), glm::vec4(i == 6 ? 60.0f : static_cast<float>(i)));
+        EXPECT_FALSE(a.HasFloat("_F" + std::to_string(i)));
+    }
+    EXPECT_FALSE(b.HasFloat("_Other"));
+
+    a.SetFloat("_F3", 3.5f);
+    EXPECT_EQ(a.floats().size(), 1u);
+    EXPECT_EQ(a.GetFloat("_F3"), 3.5f);
+    EXPECT_FALSE(a.HasFloat("_F0")) << "nothing of the values before the clear comes back";
 }
 
 }  // namespace
