@@ -134,7 +134,10 @@ void World::BeginDestroy(SceneObject& o, std::vector<SceneObject*>& order) {
 
 void World::DestroyImmediate(SceneObject& object) {
     if (object.destroying_) return;
-    std::vector<SceneObject*> order;
+    // The list of the last destroy, emptied, so destroying does not allocate once it has held a tree
+    // as big. A destroy from inside an OnDestroy below finds it taken and makes its own.
+    std::vector<SceneObject*> order = std::move(destroyOrder_);
+    order.clear();
     BeginDestroy(object, order);
     for (SceneObject* o : order)
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
@@ -162,6 +165,7 @@ void World::DestroyImmediate(SceneObject& object) {
         ++hierarchyVersion_;
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) Free(**it);
+    if (order.capacity() > destroyOrder_.capacity()) destroyOrder_ = std::move(order);
 }
 
 int World::OpenTransformChannel() {
@@ -203,15 +207,24 @@ void World::DestroyImmediate(Component& c) {
 
 void World::FlushDestroy() {
     // Hooks run here may destroy more; keep going until nothing is queued.
+    // Each queue is worked through in a list of its own while the hooks fill the queue again; the two
+    // lists trade places, so neither is given back to the heap and a steady stream of destroys
+    // allocates nothing.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        std::vector<Ref<Component>> components;
+        std::vector<Ref<Component>> components = std::move(flushComponents_);
+        components.clear();
         components.swap(componentDestroyQueue_);
         for (auto& c : components)
             if (Component* p = c.get()) DestroyImmediate(*p);
-        std::vector<Ref<SceneObject>> objects;
+        components.clear();
+        if (components.capacity() > flushComponents_.capacity()) flushComponents_ = std::move(components);
+        std::vector<Ref<SceneObject>> objects = std::move(flushObjects_);
+        objects.clear();
         objects.swap(destroyQueue_);
         for (auto& o : objects)
             if (SceneObject* p = o.get()) DestroyImmediate(*p);
+        objects.clear();
+        if (objects.capacity() > flushObjects_.capacity()) flushObjects_ = std::move(objects);
     }
 }
 

@@ -212,6 +212,10 @@ private:
     std::vector<Ref<SceneObject>> unspawned_;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
+    // Scratch of DestroyImmediate and FlushDestroy, kept for the next one.
+    std::vector<SceneObject*> destroyOrder_;
+    std::vector<Ref<Component>> flushComponents_;
+    std::vector<Ref<SceneObject>> flushObjects_;
     struct System {
         SystemId id;
         FramePhase phase;
