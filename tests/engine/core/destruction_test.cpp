@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,54 @@ using core_test::Recorder;
 using core_test::RunFrames;
 using engine::Ref;
 using engine::SceneObject;
+
+// Runs `then` from its OnDestroy.
+struct DestroysOnDestroy : engine::Component {
+    std::function<void()> then;
+    int destroyed = 0;
+    void OnDestroy() override {
+        ++destroyed;
+        if (then) then();
+    }
+};
+
+// Destroying from inside a destroy: an OnDestroy that destroys another tree at once and queues a third
+// object. All three go in the same frame, each hook once, and later destroys still work.
+TEST(CoreDestroy, DestroysStartedFromOnDestroyAllComplete) {
+    engine::World world;
+    auto& first = world.CreateObject("first");
+    world.CreateObject("firstChild", &first);
+    auto& hook = first.AddComponent<DestroysOnDestroy>();
+    auto& second = world.CreateObject("second");
+    auto& secondHook = world.CreateObject("secondChild", &second).AddComponent<DestroysOnDestroy>();
+    auto& third = world.CreateObject("third");
+    auto& thirdHook = third.AddComponent<DestroysOnDestroy>();
+    auto& later = world.CreateObject("later");
+    for (SceneObject* o : {&first, &second, &third, &later}) world.Spawn(*o);
+    int counts[3] = {0, 0, 0};
+    hook.then = [&] {
+        counts[0] = hook.destroyed;
+        world.DestroyImmediate(second);
+        world.Destroy(third);
+    };
+    secondHook.then = [&] { counts[1] = secondHook.destroyed; };
+    thirdHook.then = [&] { counts[2] = thirdHook.destroyed; };
+    Ref<SceneObject> firstRef(first), secondRef(second), thirdRef(third), laterRef(later);
+    world.Destroy(first);
+    world.Frame(kFrame70);
+    EXPECT_FALSE(firstRef);
+    EXPECT_FALSE(secondRef);
+    EXPECT_FALSE(thirdRef);
+    EXPECT_EQ(counts[0], 1);
+    EXPECT_EQ(counts[1], 1);
+    EXPECT_EQ(counts[2], 1);
+    ASSERT_TRUE(laterRef);
+    EXPECT_EQ(world.objectCount(), 1u);
+    world.Destroy(later);
+    world.Frame(kFrame70);
+    EXPECT_FALSE(laterRef);
+    EXPECT_EQ(world.objectCount(), 0u);
+}
 
 TEST(CoreDestroy, DeferredDestroyKeepsHandlesUntilTheEndOfTheFrameItWasCalledIn) {
     Events log;
