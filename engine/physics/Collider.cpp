@@ -21,11 +21,10 @@ Body* Collider::attachedBody() const {
 Shape Collider::worldShape() const {
     const Transform& t = transform();
     const glm::vec3 center = t.LocalToWorld(params_.center);
-    const glm::quat rotation = t.rotation();
     const glm::vec3 scale = glm::abs(t.lossyScale());
     switch (kind_) {
         case ColliderKind::Box:
-            return Shape::Box(center, glm::mat3_cast(rotation), glm::abs(params_.size) * scale * 0.5f);
+            return Shape::Box(center, glm::mat3_cast(t.rotation()), glm::abs(params_.size) * scale * 0.5f);
         case ColliderKind::Sphere:
             return Shape::Sphere(center, std::abs(params_.radius) * std::max(scale.x, std::max(scale.y, scale.z)));
         case ColliderKind::Capsule: {
@@ -36,7 +35,7 @@ Shape Collider::worldShape() const {
             const float half = std::max(std::abs(params_.height) * scale[along] * 0.5f - radius, 0.0f);
             glm::vec3 axis(0.0f);
             axis[along] = 1.0f;
-            const glm::vec3 offset = rotation * axis * half;
+            const glm::vec3 offset = t.rotation() * axis * half;
             return Shape::Capsule(center - offset, center + offset, radius);
         }
     }

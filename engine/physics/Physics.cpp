@@ -758,13 +758,16 @@ Collider* Physics::Resolve(std::uint32_t slot) {
     return nullptr;
 }
 
+std::uint8_t Physics::HookOf(EventKind kind) {
+    return kind == EventKind::Enter ? kTriggerEnterHookBit
+           : kind == EventKind::Stay ? kTriggerStayHookBit
+                                     : kTriggerExitHookBit;
+}
+
 bool Physics::DeliverToObject(SceneObject& object, std::uint32_t receiver, std::uint32_t other, EventKind kind) {
     // Components added by these callbacks wait for the next event; indices, since the list may grow.
     const std::size_t count = object.components().size();
-    const std::uint8_t hook = kind == EventKind::Enter  ? kTriggerEnterHookBit
-                              : kind == EventKind::Stay ? kTriggerStayHookBit
-                                                        : kTriggerExitHookBit;
-    if (!(object.componentHooks() & hook)) return true;
+    const std::uint8_t hook = HookOf(kind);
     for (std::size_t i = 0; i < count && i < object.components().size(); ++i) {
         Component* c = object.components()[i].get();
         // A component whose class does not override the callback would do nothing with it.
@@ -783,22 +786,37 @@ bool Physics::DeliverToObject(SceneObject& object, std::uint32_t receiver, std::
 
 void Physics::DeliverSide(std::uint32_t receiver, std::uint32_t other, EventKind kind) {
     if (!Receives(receiver)) return;
+    // An object none of whose components takes this callback (a sand cell) is passed over here,
+    // without a call.
+    const std::uint8_t hook = HookOf(kind);
     SceneObject& object = *entries_[receiver].object;
-    if (!DeliverToObject(object, receiver, other, kind)) return;
+    if ((object.componentHooks() & hook) && !DeliverToObject(object, receiver, other, kind)) return;
     // The body this step found for the collider; a body that left since is cleared from its entries.
     const Role role = entries_[receiver].role;
     Body* body = role == Role::Moving || role == Role::Tracked ? entries_[receiver].body : nullptr;
-    if (body && &body->sceneObject() != &object) DeliverToObject(body->sceneObject(), receiver, other, kind);
+    if (body && &body->sceneObject() != &object && (body->sceneObject().componentHooks() & hook))
+        DeliverToObject(body->sceneObject(), receiver, other, kind);
+}
+
+bool Physics::Hears(std::uint32_t receiver, std::uint8_t hook) const {
+    if (!Receives(receiver)) return false;
+    const Entry& e = entries_[receiver];
+    if (e.object->componentHooks() & hook) return true;
+    const Body* body = e.role == Role::Moving || e.role == Role::Tracked ? e.body : nullptr;
+    return body && (body->sceneObject().componentHooks() & hook);
 }
 
 void Physics::DispatchCallbacks() {
-    // By index: callbacks may create colliders, which grows entries_ but never touches events_.
+    // By index: callbacks may create colliders, which grows entries_ but never touches events_. A side
+    // with nothing to hear (most are sand cells) is passed over without a call; each side is asked
+    // only once the other has heard, as its callbacks may have changed it.
     for (std::size_t k = 0; k < events_.size(); ++k) {
         const Event e = events_[k];
         const auto lo = static_cast<std::uint32_t>(e.pair >> 32);
         const auto hi = static_cast<std::uint32_t>(e.pair & 0xffffffffu);
-        DeliverSide(lo, hi, e.kind);
-        DeliverSide(hi, lo, e.kind);
+        const std::uint8_t hook = HookOf(e.kind);
+        if (Hears(lo, hook)) DeliverSide(lo, hi, e.kind);
+        if (Hears(hi, hook)) DeliverSide(hi, lo, e.kind);
     }
     events_.clear();
     ReleaseSlots();

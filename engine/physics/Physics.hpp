@@ -177,6 +177,10 @@ private:
     void MergePairs();
 
     bool Receives(std::uint32_t slot) const;
+    // The component hook bit of a trigger callback.
+    static std::uint8_t HookOf(EventKind kind);
+    // Whether the collider's object or its body has a component taking that callback.
+    bool Hears(std::uint32_t receiver, std::uint8_t hook) const;
     bool DeliverToObject(SceneObject& object, std::uint32_t receiver, std::uint32_t other, EventKind kind);
     void DeliverSide(std::uint32_t receiver, std::uint32_t other, EventKind kind);
     Collider* Resolve(std::uint32_t slot);

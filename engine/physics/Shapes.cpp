@@ -93,6 +93,11 @@ void ClosestCapsuleBox(const Shape& capsule, const Shape& box, glm::vec3& onSegm
     if (capsule.a == capsule.b) {
         // A sphere, the common case (cells against bills and the suction volume): clamp its centre.
         onSegment = capsule.a;
+        if (box.alongWorldAxes) {
+            // Turning by the identity gives back the very same numbers, so it is left out.
+            onBox = box.center + glm::clamp(capsule.a - box.center, -box.halfExtents, box.halfExtents);
+            return;
+        }
         const glm::vec3 local = glm::transpose(box.axes) * (capsule.a - box.center);
         onBox = box.center + box.axes * glm::clamp(local, -box.halfExtents, box.halfExtents);
     } else {
@@ -155,6 +160,7 @@ Shape Shape::Box(glm::vec3 center, const glm::mat3& axes, glm::vec3 halfExtents)
     s.kind = ShapeKind::Box;
     s.center = center;
     s.axes = axes;
+    s.alongWorldAxes = axes == glm::mat3(1.0f);
     s.halfExtents = halfExtents;
     return s;
 }

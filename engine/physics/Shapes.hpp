@@ -34,6 +34,9 @@ struct Shape {
     glm::vec3 center{0.0f};
     glm::mat3 axes{1.0f};
     glm::vec3 halfExtents{0.0f};
+    // Whether `axes` is the identity (a box along the world axes, as every sand cell is): worked out
+    // once by Box, so the tests need not turn points into the box's space and back.
+    bool alongWorldAxes = true;
     // Capsule: every point within radius of the segment a-b (a sphere when a == b).
     glm::vec3 a{0.0f};
     glm::vec3 b{0.0f};

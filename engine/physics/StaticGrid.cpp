@@ -20,9 +20,11 @@ bool Inside(const Bounds& inner, const Bounds& outer) {
 }  // namespace
 
 void StaticGrid::CellRange(const Bounds& b, int lo[3], int hi[3]) const {
+    // Clamped first and then cut to a whole number, which for a value of at least zero is its floor:
+    // the same cells as the floor clamped, without working the floor out.
     for (int a = 0; a < 3; ++a) {
-        const float from = std::floor((b.min[a] - extent_.min[a]) / cell_);
-        const float to = std::floor((b.max[a] - extent_.min[a]) / cell_);
+        const float from = (b.min[a] - extent_.min[a]) / cell_;
+        const float to = (b.max[a] - extent_.min[a]) / cell_;
         const float last = static_cast<float>(dims_[a] - 1);
         lo[a] = static_cast<int>(std::clamp(from, 0.0f, last));
         hi[a] = static_cast<int>(std::clamp(to, 0.0f, last));

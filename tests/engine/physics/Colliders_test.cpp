@@ -118,6 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Shape::Box({0, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), true},
         OverlapCase{"SphereInsideBox", Shape::Sphere({0.1f, 0, 0}, 0.05f),
                     Shape::Box({0, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), true},
+        // Turned by 45 degrees, the box's corner reaches a sphere its square-on face stops short of.
+        OverlapCase{"SphereByTurnedBoxCorner", Shape::Sphere({0.75f, 0, 0}, 0.1f),
+                    Shape::Box({0, 0, 0}, Yaw(45), {0.5f, 0.5f, 0.5f}), true},
+        OverlapCase{"SphereBySquareBoxFace", Shape::Sphere({0.75f, 0, 0}, 0.1f),
+                    Shape::Box({0, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), false},
         OverlapCase{"CapsuleThroughBoxWithEndsOutside", Shape::Capsule({-3, 0, 0}, {3, 0, 0}, 0.1f),
                     Shape::Box({0, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), true},
         // Turned by 45 degrees, the box's corner reaches the capsule; square on, it does not.
