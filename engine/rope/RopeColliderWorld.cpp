@@ -166,8 +166,10 @@ void RopeColliderWorld::Rebuild() {
 }
 
 int RopeColliderWorld::CellOf(float v, int axis) const {
-    const float f = std::floor((v - origin_[axis]) / cell_);
-    if (!(f > 0.0f)) return 0;  // also catches NaN
+    // The floor of f without working it out: it is above zero exactly when f is at least one, at or
+    // past the top cell when f is, and otherwise f cut to a whole number.
+    const float f = (v - origin_[axis]) / cell_;
+    if (!(f >= 1.0f)) return 0;  // also catches NaN
     const float top = static_cast<float>(dims_[axis] - 1);
     return f >= top ? dims_[axis] - 1 : static_cast<int>(f);
 }
