@@ -24,6 +24,7 @@ RopeColliderShape ShapeOf(const RopeCollider& c, const RopeCollider::Pose& pose)
     if (c.kind() == RopeColliderKind::Box) {
         const glm::mat3 axes = glm::mat3_cast(pose.rotation);
         s.toLocal = glm::transpose(axes);
+        s.aligned = s.toLocal == glm::mat3(1.0f);
         s.halfExtents = glm::abs(c.size() * pose.scale) * 0.5f;
         // The world box around an oriented one: each world axis sees every box axis's projection.
         reach = glm::vec3(0.0f);

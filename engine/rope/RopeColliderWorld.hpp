@@ -25,6 +25,8 @@ struct RopeColliderShape {
     float friction = 0.0f;
     glm::vec3 boundsMin{0.0f};
     glm::vec3 boundsMax{0.0f};
+    // A box along the world axes (toLocal the identity, as for every sand cell).
+    bool aligned = false;
 };
 
 class RopeColliderWorld : public World::ServiceBase {

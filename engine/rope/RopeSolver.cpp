@@ -190,7 +190,6 @@ void RopeSolver::GatherContacts(Rope& rope, float dt) {
     const int end = begin + static_cast<int>(rope.solverIndices_.size());
     for (int k = begin; k < end; ++k) contactStart_[k] = contactEnd_[k] = 0;
     if (!colliders_ || colliders_->colliderCount() == 0) return;
-    const glm::mat3 identity(1.0f);
     for (int k = begin; k < end; ++k) {
         if (weights_[k] <= 0.0f) continue;
         contactStart_[k] = static_cast<std::uint32_t>(contacts_.size());
@@ -202,7 +201,6 @@ void RopeSolver::GatherContacts(Rope& rope, float dt) {
             Contact contact;
             contact.shape = shape;
             contact.reach = rope.thickness + shape.thickness;
-            contact.aligned = shape.kind == RopeColliderKind::Box && shape.toLocal == identity;
             contacts_.push_back(contact);
         });
         contactEnd_[k] = static_cast<std::uint32_t>(contacts_.size());
@@ -350,9 +348,9 @@ void RopeSolver::Collide(const Contact& contact, float r, glm::vec3& x, glm::vec
     if (s.kind == RopeColliderKind::Box) {
         // A box along the world axes (every sand cell) needs no turning into and out of its space: the
         // identity turn gives back the very same numbers.
-        const glm::vec3 local = contact.aligned ? x - s.center : s.toLocal * (x - s.center);
+        const glm::vec3 local = s.aligned ? x - s.center : s.toLocal * (x - s.center);
         const glm::vec3 q = glm::abs(local) - s.halfExtents;
-        if (contact.aligned && q.y > 0.0f && !(q.x > 0.0f) && !(q.z > 0.0f) && q.y * q.y >= kSmallestSquare) {
+        if (s.aligned && q.y > 0.0f && !(q.x > 0.0f) && !(q.z > 0.0f) && q.y * q.y >= kSmallestSquare) {
             // Over or under an axis-aligned box's top or bottom face only, which is where a hose lies
             // on a cell.
             if (q.y >= reach) return;
@@ -396,7 +394,7 @@ void RopeSolver::Collide(const Contact& contact, float r, glm::vec3& x, glm::vec
             }
         }
         if (dist >= reach) return;
-        normal = contact.aligned ? nLocal : glm::transpose(s.toLocal) * nLocal;
+        normal = s.aligned ? nLocal : glm::transpose(s.toLocal) * nLocal;
     } else {
         const glm::vec3 d = x - s.center;
         const float len = glm::length(d);

@@ -70,8 +70,6 @@ private:
         RopeColliderShape shape;
         // How close the particle's centre may come: the rope's radius and the collider's thickness.
         float reach;
-        // A box along the world axes.
-        bool aligned;
     };
     // Everything a step of a rope reads besides its particles and constraints.
     struct StepInputs {
