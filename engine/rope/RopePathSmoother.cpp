@@ -174,13 +174,22 @@ bool RopePathSmoother::Locate(float mu, std::size_t& lo, std::size_t& hi, float&
     return true;
 }
 
-glm::vec3 RopePathSmoother::GetPositionAt(float mu) {
-    EnsureCurrent();
+glm::vec3 RopePathSmoother::BuiltPositionAt(float mu) const {
     std::size_t lo = 0, hi = 0;
     float t = 0.0f;
     if (!Locate(mu, lo, hi, t)) return glm::vec3(0.0f);
     if (lo == hi) return sections_[lo].position;
     return glm::mix(sections_[lo].position, sections_[hi].position, t);
+}
+
+glm::vec3 RopePathSmoother::GetPositionAt(float mu) {
+    EnsureCurrent();
+    return BuiltPositionAt(mu);
+}
+
+void RopePathSmoother::GetPositionsAt(const float* mu, std::size_t count, glm::vec3* out) {
+    EnsureCurrent();
+    for (std::size_t i = 0; i < count; ++i) out[i] = BuiltPositionAt(mu[i]);
 }
 
 RopeSection RopePathSmoother::GetSectionAt(float mu) {

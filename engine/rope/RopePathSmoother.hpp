@@ -37,6 +37,8 @@ public:
     RopeSection GetSectionAt(float mu);
     // The same section's position alone, without working out the path's turning frames.
     glm::vec3 GetPositionAt(float mu);
+    // GetPositionAt for each of `count` coordinates, the path brought up to date once for all of them.
+    void GetPositionsAt(const float* mu, std::size_t count, glm::vec3* out);
     // The sampled sections, from the rope's start to its end.
     const std::vector<RopeSection>& sections();
 
@@ -51,6 +53,8 @@ private:
     void EnsureFrames();
     // The two sections around a coordinate and the blend between them; false without sections.
     bool Locate(float mu, std::size_t& lo, std::size_t& hi, float& t) const;
+    // The position at a coordinate of the path as it was last built.
+    glm::vec3 BuiltPositionAt(float mu) const;
 
     Ref<Rope> rope_;
     std::vector<glm::vec3> points_;  // the particles in chain order, world space

@@ -160,12 +160,16 @@ void Player::PlaceTriggers() {
     engine::Transform* parent = triggerParent.get();
     RopeLengthChecker* hose = vacuum ? vacuum->ropeLengthChecker.get() : nullptr;
     if (!parent || !hose) return;
-    for (std::size_t i = 0; i < parent->childCount(); ++i) {
-        engine::SceneObject& child = parent->GetChild(i)->sceneObject();
-        if (!child.activeOwn()) break;
-        float mu = static_cast<float>(i) / static_cast<float>(ropeLength);
-        child.transform().SetPosition(hose->PathWorldPosition(mu));
-    }
+    // The leading active triggers, each at its share of the hose's length; their positions on the
+    // path are worked out together.
+    std::size_t count = 0;
+    while (count < parent->childCount() && parent->GetChild(count)->sceneObject().activeOwn()) ++count;
+    triggerCoordinates.resize(count);
+    triggerPositions.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        triggerCoordinates[i] = static_cast<float>(i) / static_cast<float>(ropeLength);
+    hose->PathWorldPositions(triggerCoordinates.data(), count, triggerPositions.data());
+    for (std::size_t i = 0; i < count; ++i) parent->GetChild(i)->SetPosition(triggerPositions[i]);
 }
 
 engine::Routine Player::CreateSpheres() {

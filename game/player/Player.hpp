@@ -99,6 +99,9 @@ private:
     glm::vec2 playerSpeed{0.0f};
     engine::RoutineHandle stretchRoutine;
     engine::Input::HandlerId handlers[3] = {0, 0, 0};
+    // PlaceTriggers' coordinates and positions, kept from frame to frame.
+    std::vector<float> triggerCoordinates;
+    std::vector<glm::vec3> triggerPositions;
     static bool isAbsorbing;
     static int ropeLength;
 };

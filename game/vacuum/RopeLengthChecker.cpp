@@ -55,6 +55,16 @@ glm::vec3 RopeLengthChecker::PathWorldPosition(float mu) const {
     return transform().LocalToWorld(path->GetPositionAt(mu));
 }
 
+void RopeLengthChecker::PathWorldPositions(const float* mu, std::size_t count, glm::vec3* out) const {
+    engine::RopePathSmoother* path = smoother();
+    if (!path) {
+        std::fill(out, out + count, transform().position());
+        return;
+    }
+    path->GetPositionsAt(mu, count, out);
+    for (std::size_t i = 0; i < count; ++i) out[i] = transform().LocalToWorld(out[i]);
+}
+
 void RopeLengthChecker::RebuildRope() {
     if (engine::Rope* r = rope.get()) {
         r->RecalculateRestPositions();

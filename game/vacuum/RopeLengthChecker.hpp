@@ -39,6 +39,8 @@ public:
     // Path helpers for the player and the suction spheres.
     float SmoothedLength() const;
     glm::vec3 PathWorldPosition(float mu) const;
+    // PathWorldPosition for each of `count` coordinates, the path looked up and brought up to date once.
+    void PathWorldPositions(const float* mu, std::size_t count, glm::vec3* out) const;
     engine::RopePathSmoother* smoother() const;
     // Rest positions, rest length and constraints again, after the trigger volumes changed.
     void RebuildRope();

@@ -170,6 +170,19 @@ TEST_F(CarriedHoseTest, ThereIsOneTriggerVolumePerWholeUnitOfHose) {
     t.FingerUp(0);
 }
 
+// Asked for many places at once, the path gives what it gives one place at a time, bit for bit.
+TEST_F(CarriedHoseTest, PathPositionsTogetherAreThePositionsOneByOne) {
+    t.FingerDown(0, origin);
+    t.FingerMove(0, origin + DragAlong(AwayFromStation()));
+    t.Seconds(1.0);
+    const float mus[] = {0.0f, 0.1f, 0.33f, 0.5f, 0.9f, 1.0f, -0.5f, 1.5f};
+    glm::vec3 together[std::size(mus)];
+    hose->PathWorldPositions(mus, std::size(mus), together);
+    for (std::size_t i = 0; i < std::size(mus); ++i) EXPECT_EQ(together[i], hose->PathWorldPosition(mus[i])) << mus[i];
+    EXPECT_NE(together[0], together[5]) << "the hose has a length";
+    t.FingerUp(0);
+}
+
 TEST_F(CarriedHoseTest, TriggersFollowTheWholeUnitLengthBothWays) {
     game::Player::SetRopeLenght(7);
     EXPECT_EQ(ActiveTriggers(), 7);
