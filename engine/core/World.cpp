@@ -206,25 +206,21 @@ void World::DestroyImmediate(Component& c) {
 }
 
 void World::FlushDestroy() {
-    // Hooks run here may destroy more; keep going until nothing is queued.
-    // Each queue is worked through in a list of its own while the hooks fill the queue again; the two
-    // lists trade places, so neither is given back to the heap and a steady stream of destroys
-    // allocates nothing.
+    // Hooks run here may destroy more; keep going until nothing is queued. Each queue is worked
+    // through in a list of its own while the hooks fill the queue again; the lists trade places, so
+    // none is given back to the heap and a steady stream of destroys allocates nothing.
+    auto flush = [this](auto& queue, auto& spare) {
+        auto batch = std::move(spare);
+        batch.clear();
+        batch.swap(queue);
+        for (auto& r : batch)
+            if (auto* p = r.get()) DestroyImmediate(*p);
+        batch.clear();
+        if (batch.capacity() > spare.capacity()) spare = std::move(batch);
+    };
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        std::vector<Ref<Component>> components = std::move(flushComponents_);
-        components.clear();
-        components.swap(componentDestroyQueue_);
-        for (auto& c : components)
-            if (Component* p = c.get()) DestroyImmediate(*p);
-        components.clear();
-        if (components.capacity() > flushComponents_.capacity()) flushComponents_ = std::move(components);
-        std::vector<Ref<SceneObject>> objects = std::move(flushObjects_);
-        objects.clear();
-        objects.swap(destroyQueue_);
-        for (auto& o : objects)
-            if (SceneObject* p = o.get()) DestroyImmediate(*p);
-        objects.clear();
-        if (objects.capacity() > flushObjects_.capacity()) flushObjects_ = std::move(objects);
+        flush(componentDestroyQueue_, flushComponents_);
+        flush(destroyQueue_, flushObjects_);
     }
 }
 

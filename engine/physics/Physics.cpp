@@ -768,6 +768,7 @@ bool Physics::DeliverToObject(SceneObject& object, std::uint32_t receiver, std::
     // Components added by these callbacks wait for the next event; indices, since the list may grow.
     const std::size_t count = object.components().size();
     const std::uint8_t hook = HookOf(kind);
+    if (!(object.componentHooks() & hook)) return true;
     for (std::size_t i = 0; i < count && i < object.components().size(); ++i) {
         Component* c = object.components()[i].get();
         // A component whose class does not override the callback would do nothing with it.
@@ -786,16 +787,12 @@ bool Physics::DeliverToObject(SceneObject& object, std::uint32_t receiver, std::
 
 void Physics::DeliverSide(std::uint32_t receiver, std::uint32_t other, EventKind kind) {
     if (!Receives(receiver)) return;
-    // An object none of whose components takes this callback (a sand cell) is passed over here,
-    // without a call.
-    const std::uint8_t hook = HookOf(kind);
     SceneObject& object = *entries_[receiver].object;
-    if ((object.componentHooks() & hook) && !DeliverToObject(object, receiver, other, kind)) return;
+    if (!DeliverToObject(object, receiver, other, kind)) return;
     // The body this step found for the collider; a body that left since is cleared from its entries.
     const Role role = entries_[receiver].role;
     Body* body = role == Role::Moving || role == Role::Tracked ? entries_[receiver].body : nullptr;
-    if (body && &body->sceneObject() != &object && (body->sceneObject().componentHooks() & hook))
-        DeliverToObject(body->sceneObject(), receiver, other, kind);
+    if (body && &body->sceneObject() != &object) DeliverToObject(body->sceneObject(), receiver, other, kind);
 }
 
 bool Physics::Hears(std::uint32_t receiver, std::uint8_t hook) const {

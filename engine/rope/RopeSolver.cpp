@@ -48,34 +48,6 @@ inline void ApplyFriction(glm::vec3& x, glm::vec3 prev, glm::vec3 normal, float 
     x -= len <= limit ? slide : slide * (limit / len);
 }
 
-// PushOut and then ApplyFriction for the normal (0, sign, 0), written out: the same numbers, with the
-// normal's zero components left out (their products add nothing).
-inline void OffFaceY(float sign, float depth, float mu, glm::vec3& x, glm::vec3& prev) {
-    const float approach = std::max(0.0f, -((x.y - prev.y) * sign));
-    x.y += sign * depth;
-    if (depth > approach) prev.y += sign * (depth - approach);
-    if (mu <= 0.0f) return;
-    const float sx = x.x - prev.x, sz = x.z - prev.z;
-    const float slide2 = sx * sx + sz * sz;
-    if (slide2 == 0.0f) return;
-    const float limit = mu * depth;
-    if (limit >= 0.0f && static_cast<double>(slide2) <= static_cast<double>(limit) * static_cast<double>(limit)) {
-        x.x -= sx;
-        x.z -= sz;
-        return;
-    }
-    const float len = std::sqrt(slide2);
-    if (len <= 0.0f) return;
-    if (len <= limit) {
-        x.x -= sx;
-        x.z -= sz;
-        return;
-    }
-    const float f = limit / len;
-    x.x -= sx * f;
-    x.z -= sz * f;
-}
-
 // One distance constraint's correction (XPBD): false when it has nothing to correct (both ends fixed,
 // or the ends on top of each other). Updates the constraint's multiplier.
 inline bool DistanceCorrection(glm::vec3 pa, glm::vec3 pb, float w, float restLength, float alpha, float& lambda,
@@ -338,9 +310,9 @@ inline bool RopeSolver::Apart(const Contact& contact, float r, glm::vec3 x) {
            (x.y - r > s.boundsMax.y) | (x.z + r < s.boundsMin.z) | (x.z - r > s.boundsMax.z);
 }
 
-// One collider contact of a particle with radius r, not Apart: pushed out of the collider's reach,
-// with friction.
-void RopeSolver::Collide(const Contact& contact, float r, glm::vec3& x, glm::vec3& prev) {
+// One collider contact of a particle not Apart from it: pushed out of the collider's reach (the
+// particle's radius is in it), with friction.
+void RopeSolver::Collide(const Contact& contact, glm::vec3& x, glm::vec3& prev) {
     const RopeColliderShape& s = contact.shape;
     const float reach = contact.reach;
     float dist;
@@ -350,13 +322,6 @@ void RopeSolver::Collide(const Contact& contact, float r, glm::vec3& x, glm::vec
         // identity turn gives back the very same numbers.
         const glm::vec3 local = s.aligned ? x - s.center : s.toLocal * (x - s.center);
         const glm::vec3 q = glm::abs(local) - s.halfExtents;
-        if (s.aligned && q.y > 0.0f && !(q.x > 0.0f) && !(q.z > 0.0f) && q.y * q.y >= kSmallestSquare) {
-            // Over or under an axis-aligned box's top or bottom face only, which is where a hose lies
-            // on a cell.
-            if (q.y >= reach) return;
-            OffFaceY(local.y < 0.0f ? -1.0f : 1.0f, reach - q.y, s.friction, x, prev);
-            return;
-        }
         glm::vec3 nLocal(0.0f);
         const bool outX = q.x > 0.0f, outY = q.y > 0.0f, outZ = q.z > 0.0f;
         // Off one face only (a hose lying on a cell): the distance is that axis's excess and the normal
@@ -421,7 +386,7 @@ inline void RopeSolver::Finish(int k, const SubstepEnd& e) {
     }
     const Contact* contacts = contacts_.data();
     for (std::uint32_t c = contactStart_[k], stop = contactEnd_[k]; c < stop; ++c)
-        if (!Apart(contacts[c], e.radius, x)) Collide(contacts[c], e.radius, x, prev);
+        if (!Apart(contacts[c], e.radius, x)) Collide(contacts[c], x, prev);
     glm::vec3 v = (x - prev) / e.h * e.keep;
     const float speed2 = glm::dot(v, v);
     if (speed2 > e.maxSpeed2) v *= e.maxSpeed / std::sqrt(speed2);

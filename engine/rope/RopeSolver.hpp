@@ -133,7 +133,7 @@ private:
         bool integrate = false;
     };
     static bool Apart(const Contact& contact, float radius, glm::vec3 x);
-    static void Collide(const Contact& contact, float radius, glm::vec3& x, glm::vec3& prev);
+    static void Collide(const Contact& contact, glm::vec3& x, glm::vec3& prev);
     void Finish(int k, const SubstepEnd& e);
     // Whether the distance constraints run as one unbroken chain through distinct particles; also
     // lists the free particles outside it.

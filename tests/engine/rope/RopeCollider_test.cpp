@@ -221,7 +221,6 @@ TEST(RopeCollider, HoseNeverSinksIntoAFieldOfCells) {
     EXPECT_EQ(RopeColliderWorld::For(world).rebuildCount(), 1u);  // nothing moved: built once
 }
 
-
 // An end yanked across the field in one frame drags its neighbours further than they were going: they
 // must still land on the cells, not in them.
 TEST(RopeCollider, HoseYankedAcrossTheFieldStaysOnTheCells) {
