@@ -1,6 +1,6 @@
 // The hose rope: one solver step of a 60-unit hose lying over a 40 x 40 field of sand-cell colliders,
 // with and without the cursor changing its rest length, hoses of 50, 200 and 800 particles laid in
-// close rows over the same field, and the heap allocations each step makes.
+// close rows over the same field or hanging in the air, and the heap allocations each step makes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,9 +53,10 @@ struct Scene {
         return path;
     }
 
-    explicit Scene(float hoseLength = kHoseLength, std::vector<glm::vec3> path = ThreePasses()) {
+    // Without the field, the hose has no ground either: nothing to touch.
+    explicit Scene(float hoseLength = kHoseLength, std::vector<glm::vec3> path = ThreePasses(), bool withField = true) {
         engine::SceneObject& field = world.CreateObject("Field");
-        for (int z = 0; z < kCells; ++z)
+        for (int z = 0; z < kCells && withField; ++z)
             for (int x = 0; x < kCells; ++x) {
                 engine::SceneObject& cell = world.CreateObject("Cell", &field);
                 cell.transform().SetLocalPosition(
@@ -78,6 +79,7 @@ struct Scene {
         rope->maxLength = std::max(rope->maxLength, hoseLength + 10.0f);
         rope->startAttachment = &back.transform();
         rope->endAttachment = &station.transform();
+        rope->groundEnabled = withField;
         cursor = &hose.AddComponent<engine::RopeCursor>();
         world.Spawn(back);
         world.Spawn(station);
@@ -150,10 +152,12 @@ void BM_RopeStepWithCursorChangingLength(benchmark::State& state) {
 BENCHMARK(BM_RopeStepWithCursorChangingLength)->Unit(benchmark::kMicrosecond);
 
 // Hoses of 50, 200 and 800 particles (15, 60 and 240 units) with their station end swaying a few
-// centimetres, so every step is solved in full: the cost per particle should not grow.
-void BM_RopeStepByParticles(benchmark::State& state) {
+// centimetres, so every step is solved in full: the cost per particle should not grow. Over the field
+// (every particle near a few cells) and, for the constraints alone, hanging in the air with nothing to
+// touch.
+void StepSwaying(benchmark::State& state, bool overField) {
     const float length = static_cast<float>(state.range(0)) * 0.3f;
-    Scene scene(length, Scene::CloseRows(length));
+    Scene scene(length, Scene::CloseRows(length), overField);
     engine::Transform& station = *scene.rope->endAttachment.get();
     const glm::vec3 at = station.position();
     long step = 0;
@@ -170,6 +174,11 @@ void BM_RopeStepByParticles(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["resting_steps"] = static_cast<double>(scene.solver->restingSteps());
 }
+
+void BM_RopeStepByParticles(benchmark::State& state) { StepSwaying(state, true); }
 BENCHMARK(BM_RopeStepByParticles)->Unit(benchmark::kMicrosecond)->Arg(50)->Arg(200)->Arg(800);
+
+void BM_RopeStepInAirByParticles(benchmark::State& state) { StepSwaying(state, false); }
+BENCHMARK(BM_RopeStepInAirByParticles)->Unit(benchmark::kMicrosecond)->Arg(50)->Arg(200)->Arg(800);
 
 }  // namespace
