@@ -499,9 +499,12 @@ void RopeSolver::StepRope(Rope& rope, RestState& rest, float dt) {
     // Whether the rope starts this step at rest: only then is a step that moves nothing a state the
     // next step would repeat. A particle stopped at the top of a swing moved nothing over the step but
     // had speed at its start; from standing still, gravity moves it on.
-    bool startedStill = true;
-    for (int k = begin; k < end && startedStill; ++k)
-        startedStill = weights_[k] <= 0.0f || velocities_[k] == glm::vec3(0.0f);
+    auto allStill = [&] {
+        for (int k = begin; k < end; ++k)
+            if (weights_[k] > 0.0f && velocities_[k] != glm::vec3(0.0f)) return false;
+        return true;
+    };
+    const bool startedStill = allStill();
 
     GatherContacts(rope, dt);
 
@@ -592,9 +595,7 @@ void RopeSolver::StepRope(Rope& rope, RestState& rest, float dt) {
     bool anyMoved = false;
     for (int k = begin; k < end && !anyMoved; ++k) anyMoved = positions_[k] != stepStart_[k];
     // Still, too: a particle back where it began may yet be on its way somewhere.
-    bool stillAll = startedStill && !anyMoved;
-    for (int k = begin; k < end && stillAll; ++k)
-        stillAll = weights_[k] <= 0.0f || velocities_[k] == glm::vec3(0.0f);
+    const bool stillAll = startedStill && !anyMoved && allStill();
     lastContactCount_ = contacts_.size();
     if (anyMoved) ++rope.version_;
     if (!stillAll) return;
