@@ -44,11 +44,11 @@ constexpr float kLaneWidth = 1.5f;
 
 glm::vec2 Ground(glm::vec3 p) { return {p.x, p.z}; }
 
-glm::vec2 PlayerAt() { return Ground(game::Player::instance->transform().position()); }
+glm::vec2 PlayerAt() { return Ground(game::Player::instance->transform().worldPosition()); }
 
 // The world point of a field-space ground point, and back.
-glm::vec2 ToWorld(const game::Level& level, glm::vec2 local) { return local + Ground(level.transform().position()); }
-glm::vec2 ToLocal(const game::Level& level, glm::vec2 world) { return world - Ground(level.transform().position()); }
+glm::vec2 ToWorld(const game::Level& level, glm::vec2 local) { return local + Ground(level.transform().worldPosition()); }
+glm::vec2 ToLocal(const game::Level& level, glm::vec2 world) { return world - Ground(level.transform().worldPosition()); }
 
 game::Level* LevelByField(int field) {
     std::vector<FieldView> fields = Fields();
@@ -368,7 +368,7 @@ void Bot::Decide() {
     game::RopeLengthChecker* hose = CarriedHose();
     game::VacuumManager* vacuum = game::VacuumManager::instance;
     if (!hose || !vacuum || !level->ropeAttacher) return;
-    const glm::vec2 station = ToLocal(*level, Ground(level->ropeAttacher->transform().position()));
+    const glm::vec2 station = ToLocal(*level, Ground(level->ropeAttacher->transform().worldPosition()));
     const float reach = game::RopeLengthChecker::maxDistance;
     const int lengthLevel = vacuum->VacuumLength();
     if (lengthLevel != lastReachLevel_ || field != lastSweepField_) {
@@ -394,14 +394,14 @@ void Bot::Decide() {
     float bestDistance = std::numeric_limits<float>::infinity();
     for (game::TreasureHandler* treasure : world_.FindComponents<game::TreasureHandler>(true)) {
         if (treasure->GetInParent<game::Level>() != level || Acquired(static_cast<int>(treasure->treasureType))) continue;
-        const glm::vec2 p = ToLocal(*level, Ground(treasure->transform().position()));
+        const glm::vec2 p = ToLocal(*level, Ground(treasure->transform().worldPosition()));
         if (!InsideVolume(p, field, 0.0f) || !reachable(p, 1.0f) || skipped_.count(Key(*level, p))) continue;
         if (const float d = glm::distance(p, here); d < bestDistance) bestDistance = d, best = p;
     }
     for (game::SmoothMoveToTarget* gem : world_.FindComponents<game::SmoothMoveToTarget>(false)) {
         if (gem->sceneObject().name() != "Gem" || gem->isFollowingTarget || gem->GetInParent<game::Level>() != level)
             continue;
-        const glm::vec2 p = ToLocal(*level, Ground(gem->transform().position()));
+        const glm::vec2 p = ToLocal(*level, Ground(gem->transform().worldPosition()));
         if (!InsideVolume(p, field, 0.0f) || !reachable(p, 0.8f) || skipped_.count(Key(*level, p))) continue;
         if (const float d = glm::distance(p, here); d < bestDistance) bestDistance = d, best = p;
     }
@@ -418,7 +418,7 @@ void Bot::Decide() {
     bestDistance = std::numeric_limits<float>::infinity();
     for (content::BuriedGem* buried : world_.FindComponents<content::BuriedGem>(true)) {
         if (buried->uncovered() || buried->GetInParent<game::Level>() != level || !buried->gem) continue;
-        const glm::vec2 p = ToLocal(*level, Ground(buried->gem->transform().position()));
+        const glm::vec2 p = ToLocal(*level, Ground(buried->gem->transform().worldPosition()));
         if (!reachable(p, 2.0f)) {
             outOfReach = true;
             continue;
@@ -484,10 +484,10 @@ bool Bot::PlanOutside(int field) {
     };
     for (game::TreasureHandler* treasure : world_.FindComponents<game::TreasureHandler>(true))
         if (treasure->GetInParent<game::Level>() == level && !Acquired(static_cast<int>(treasure->treasureType)))
-            consider(ToLocal(*level, Ground(treasure->transform().position())));
+            consider(ToLocal(*level, Ground(treasure->transform().worldPosition())));
     for (game::SmoothMoveToTarget* gem : world_.FindComponents<game::SmoothMoveToTarget>(false))
         if (gem->sceneObject().name() == "Gem" && !gem->isFollowingTarget && gem->GetInParent<game::Level>() == level)
-            consider(ToLocal(*level, Ground(gem->transform().position())));
+            consider(ToLocal(*level, Ground(gem->transform().worldPosition())));
     if (!std::isfinite(bestDistance)) return false;
     for (glm::vec2 p : Route(here, best, field)) WalkTo(ToWorld(*level, p), 0.5f, "round");
     Then([this, key = Key(*level, best)] { skipped_.insert(key); });
@@ -518,12 +518,12 @@ void Bot::PlanClaimAndBuy(int field) {
         for (auto& stack : money->moneyAreas) {
             if (!stack || stack->moneyInThisStack.empty()) continue;
             engine::Ref<game::MoneyArea> ref(stack.get());
-            WalkTo(Ground(stack->transform().position()), 0.4f, "claim");
+            WalkTo(Ground(stack->transform().worldPosition()), 0.4f, "claim");
             Lift();
             WaitFor("claimed", [ref] { return !ref || ref->moneyInThisStack.empty(); }, 10.0);
         }
     if (!seller->upgradeArea) return;
-    WalkTo(Ground(seller->upgradeArea->position()), 0.4f, "upgrade area");
+    WalkTo(Ground(seller->upgradeArea->worldPosition()), 0.4f, "upgrade area");
     Lift();
     const game::UpgradeType kinds[] = {game::UpgradeType::VACUUM_LENGTH, game::UpgradeType::VACUUM_STRENGTH};
     for (game::UpgradeType type : kinds) {
@@ -562,7 +562,7 @@ bool Bot::PlanSweep(int field, glm::vec2 station, float reach) {
     std::map<int, Lane> lanes;
     for (engine::Transform* cell : sand->transform().children()) {
         if (!cell->sceneObject().activeOwn()) continue;
-        const glm::vec2 p = ToLocal(*level, Ground(cell->position()));
+        const glm::vec2 p = ToLocal(*level, Ground(cell->worldPosition()));
         if (glm::distance(p, station) > reach - 1.0f) continue;
         const int lane = static_cast<int>(std::floor(p.y / kLaneWidth));
         if (sweptLanes_.count(lane)) continue;
@@ -615,7 +615,7 @@ void Bot::PlanFinish(int field) {
     float bestDistance = std::numeric_limits<float>::infinity();
     for (game::TreasureHandler* treasure : world_.FindComponents<game::TreasureHandler>(true)) {
         if (treasure->GetInParent<game::Level>() != level || Acquired(static_cast<int>(treasure->treasureType))) continue;
-        const glm::vec2 p = ToLocal(*level, Ground(treasure->transform().position()));
+        const glm::vec2 p = ToLocal(*level, Ground(treasure->transform().worldPosition()));
         if (p.y < t.fenceNorth || skipped_.count(Key(*level, p))) continue;
         if (const float d = glm::distance(p, here); d < bestDistance) bestDistance = d, best = p;
     }

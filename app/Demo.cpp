@@ -31,7 +31,7 @@ void DemoWalk::Step(engine::World& world, int width, int height) {
         down_ = true;
         return;
     }
-    const glm::vec3 p = player->transform().position();
+    const glm::vec3 p = player->transform().worldPosition();
     glm::vec2 goal = path_[next_];
     glm::vec2 d = goal - glm::vec2(p.x, p.z);
     ++held_;

@@ -55,7 +55,7 @@ nlohmann::json DumpState(const engine::World& world) {
         const engine::Transform& t = p->transform();
         const glm::vec3 forward = t.forward();
         player = {
-            {"position", Vec(t.position())},
+            {"position", Vec(t.worldPosition())},
             // Degrees about +y from +z towards +x.
             {"heading", std::atan2(forward.x, forward.z) * 180.0 / 3.14159265358979323846},
             {"movementState", p->CurrentState() ? p->CurrentState()->GetStateName() : std::string()},

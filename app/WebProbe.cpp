@@ -30,7 +30,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sandsweep_state_json() {
     answer = "{";
     if (engine::World* world = app::probed) {
         if (game::Player* player = game::Player::instance) {
-            const glm::vec3 p = player->transform().position();
+            const glm::vec3 p = player->transform().worldPosition();
             answer += "\"player\":[" + std::to_string(p.x) + "," + std::to_string(p.z) + "],";
         }
         answer += "\"cellsLeft\":[";

@@ -43,7 +43,7 @@ struct Game {
     // One finger held down, dragged towards the goal each step, as the end-to-end tests walk.
     void WalkTo(glm::vec2 goal) {
         for (int i = 0; i < 3000; ++i) {
-            const glm::vec3 p = game::Player::instance->transform().position();
+            const glm::vec3 p = game::Player::instance->transform().worldPosition();
             const glm::vec2 d = goal - glm::vec2(p.x, p.z);
             if (glm::length(d) < 0.4f) return;
             Steer(glm::normalize(d));
@@ -90,7 +90,7 @@ void BM_SuctionFixedStep(benchmark::State& state) {
     const std::size_t billsBefore = g.Money().pool ? g.Money().pool->CountActive() : 0;
     const std::uint64_t buildsBefore = engine::Physics::Of(*g.world).staticGridBuilds();
     for (auto _ : state) {
-        glm::vec3 p = game::Player::instance->transform().position();
+        glm::vec3 p = game::Player::instance->transform().worldPosition();
         glm::vec2 d = sweep[next] - glm::vec2(p.x, p.z);
         if (glm::length(d) < 0.4f) next = (next + 1) % std::size(sweep);
         engine::Input::Of(*g.world).FingerMove(0, g.origin + glm::normalize(d) * 100.0f);

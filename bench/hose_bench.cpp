@@ -27,7 +27,7 @@ void BM_HoseCarriedFixedStep(benchmark::State& state) {
         game::Player* player = game::Player::instance;
         game::VacuumManager* vacuum = player->vacuum.get();
         // Picked up at field 0's station, as walking into it does.
-        game::LevelManager::LevelAt(0)->ropeAttacher->OnTriggerEnter(*player->Get<engine::CapsuleCollider>());
+        game::LevelManager::LevelAt(0)->ropeAttacher->OnOverlapBegin(*player->Get<engine::CapsuleCollider>());
         for (int i = 0; i < 50; ++i) world.Frame(step);
         auto* hose = vacuum->ropeLengthChecker.get();
         vacuum->SetVacuumLength(5);

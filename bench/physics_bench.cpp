@@ -31,7 +31,7 @@ constexpr float kSuctionRadius = 1.95f;
 // Counts what the suction volume takes in, as the vacuum would.
 struct SuctionCounter : engine::Component {
     std::size_t stays = 0;
-    void OnTriggerStay(engine::Collider&) override { ++stays; }
+    void OnOverlapStay(engine::Collider&) override { ++stays; }
 };
 
 // Moves the suction volume back and forth over the fields and the flyers up and down their line, a
@@ -47,10 +47,10 @@ struct Mover : engine::Component {
         const float phase = static_cast<float>(step % 1100) / 550.0f;
         const float along = phase < 1.0f ? phase : 2.0f - phase;
         const float width = static_cast<float>(std::min(fields, kSweptFields)) * kFieldSide;
-        suction->SetPosition({2.5f + along * (width - 5.0f), 0.0f, 5.0f});
+        suction->SetWorldPosition({2.5f + along * (width - 5.0f), 0.0f, 5.0f});
         for (std::size_t i = 0; i < flyers.size(); ++i) {
             const float bob = std::sin(static_cast<float>(step) * 0.05f + static_cast<float>(i));
-            flyers[i]->SetPosition({0.5f + static_cast<float>(i), 0.0f, 15.0f + bob});
+            flyers[i]->SetWorldPosition({0.5f + static_cast<float>(i), 0.0f, 15.0f + bob});
         }
     }
     void OnPhysicsStep() override { Advance(); }
@@ -66,11 +66,11 @@ struct Scene {
     explicit Scene(int fields) {
         for (int f = 0; f < fields; ++f) {
             auto& field = world.CreateObject("Field");
-            field.transform().SetPosition({static_cast<float>(f) * kFieldSide, 0.0f, 0.0f});
+            field.transform().SetWorldPosition({static_cast<float>(f) * kFieldSide, 0.0f, 0.0f});
             for (int x = 0; x < kCellsPerSide; ++x)
                 for (int z = 0; z < kCellsPerSide; ++z) {
                     auto& cell = world.CreateObject("Cell", &field);
-                    cell.transform().SetLocalPosition(
+                    cell.transform().SetPosition(
                         {(static_cast<float>(x) + 0.5f) * kCell, 0.0f, (static_cast<float>(z) + 0.5f) * kCell});
                     cell.AddComponent<engine::BoxCollider>(glm::vec3(kCell, 0.2f, kCell)).isTrigger = true;
                 }
@@ -100,7 +100,7 @@ struct Scene {
         // A full sweep there and back, so every buffer has met its largest load before timing starts.
         for (int i = 0; i < 1200; ++i) world.Frame(0.02f);
         std::vector<engine::Collider*> found;
-        physics->OverlapSphere(suction.transform().position(), kSuctionRadius, found);
+        physics->OverlapSphere(suction.transform().worldPosition(), kSuctionRadius, found);
         suctionOverlaps = found.size() - 1;  // less the suction volume itself
     }
 

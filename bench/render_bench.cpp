@@ -51,7 +51,7 @@ struct DustScene {
     explicit DustScene(bool suction) {
         for (int i = 0; i < kSystems; ++i) {
             engine::SceneObject& o = world.CreateObject("Dust");
-            o.transform().SetPosition({static_cast<float>(i) * 3.0f, 0.0f, 0.0f});
+            o.transform().SetWorldPosition({static_cast<float>(i) * 3.0f, 0.0f, 0.0f});
             auto& ps = o.AddComponent<engine::ParticleSystem>();
             ps.shape = engine::ParticleShape::Sphere;
             ps.shapeRadius = 0.5f;
@@ -59,8 +59,8 @@ struct DustScene {
             ps.lifetime = kLifetime;
             ps.startSpeed = {0.5f, 2.0f};
             ps.startSize = {0.05f, 0.15f};
-            ps.gravityModifier = 0.3f;
-            ps.simulationSpace = engine::ParticleSpace::World;
+            ps.gravityScale = 0.3f;
+            ps.inWorldSpace = true;
             ps.particleLimit = kMaxParticles;
             world.Spawn(o);
             systems.push_back(&ps);
@@ -119,8 +119,8 @@ struct FieldScene {
 
     FieldScene() {
         engine::SceneObject& o = world.CreateObject("FieldCamera");
-        o.transform().SetPosition({kCells * 0.5f, 10.0f, kCells * 0.5f});
-        o.transform().SetAngles({90.0f, 0.0f, 0.0f});
+        o.transform().SetWorldPosition({kCells * 0.5f, 10.0f, kCells * 0.5f});
+        o.transform().SetWorldAngles({90.0f, 0.0f, 0.0f});
         auto& camera = o.AddComponent<engine::Camera>();
         camera.orthographic = true;
         camera.orthographicSize = kCells * 0.5f;

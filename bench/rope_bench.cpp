@@ -59,7 +59,7 @@ struct Scene {
         for (int z = 0; z < kCells && withField; ++z)
             for (int x = 0; x < kCells; ++x) {
                 engine::SceneObject& cell = world.CreateObject("Cell", &field);
-                cell.transform().SetLocalPosition(
+                cell.transform().SetPosition(
                     {(static_cast<float>(x) + 0.5f) * kCell, 0.0f, (static_cast<float>(z) + 0.5f) * kCell});
                 auto& c = cell.AddComponent<engine::RopeCollider>();
                 c.SetBox({kCell, kCellHeight, kCell}, {0.0f, kCellHeight * 0.5f, 0.0f});
@@ -68,7 +68,7 @@ struct Scene {
         world.Spawn(field);
 
         engine::SceneObject& back = world.CreateObject("Back");
-        back.transform().SetPosition(path.front());
+        back.transform().SetWorldPosition(path.front());
         engine::SceneObject& station = world.CreateObject("Station");
         engine::SceneObject& rig = world.CreateObject("HoseRig");
         solver = &rig.AddComponent<engine::RopeSolver>();
@@ -104,7 +104,7 @@ struct Scene {
             along += e.restLength;
             last = place(e.second);
         }
-        station.transform().SetPosition(last);
+        station.transform().SetWorldPosition(last);
         // Let it settle on the cells before measuring.
         for (int i = 0; i < 150; ++i) world.Frame(kStep);
     }
@@ -159,11 +159,11 @@ void StepSwaying(benchmark::State& state, bool overField) {
     const float length = static_cast<float>(state.range(0)) * 0.3f;
     Scene scene(length, Scene::CloseRows(length), overField);
     engine::Transform& station = *scene.rope->endAttachment.get();
-    const glm::vec3 at = station.position();
+    const glm::vec3 at = station.worldPosition();
     long step = 0;
     std::size_t allocations = 0;
     for (auto _ : state) {
-        station.SetPosition(at + glm::vec3(0.05f * std::sin(static_cast<float>(step++) * 0.1f), 0.0f, 0.0f));
+        station.SetWorldPosition(at + glm::vec3(0.05f * std::sin(static_cast<float>(step++) * 0.1f), 0.0f, 0.0f));
         bench::StartCountingAllocations();
         scene.solver->Step(kStep);
         allocations += bench::StopCountingAllocations();

@@ -9,8 +9,8 @@ void BuriedGem::OnFrame() {
     // The cell's own flag: a cell of a field that is switched off as a whole is still sand.
     if (cell && cell->activeOwn()) return;
     uncovered_ = true;
-    if (gem) gem->SetActive(true);
-    if (glint) glint->SetActive(false);
+    if (gem) gem->SwitchOn(true);
+    if (glint) glint->SwitchOn(false);
     SetEnabled(false);
 }
 

@@ -39,7 +39,7 @@ void LevelRounds::StartNextRound() {
     for (const auto& old : fields)
         if (old) {
             // Off at once so nothing of it meets the player again this frame; gone at the frame's end.
-            old->SetActive(false);
+            old->SwitchOn(false);
             w.Destroy(*old);
         }
     fields.clear();
@@ -53,7 +53,7 @@ void LevelRounds::StartNextRound() {
     for (int f = 0; f < t.fieldCount; ++f) {
         engine::SceneObject& level = w.Clone(LevelPrefab(f, round), {0.0f, 0.0f, t.fieldSpacing * static_cast<float>(f)},
                                              glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        if (f > 0) level.SetActive(false);
+        if (f > 0) level.SwitchOn(false);
         fields.emplace_back(&level);
         if (manager) {
             manager->levels[first + static_cast<std::size_t>(f)] = &level;
@@ -63,8 +63,8 @@ void LevelRounds::StartNextRound() {
 
     if (game::Player* player = game::Player::instance) {
         if (auto* start = fields.front()->Get<game::Level>()) {
-            player->transform().SetPosition(start->playerStartPosition->position());
-            player->transform().SetRotation(start->playerStartPosition->rotation());
+            player->transform().SetWorldPosition(start->playerStartPosition->worldPosition());
+            player->transform().SetWorldRotation(start->playerStartPosition->worldRotation());
         }
         if (player->rbody) player->rbody->velocity = glm::vec3(0.0f);
     }
@@ -72,7 +72,7 @@ void LevelRounds::StartNextRound() {
     game::LevelManager::SetCurrentLevel(static_cast<int>(first));
 }
 
-void FinishArea::OnTriggerEnter(engine::Collider& other) {
+void FinishArea::OnOverlapBegin(engine::Collider& other) {
     if (!other.sceneObject().Get<game::Player>()) return;
     if (rounds) rounds->CompleteRound();
     if (game::UIManager* ui = game::UIManager::instance)

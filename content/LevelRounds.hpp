@@ -31,7 +31,7 @@ public:
 class FinishArea : public engine::Component {
 public:
     engine::Ref<LevelRounds> rounds;
-    void OnTriggerEnter(engine::Collider& other) override;
+    void OnOverlapBegin(engine::Collider& other) override;
 };
 
 }  // namespace content

@@ -227,7 +227,7 @@ game::UpgradeSubWindow& MakeUpgradeWindow(engine::World& world, engine::SceneObj
     auto& strength = MakeUpgradeRow(world, holder, "StrengthRow", game::UpgradeType::VACUUM_STRENGTH);
     Place(strength.sceneObject(), {0.5f, 0.0f}, {0.0f, 0.0f}, {980.0f, 220.0f});
     engine::SceneObject& hand = MakePanel(world, length.sceneObject(), "Hand");
-    hand.SetActive(false);
+    hand.SwitchOn(false);
     length.tutorialHand = hand.Get<engine::Animator>();
     window.tutorialHand = &hand;
     window.upgradeHolders = {&length, &strength};
@@ -435,14 +435,14 @@ namespace {
 
 // The authoring layout of a field's cells, run on the unspawned tree so the cells are part of the level.
 void BuildCells(engine::World& world, game::ColliderSpheres& spheres) {
-    const float xL = spheres.upperLeftCorner->position().x, xR = spheres.bottomRightCorner->position().x;
-    const float zT = spheres.upperLeftCorner->position().z, zB = spheres.bottomRightCorner->position().z;
+    const float xL = spheres.upperLeftCorner->worldPosition().x, xR = spheres.bottomRightCorner->worldPosition().x;
+    const float zT = spheres.upperLeftCorner->worldPosition().z, zB = spheres.bottomRightCorner->worldPosition().z;
     const float n = static_cast<float>(spheres.resolution - 1);
     for (int i = 0; i < spheres.resolution; ++i)
         for (int j = 0; j < spheres.resolution; ++j) {
             engine::SceneObject& cell = spheres.sphereInstance->build(world);
             cell.transform().SetParent(&spheres.transform(), false);
-            cell.transform().SetPosition({xL + (xR - xL) / n * static_cast<float>(j), 0.15f, zB + (zT - zB) / n * static_cast<float>(i)});
+            cell.transform().SetWorldPosition({xL + (xR - xL) / n * static_cast<float>(j), 0.15f, zB + (zT - zB) / n * static_cast<float>(i)});
             cell.SetName(game::ColliderSpheres::CellName(j, i));
             cell.Get<game::ResistanceCounter>()->sphere =
                 game::ColliderSpheres::Sphere({static_cast<float>(j), static_cast<float>(i)}, spheres.SampleColor(j, i));
@@ -476,7 +476,7 @@ engine::PrefabPtr MoneyStackPrefab() {
         const glm::vec3 slots[] = {{-0.25f, 0.1f, -0.4f}, {0.25f, 0.1f, -0.4f}, {-0.25f, 0.1f, 0.4f}, {0.25f, 0.1f, 0.4f}};
         for (glm::vec3 slot : slots) {
             engine::SceneObject& place = world.CreateObject("Place", &o);
-            place.transform().SetLocalPosition(slot);
+            place.transform().SetPosition(slot);
             places.places.emplace_back(&place.transform());
         }
         engine::SceneObject& effect = world.CreateObject("ClaimEffect", &o);
@@ -508,8 +508,8 @@ engine::AnimatorControllerPtr WallController() {
                            .Key("", "roadBlockOpenValue", 1.0f, 1.0f)
                            .Build();
         engine::AnimatorControllerBuilder b("Wall");
-        b.Trigger("Open").State("Closed").State("Opening", opening);
-        b.Transition("Closed", "Opening").WhenTrigger("Open");
+        b.Flag("Open").State("Closed").State("Opening", opening);
+        b.Transition("Closed", "Opening").WhenFlag("Open");
         return b.Build();
     }();
     return controller;
@@ -534,8 +534,8 @@ const std::vector<engine::PrefabPtr>& TreasureModels() {
                 model.AddComponent<engine::Animator>();
                 // Each kind has its own look: a size and a lift that suit what it is.
                 const glm::vec3 scale = kTreasureScales[i];
-                model.transform().SetLocalScale(scale);
-                model.transform().SetLocalPosition({0.0f, 0.1f + 0.5f * scale.y, 0.0f});
+                model.transform().SetScale(scale);
+                model.transform().SetPosition({0.0f, 0.1f + 0.5f * scale.y, 0.0f});
                 return model;
             }));
         return out;
@@ -547,13 +547,13 @@ const std::vector<engine::PrefabPtr>& TreasureModels() {
 engine::AnimatorControllerPtr TreasureController() {
     static const engine::AnimatorControllerPtr controller = [] {
         auto removal = engine::AnimationClipBuilder("ANM_Treasure_Dissappear")
-                           .Key("", "localScale.y", 0.0f, 1.0f)
-                           .Key("", "localScale.y", 0.6f, 0.0f)
+                           .Key("", "scale.y", 0.0f, 1.0f)
+                           .Key("", "scale.y", 0.6f, 0.0f)
                            .Event(0.5f, "Action")
                            .Build();
         engine::AnimatorControllerBuilder b("Treasure");
-        b.Trigger("Dissappear").State("Idle").State("Dissappear", removal);
-        b.Transition("Idle", "Dissappear").WhenTrigger("Dissappear");
+        b.Flag("Dissappear").State("Idle").State("Dissappear", removal);
+        b.Transition("Idle", "Dissappear").WhenFlag("Dissappear");
         return b.Build();
     }();
     return controller;
@@ -564,7 +564,7 @@ void BuildFence(engine::World& world, engine::SceneObject& root, const char* nam
                 float height = tuning().fenceHeight, const char* material = "fence") {
     const Tuning& t = tuning();
     engine::SceneObject& fence = world.CreateObject(name, &root);
-    fence.transform().SetLocalPosition({(x0 + x1) / 2.0f, height / 2.0f, (z0 + z1) / 2.0f});
+    fence.transform().SetPosition({(x0 + x1) / 2.0f, height / 2.0f, (z0 + z1) / 2.0f});
     auto& box = fence.AddComponent<engine::BoxCollider>();
     box.SetSize({std::max(x1 - x0, t.fenceThickness), height, std::max(z1 - z0, t.fenceThickness)});
     fence.AddComponent<engine::Renderer>().material = material;
@@ -614,11 +614,11 @@ void CloseEntrance(engine::World& world, engine::SceneObject& root) {
 
 void BuildTreasure(engine::World& world, engine::SceneObject& root, int kind, glm::vec3 local) {
     engine::SceneObject& o = world.CreateObject("Treasure", &root);
-    o.transform().SetLocalPosition(local);
+    o.transform().SetPosition(local);
     world.CreateObject("Glow", &o);
     engine::SceneObject& burst = world.CreateObject("EndParticles", &o);
     burst.AddComponent<engine::ParticleSystem>().emitRate = 0.0f;
-    burst.SetActive(false);
+    burst.SwitchOn(false);
     auto& handler = o.AddComponent<game::TreasureHandler>();
     handler.treasureType = static_cast<game::TreasureType>(kind);
     handler.treasures = TreasureModels();
@@ -632,7 +632,7 @@ void BuildTreasure(engine::World& world, engine::SceneObject& root, int kind, gl
 
 engine::SceneObject& MakeGem(engine::World& world, engine::SceneObject& root, glm::vec3 local) {
     engine::SceneObject& gem = world.CreateObject("Gem", &root);
-    gem.transform().SetLocalPosition(local);
+    gem.transform().SetPosition(local);
     auto& touch = gem.AddComponent<engine::SphereCollider>();
     touch.isTrigger = true;
     touch.SetRadius(0.4f);
@@ -658,10 +658,10 @@ void BuildGems(engine::World& world, engine::SceneObject& root, game::ColliderSp
         auto& buried = holder.AddComponent<BuriedGem>();
         buried.cell = &cells[static_cast<std::size_t>(i * t.fieldCells + j)]->sceneObject();
         engine::SceneObject& gem = MakeGem(world, root, at);
-        gem.SetActive(false);
+        gem.SwitchOn(false);
         buried.gem = &gem;
         engine::SceneObject& glint = world.CreateObject("GemGlint", &root);
-        glint.transform().SetLocalPosition({at.x, 0.35f, at.z});
+        glint.transform().SetPosition({at.x, 0.35f, at.z});
         glint.AddComponent<engine::Renderer>().material = "gem_glint";
         buried.glint = &glint;
     }
@@ -672,17 +672,17 @@ void BuildGems(engine::World& world, engine::SceneObject& root, game::ColliderSp
 void BuildGate(engine::World& world, engine::SceneObject& root, game::Level& level, int field, int round) {
     const Tuning& t = tuning();
     engine::SceneObject& gateObject = world.CreateObject("NextLevelGate", &root);
-    gateObject.transform().SetLocalPosition({0.0f, 1.0f, t.gateDistance});
+    gateObject.transform().SetPosition({0.0f, 1.0f, t.gateDistance});
     auto& volume = gateObject.AddComponent<engine::BoxCollider>();
     volume.isTrigger = true;
     volume.SetSize({t.gateWidth, 3.0f, 3.0f});
     // Exactly in the gate line's gap.
     engine::SceneObject& blocker = world.CreateObject("GateBlocker", &gateObject);
-    blocker.transform().SetLocalPosition({0.0f, 0.0f, t.fenceNorth - t.gateDistance});
+    blocker.transform().SetPosition({0.0f, 0.0f, t.fenceNorth - t.gateDistance});
     auto& blocking = blocker.AddComponent<engine::BoxCollider>();
     blocking.SetSize({t.gateWidth, 3.0f, t.fenceThickness});
     engine::SceneObject& sign = world.CreateObject("FloatingSign", &gateObject);
-    sign.transform().SetLocalPosition({0.0f, 2.5f, 0.0f});
+    sign.transform().SetPosition({0.0f, 2.5f, 0.0f});
     auto& signAnimator = sign.AddComponent<engine::Animator>();
     signAnimator.controller = WindowController();
     signAnimator.SetBool("isShown", true);
@@ -692,7 +692,7 @@ void BuildGate(engine::World& world, engine::SceneObject& root, game::Level& lev
     amount.fontSize = 130.0f;
 
     engine::SceneObject& wallObject = world.CreateObject("BlockingWall", &root);
-    wallObject.transform().SetLocalPosition({0.0f, 1.0f, t.fenceNorth + 0.5f});
+    wallObject.transform().SetPosition({0.0f, 1.0f, t.fenceNorth + 0.5f});
     wallObject.AddComponent<engine::Animator>().controller = WallController();
     // The wall's own volume only marks it; the gate's blocker is what stops the player.
     auto& wallVolume = wallObject.AddComponent<engine::BoxCollider>();
@@ -723,14 +723,14 @@ void BuildGate(engine::World& world, engine::SceneObject& root, game::Level& lev
 void BuildFinish(engine::World& world, engine::SceneObject& root) {
     const Tuning& t = tuning();
     engine::SceneObject& pad = world.CreateObject("FinishArea", &root);
-    pad.transform().SetLocalPosition(t.finishPad + glm::vec3(0.0f, t.finishPadSize.y / 2.0f, 0.0f));
+    pad.transform().SetPosition(t.finishPad + glm::vec3(0.0f, t.finishPadSize.y / 2.0f, 0.0f));
     auto& volume = pad.AddComponent<engine::BoxCollider>();
     volume.isTrigger = true;
     volume.SetSize(t.finishPadSize);
     pad.AddComponent<engine::Renderer>().material = "finish_pad";
     pad.AddComponent<FinishArea>();
     engine::SceneObject& label = world.CreateObject("FinishLabel", &pad);
-    label.transform().SetLocalPosition({0.0f, 1.5f, 0.0f});
+    label.transform().SetPosition({0.0f, 1.5f, 0.0f});
     auto& finishText = label.AddComponent<engine::Text>();
     finishText.SetText("FINISH");
     finishText.fontSize = 130.0f;
@@ -747,8 +747,8 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     const Palette& palette = t.palettes[static_cast<std::size_t>(round) % t.palettes.size()];
     // The camera over the sand: looking straight down, one target pixel per cell.
     engine::SceneObject& surface = world.CreateObject("SandSurfaceCamera", &root);
-    surface.transform().SetLocalPosition({0.0f, 30.0f, 0.0f});
-    surface.transform().SetLocalAngles({90.0f, 0.0f, 0.0f});
+    surface.transform().SetPosition({0.0f, 30.0f, 0.0f});
+    surface.transform().SetAngles({90.0f, 0.0f, 0.0f});
     auto& camera = surface.AddComponent<engine::Camera>();
     camera.orthographic = true;
     camera.orthographicSize = kCellSize * static_cast<float>(kFieldCells) / 2.0f;
@@ -765,9 +765,9 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     spheres.sphereInstance = SandCellPrefab();
     const float half = kCellSize * static_cast<float>(kFieldCells - 1) / 2.0f;
     engine::SceneObject& ul = world.CreateObject("UpperLeft", &sand);
-    ul.transform().SetLocalPosition({-half, 0.0f, half});
+    ul.transform().SetPosition({-half, 0.0f, half});
     engine::SceneObject& br = world.CreateObject("BottomRight", &sand);
-    br.transform().SetLocalPosition({half, 0.0f, -half});
+    br.transform().SetPosition({half, 0.0f, -half});
     spheres.upperLeftCorner = &ul.transform();
     spheres.bottomRightCorner = &br.transform();
     // The level's sand colour with darker streaks, one texel per cell.
@@ -783,17 +783,17 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     BuildCells(world, spheres);
 
     engine::SceneObject& progressObject = world.CreateObject("SandPercentage", &root);
-    progressObject.transform().SetLocalPosition({0.0f, 0.0f, half + 2.0f});
+    progressObject.transform().SetPosition({0.0f, 0.0f, half + 2.0f});
     auto& progress = progressObject.AddComponent<game::SandPercentage>();
     progress.spheresInLevel = &spheres;
     progress.percentageText = &progressObject.AddComponent<engine::Text>();
     progress.percentageText->fontSize = 110.0f;
     engine::SceneObject& fill = world.CreateObject("SandFill", &progressObject);
     engine::SceneObject& fillFrom = world.CreateObject("SandFillEmpty", &progressObject);
-    fillFrom.transform().SetLocalPosition({-3.0f, 0.0f, 0.0f});
+    fillFrom.transform().SetPosition({-3.0f, 0.0f, 0.0f});
     engine::SceneObject& fillTo = world.CreateObject("SandFillFull", &progressObject);
-    fillTo.transform().SetLocalPosition({3.0f, 0.0f, 0.0f});
-    fill.transform().SetLocalPosition({-3.0f, 0.0f, 0.0f});
+    fillTo.transform().SetPosition({3.0f, 0.0f, 0.0f});
+    fill.transform().SetPosition({-3.0f, 0.0f, 0.0f});
     progress.sandFill = &fill;
     progress.sandInitPos = &fillFrom.transform();
     progress.sandEndPos = &fillTo.transform();
@@ -802,7 +802,7 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     // The sell point beside the station: stacks march along +x from the first one.
     engine::SceneObject& sell = world.CreateObject("SellPoint", &root);
     // Within the first reach of the station (6, -12), so the player can claim without stretching.
-    sell.transform().SetLocalPosition(t.sellPoint);
+    sell.transform().SetPosition(t.sellPoint);
     auto& manager = sell.AddComponent<game::SellManager>();
     manager.acceptedProducts = game::ProductsFlags::dirt;
     manager.values = {{game::ProductType::DIRT, t.cellValue + levelIndex}};
@@ -812,11 +812,11 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     money.moneyBillPrefab = MoneyBillPrefab();
     money.stackSeparation = t.stackSeparation;
     engine::SceneObject& firstStack = world.CreateObject("FirstMoneyStack", &sell);
-    firstStack.transform().SetLocalPosition(t.firstStack);
+    firstStack.transform().SetPosition(t.firstStack);
     money.firstMoneyAreaPosition = &firstStack.transform();
     money.moneysAreaParent = &sell.transform();
     engine::SceneObject& upgradeArea = world.CreateObject("UpgradeArea", &root);
-    upgradeArea.transform().SetLocalPosition(t.upgradeArea);
+    upgradeArea.transform().SetPosition(t.upgradeArea);
     manager.upgradeArea = &upgradeArea.transform();
     auto& upgradeVolume = upgradeArea.AddComponent<engine::BoxCollider>();
     upgradeVolume.isTrigger = true;
@@ -827,7 +827,7 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
 
     // The station's volume covers the field and its sell point: leaving it drops the vacuum.
     engine::SceneObject& station = world.CreateObject("HoseStation", &root);
-    station.transform().SetLocalPosition(t.stationVolumeCentre);
+    station.transform().SetPosition(t.stationVolumeCentre);
     auto& volume = station.AddComponent<engine::BoxCollider>();
     volume.isTrigger = true;
     volume.SetSize(t.stationVolumeSize);
@@ -844,7 +844,7 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     if (field == 0) CloseEntrance(world, root);
     if (field == t.fieldCount - 1) BuildFinish(world, root);
     engine::SceneObject& ground = world.CreateObject("Ground", &root);
-    ground.transform().SetLocalPosition({0.0f, -0.05f, (t.fenceSouth + t.fenceNorth) / 2.0f});
+    ground.transform().SetPosition({0.0f, -0.05f, (t.fenceSouth + t.fenceNorth) / 2.0f});
     ground.AddComponent<engine::Renderer>().material = std::string("ground_") + palette.name;
 }
 
@@ -856,9 +856,9 @@ engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, 
     solverObject.AddComponent<engine::RopeSolver>();
     solverObject.AddComponent<engine::RopeFixedUpdater>().SetEnabled(false);
     engine::SceneObject& station = world.CreateObject("HoseStationAnchor", &field);
-    station.transform().SetLocalPosition(stationLocal + glm::vec3(0.0f, 0.6f, 0.0f));
+    station.transform().SetPosition(stationLocal + glm::vec3(0.0f, 0.6f, 0.0f));
     engine::SceneObject& backpack = world.CreateObject("Backpack", &field);
-    backpack.transform().SetLocalPosition(stationLocal + glm::vec3(1.5f, 0.6f, 0.0f));
+    backpack.transform().SetPosition(stationLocal + glm::vec3(1.5f, 0.6f, 0.0f));
     engine::SceneObject& hose = world.CreateObject("Hose", &solverObject);
     auto& rope = hose.AddComponent<engine::Rope>();
     // Fine enough that the two elements near the character's end, 0.06 and 1.5 units of a 10-unit reach
@@ -869,7 +869,7 @@ engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, 
     rope.startAttachment = &backpack.transform();
     rope.endAttachment = &station.transform();
     auto& cursor = hose.AddComponent<engine::RopeCursor>();
-    cursor.SetCursorMu(0.95f);
+    cursor.SetCursorPlace(0.95f);
     hose.AddComponent<engine::RopePathSmoother>();
     // The tube is drawn thicker than the rope collides, so the hose reads clearly from the camera.
     hose.AddComponent<engine::RopeExtrudedRenderer>().thicknessScale = 2.5f;
@@ -887,9 +887,9 @@ engine::PrefabPtr LevelPrefab(int field, int round) {
         const Tuning& t = tuning();
         engine::SceneObject& root = world.CreateObject(name);
         engine::SceneObject& start = world.CreateObject("PlayerStart", &root);
-        start.transform().SetLocalPosition(t.playerStart);
+        start.transform().SetPosition(t.playerStart);
         engine::SceneObject& sand = world.CreateObject("SandStart", &root);
-        sand.transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+        sand.transform().SetPosition({0.0f, 0.0f, 0.0f});
         engine::SceneObject& hose = MakeHose(world, root, t.hoseStation);
         auto& level = root.AddComponent<game::Level>();
         level.levelIndex = levelIndex;
@@ -928,7 +928,7 @@ engine::PrefabPtr SuctionSpherePrefab() {
         engine::SceneObject& o = world.CreateObject("SuctionSphere");
         o.AddComponent<engine::Renderer>().material = "suction_sphere";
         o.AddComponent<game::FollowRope>();
-        o.transform().SetLocalScale(glm::vec3(0.0f));
+        o.transform().SetScale(glm::vec3(0.0f));
         return o;
     });
     return prefab;
@@ -942,8 +942,8 @@ BuiltWorld BuildWorld(engine::World& world) {
     engine::SceneObject& camera = world.CreateObject("Main Camera");
     camera.SetTag("MainCamera");
     camera.AddComponent<engine::Camera>();
-    camera.transform().SetPosition({0.0f, 18.0f, -26.0f});
-    camera.transform().SetAngles({40.0f, 0.0f, 0.0f});
+    camera.transform().SetWorldPosition({0.0f, 18.0f, -26.0f});
+    camera.transform().SetWorldAngles({40.0f, 0.0f, 0.0f});
     built.camera = &camera;
 
     // Sand cells meet only the suction and the hose trigger volumes; everything else walks over them.
@@ -969,7 +969,7 @@ BuiltWorld BuildWorld(engine::World& world) {
     for (int i = 0; i < t.fieldCount; ++i) {
         engine::SceneObject& level = world.Clone(LevelPrefab(i, round), {0.0f, 0.0f, t.fieldSpacing * static_cast<float>(i)},
                                                  glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        if (i > 0) level.SetActive(false);
+        if (i > 0) level.SwitchOn(false);
         built.levels.emplace_back(&level);
     }
 
@@ -979,7 +979,7 @@ BuiltWorld BuildWorld(engine::World& world) {
     auto& targeting = line.AddComponent<game::TargetingLineRenderer>();
     targeting.lineRenderer = &lineRenderer;
     targeting.offset = {0.0f, 0.05f, 0.0f};
-    line.SetActive(false);
+    line.SwitchOn(false);
     built.guidanceLine = &line;
 
     engine::SceneObject& managers = world.CreateObject("Managers");
@@ -1032,7 +1032,7 @@ BuiltWorld BuildWorld(engine::World& world) {
     spheres.SetTag("SphereParent");
     for (int i = 0; i < kSuctionSpheres; ++i) {
         engine::SceneObject& sphere = world.Clone(SuctionSpherePrefab(), &spheres.transform());
-        sphere.SetActive(false);
+        sphere.SwitchOn(false);
     }
     engine::SceneObject& triggers = world.CreateObject("TriggerParent");
     triggers.SetTag("TriggerParent");
@@ -1044,7 +1044,7 @@ BuiltWorld BuildWorld(engine::World& world) {
         volume.isTrigger = true;
         volume.SetRadius(0.35f);
         trigger.AddComponent<engine::Body>().kinematic = true;
-        trigger.SetActive(false);
+        trigger.SwitchOn(false);
     }
 
     engine::SceneObject& feedback = world.CreateObject("Feedback");
@@ -1062,7 +1062,7 @@ BuiltWorld BuildWorld(engine::World& world) {
             engine::SceneObject& o = w.CreateObject("AudioPlayer");
             auto& source = o.AddComponent<engine::AudioSource>();
             o.AddComponent<game::AudioPooledObject>().aSource = &source;
-            o.SetActive(false);
+            o.SwitchOn(false);
             return o;
         });
         auto& audio = feedback.AddComponent<game::AudioManager>();
@@ -1085,7 +1085,7 @@ BuiltWorld BuildWorld(engine::World& world) {
     player.SetLayer(kPlayerLayer);
     auto& body = player.AddComponent<engine::Body>();
     body.linearDamping = t.playerDamping;
-    body.constraints = engine::BodyConstraints::FreezePositionY;
+    body.locks = engine::BodyLocks::LockY;
     auto& capsule = player.AddComponent<engine::CapsuleCollider>();
     capsule.SetRadius(0.4f);
     capsule.SetHeight(1.8f);
@@ -1099,12 +1099,12 @@ BuiltWorld BuildWorld(engine::World& world) {
     vacuum.ps_invisibleParticle = &suction.AddComponent<engine::ParticleSystem>();
     engine::SceneObject& cone = world.CreateObject("SuctionCone", &vacuumObject);
     cone.AddComponent<engine::ParticleSystem>();
-    cone.SetActive(false);
+    cone.SwitchOn(false);
     vacuum.vfxParticleSuck = &cone;
     // The suction volume in front of the nozzle: the one collider that digs sand cells.
     engine::SceneObject& suctionVolume = world.CreateObject("SuctionVolume", &player);
     suctionVolume.SetLayer(kSuctionLayer);
-    suctionVolume.transform().SetLocalPosition({0.0f, 0.15f, 1.0f});
+    suctionVolume.transform().SetPosition({0.0f, 0.15f, 1.0f});
     auto& suck = suctionVolume.AddComponent<engine::SphereCollider>();
     suck.isTrigger = true;
     suck.SetRadius(0.75f);
@@ -1112,12 +1112,12 @@ BuiltWorld BuildWorld(engine::World& world) {
     // What gems fly to.
     engine::SceneObject& collector = world.CreateObject("GemCollector", &player);
     collector.SetTag("GemCollector");
-    collector.transform().SetLocalPosition({0.0f, 0.8f, 0.0f});
+    collector.transform().SetPosition({0.0f, 0.8f, 0.0f});
     auto& reach = collector.AddComponent<engine::SphereCollider>();
     reach.isTrigger = true;
     reach.SetRadius(1.2f);
     engine::SceneObject& anchor = world.CreateObject("BackpackAnchor", &player);
-    anchor.transform().SetLocalPosition({0.0f, 1.2f, -0.35f});
+    anchor.transform().SetPosition({0.0f, 1.2f, -0.35f});
     vacuum.backpackAnchor = &anchor.transform();
     auto& playerComponent = player.AddComponent<game::Player>();
     playerComponent.rbody = &body;
@@ -1126,7 +1126,7 @@ BuiltWorld BuildWorld(engine::World& world) {
     playerComponent.sphereRythm = t.sphereRythm;
     playerComponent.canMove = true;
     if (auto* first = built.levels.front()->Get<game::Level>())
-        player.transform().SetPosition(first->playerStartPosition->position());
+        player.transform().SetWorldPosition(first->playerStartPosition->worldPosition());
     built.player = &player;
 
     for (engine::SceneObject* root : {&camera, &line, &managers, &ui, &feedback, &spheres, &triggers, &player})

@@ -79,7 +79,7 @@ float Now(const engine::Component& c) { return static_cast<float>(c.sceneObject(
 void DrawFence(const engine::Renderer& r, DrawList& list) {
     const auto* box = r.sceneObject().Get<engine::BoxCollider>();
     if (!box) return;
-    const glm::mat4 m = r.transform().localToWorldMatrix();
+    const glm::mat4 m = r.transform().toWorldMatrix();
     const glm::vec3 size = box->size();
     const bool alongX = size.x >= size.z;
     const float length = alongX ? size.x : size.z, h = size.y;
@@ -101,7 +101,7 @@ void DrawWall(const engine::Renderer& r, DrawList& list) {
     const glm::vec3 size = box ? box->size() : glm::vec3(6.0f, 3.0f, 0.3f);
     const float open = std::clamp(r.propertyBlock().GetFloat("_OpenValue", 0.0f), 0.0f, 1.0f);
     if (open >= 1.0f) return;
-    const glm::mat4 m = glm::translate(r.transform().localToWorldMatrix(), {0.0f, -open * (size.y + 0.2f), 0.0f});
+    const glm::mat4 m = glm::translate(r.transform().toWorldMatrix(), {0.0f, -open * (size.y + 0.2f), 0.0f});
     const int blocks = 5;
     for (int i = 0; i < blocks; ++i) {
         const float w = size.x / blocks;
@@ -111,7 +111,7 @@ void DrawWall(const engine::Renderer& r, DrawList& list) {
 }
 
 void DrawStopSign(const engine::Renderer& r, DrawList& list) {
-    glm::mat4 m = glm::translate(r.transform().localToWorldMatrix(), {0.0f, 2.1f, -0.35f});
+    glm::mat4 m = glm::translate(r.transform().toWorldMatrix(), {0.0f, 2.1f, -0.35f});
     m = glm::rotate(m, glm::radians(90.0f), {1, 0, 0});
     list.Add(MeshKind::Cylinder, glm::scale(m, {1.3f, 0.12f, 1.3f}), kWhite);
     list.Add(MeshKind::Cylinder, glm::translate(glm::scale(m, {1.1f, 0.14f, 1.1f}), {0, -0.1f, 0}), kRed);
@@ -119,7 +119,7 @@ void DrawStopSign(const engine::Renderer& r, DrawList& list) {
 
 void DrawGem(const engine::Renderer& r, DrawList& list) {
     const float t = Now(r);
-    const glm::vec3 p = r.transform().position();
+    const glm::vec3 p = r.transform().worldPosition();
     const float bob = 0.12f * std::sin(t * 3.0f + p.x);
     glm::mat4 m = glm::translate(glm::mat4(1.0f), p + glm::vec3(0.0f, 0.25f + bob, 0.0f));
     m = glm::rotate(m, t * 1.8f + p.z, {0, 1, 0});
@@ -132,7 +132,7 @@ void DrawGem(const engine::Renderer& r, DrawList& list) {
 // A buried gem's glint: a small turning sparkle just above the sand.
 void DrawGlint(const engine::Renderer& r, DrawList& list) {
     const float t = Now(r);
-    const glm::vec3 p = r.transform().position();
+    const glm::vec3 p = r.transform().worldPosition();
     const float pulse = 0.5f + 0.5f * std::sin(t * 5.0f + p.x * 3.0f);
     const float s = 0.35f + 0.3f * pulse;
     glm::mat4 m = glm::translate(glm::mat4(1.0f), p + glm::vec3(0, 0.15f, 0));
@@ -146,7 +146,7 @@ void DrawGlint(const engine::Renderer& r, DrawList& list) {
 void DrawFinishPad(const engine::Renderer& r, DrawList& list) {
     const auto* box = r.sceneObject().Get<engine::BoxCollider>();
     const glm::vec3 size = box ? box->size() : glm::vec3(6.0f, 3.0f, 3.0f);
-    const glm::vec3 p = r.transform().position();
+    const glm::vec3 p = r.transform().worldPosition();
     const int nx = 8, nz = 4;
     const float fx = static_cast<float>(nx), fz = static_cast<float>(nz);
     for (int i = 0; i < nx; ++i)
@@ -281,7 +281,7 @@ void DrawSand(const game::ColliderSpheres& spheres, DrawList& list) {
     const engine::SceneObject& root = spheres.transform().root().sceneObject();
     const auto* effects = root.FindInChildren<game::SetInteractiveShaderEffects>(true);
     const std::vector<std::uint8_t>* bytes = effects ? &effects->colors : nullptr;
-    const glm::vec3 ul = spheres.upperLeftCorner->position(), br = spheres.bottomRightCorner->position();
+    const glm::vec3 ul = spheres.upperLeftCorner->worldPosition(), br = spheres.bottomRightCorner->worldPosition();
     const float x0 = ul.x, z0 = br.z;
     const float step = (br.x - ul.x) / static_cast<float>(n - 1);
     // A field out of view costs nothing: the next one along is often off the screen.
@@ -364,8 +364,8 @@ void DrawCharacter(const game::Player& player, DrawList& list) {
     if (auto* animator = player.sceneObject().Get<engine::Animator>()) running = animator->GetBool("Running");
     const float swing = running ? std::sin(time * 13.0f) : 0.0f;
     const float bob = running ? 0.06f * std::fabs(std::cos(time * 13.0f)) : 0.02f * std::sin(time * 2.5f);
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), t.position());
-    m = m * glm::mat4_cast(t.rotation());
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), t.worldPosition());
+    m = m * glm::mat4_cast(t.worldRotation());
     const glm::vec4 shirt{0.98f, 0.40f, 0.34f, 1}, pants{0.22f, 0.32f, 0.62f, 1}, skin{1.0f, 0.80f, 0.64f, 1};
     for (float side : {-1.0f, 1.0f}) {
         glm::mat4 leg = glm::translate(m, {side * 0.17f, 0.75f, 0.0f});
@@ -386,11 +386,11 @@ void DrawCharacter(const game::Player& player, DrawList& list) {
     // The backpack: a yellow tank with straps.
     list.Add(MeshKind::Cube, m * Box({0, 1.22f + bob, -0.38f}, {0.56f, 0.72f, 0.32f}), kGold);
     list.Add(MeshKind::Cylinder, m * Box({0, 1.62f + bob, -0.38f}, {0.30f, 0.12f, 0.30f}), {0.55f, 0.58f, 0.65f, 1});
-    list.AddShadow(t.position(), 0.55f, 0.32f);
+    list.AddShadow(t.worldPosition(), 0.55f, 0.32f);
 }
 
 void DrawStation(const engine::Transform& anchor, DrawList& list) {
-    const glm::vec3 p = anchor.position();
+    const glm::vec3 p = anchor.worldPosition();
     const glm::vec3 g{p.x, 0.0f, p.z};
     list.Add(MeshKind::Cylinder, Box(g + glm::vec3(0, 0.4f, 0), {1.4f, 0.8f, 1.4f}), {0.30f, 0.36f, 0.52f, 1});
     list.Add(MeshKind::Cylinder, Box(g + glm::vec3(0, 0.95f, 0), {1.1f, 0.3f, 1.1f}), kHose);
@@ -399,17 +399,17 @@ void DrawStation(const engine::Transform& anchor, DrawList& list) {
 }
 
 void DrawSellPoint(const game::SellManager& sell, DrawList& list) {
-    const glm::vec3 p = sell.transform().position();
+    const glm::vec3 p = sell.transform().worldPosition();
     list.Add(MeshKind::Cube, Box({p.x + 1.5f, 0.04f, p.z - 1.5f}, {5.5f, 0.08f, 1.8f}), {0.30f, 0.62f, 0.34f, 1});
 }
 
 void DrawStack(const game::MoneyArea& area, DrawList& list) {
-    const glm::vec3 p = area.transform().position();
+    const glm::vec3 p = area.transform().worldPosition();
     list.Add(MeshKind::Cube, Box({p.x, 0.09f, p.z}, {1.2f, 0.04f, 1.6f}), {0.92f, 0.98f, 0.90f, 1});
 }
 
 void DrawUpgradeArea(const game::UpgradeArea& area, DrawList& list) {
-    const glm::vec3 p = area.transform().position();
+    const glm::vec3 p = area.transform().worldPosition();
     const float s = tuning().upgradeAreaSize;
     const float t = Now(area);
     list.Add(MeshKind::Cube, Box({p.x, 0.04f, p.z}, {s, 0.08f, s}), kWhite);
@@ -483,18 +483,18 @@ void FitCanvases(engine::World& world, int width, int height) {
 void CameraFollow::Snap() {
     game::Player* player = game::Player::instance;
     if (!player) return;
-    transform().SetPosition(player->transform().position() + offset);
-    transform().SetAngles({pitch, 0.0f, 0.0f});
+    transform().SetWorldPosition(player->transform().worldPosition() + offset);
+    transform().SetWorldAngles({pitch, 0.0f, 0.0f});
 }
 
 void CameraFollow::OnLateFrame() {
     game::Player* player = game::Player::instance;
     if (!player) return;
-    const glm::vec3 goal = player->transform().position() + offset;
+    const glm::vec3 goal = player->transform().worldPosition() + offset;
     const float dt = world().time().unscaledFrameTime;
     const float k = 1.0f - std::exp(-sharpness * dt);
-    transform().SetPosition(glm::mix(transform().position(), goal, k));
-    transform().SetAngles({pitch, 0.0f, 0.0f});
+    transform().SetWorldPosition(glm::mix(transform().worldPosition(), goal, k));
+    transform().SetWorldAngles({pitch, 0.0f, 0.0f});
 }
 
 }  // namespace content

@@ -1,6 +1,6 @@
 // Animation clips: shared, immutable assets holding keyed float tracks and events. A track names its
 // target by a path relative to the animated object ("" is the object itself, "Panel/Icon" a
-// descendant) and a property ("localPosition.x", "localScale.y", "localAngles.z", "active", or any
+// descendant) and a property ("position.x", "scale.y", "angles.z", "active", or any
 // name a component of the target answers to through Component::SetAnimatedFloat).
 #pragma once
 #include <memory>

@@ -43,13 +43,13 @@ void Animator::OnCreate() {
     system_->Add(*this);
 }
 
-void Animator::OnEnable() {
+void Animator::OnSwitchedOn() {
     EnsureBound();
     if (enabledBefore_ && bound_) ResetLayers();
     enabledBefore_ = true;
 }
 
-void Animator::OnDestroy() {
+void Animator::OnRemoved() {
     if (system_) system_->Remove(*this);
     system_ = nullptr;
 }
@@ -141,20 +141,20 @@ float Animator::GetFloat(std::string_view name) const {
     return controller == bound_ ? parameters_[i].f : controller->parameters()[i].defaultFloat;
 }
 
-void Animator::SetTrigger(std::string_view name) {
+void Animator::RaiseFlag(std::string_view name) {
     EnsureBound();
-    const int i = ParameterIndex(name, AnimatorParameterType::Trigger);
+    const int i = ParameterIndex(name, AnimatorParameterType::Flag);
     if (i >= 0) parameters_[i].b = true;
 }
 
-void Animator::ResetTrigger(std::string_view name) {
+void Animator::ClearFlag(std::string_view name) {
     EnsureBound();
-    const int i = ParameterIndex(name, AnimatorParameterType::Trigger);
+    const int i = ParameterIndex(name, AnimatorParameterType::Flag);
     if (i >= 0) parameters_[i].b = false;
 }
 
-bool Animator::GetTrigger(std::string_view name) const {
-    const int i = ParameterIndex(name, AnimatorParameterType::Trigger);
+bool Animator::FlagRaised(std::string_view name) const {
+    const int i = ParameterIndex(name, AnimatorParameterType::Flag);
     return i >= 0 && controller == bound_ && parameters_[i].b;
 }
 
@@ -165,7 +165,7 @@ const AnimationClip* Animator::ClipOf(int layer, int state) const {
     return bound_->layers()[layer].states[state].clip.get();
 }
 
-void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+void Animator::Play(std::string_view stateName, float at, int layer) {
     EnsureBound();
     if (!bound_) {
         Log::Error("Animator on '" + name() + "' has no controller to play '" + std::string(stateName) + "'");
@@ -180,7 +180,7 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
     LayerRun& run = layers_[layer];
     run = LayerRun{};
     run.state = state;
-    run.time = std::max(0.0f, normalizedTime) * PeriodOf(ClipOf(layer, state));
+    run.time = std::max(0.0f, at) * PeriodOf(ClipOf(layer, state));
     ++generation_;
 }
 
@@ -191,7 +191,7 @@ const std::string& Animator::currentStateName(int layer) const {
     return state < 0 ? NoName() : c->layers()[layer].states[state].name;
 }
 
-float Animator::currentNormalizedTime(int layer) const {
+float Animator::stateProgress(int layer) const {
     if (!bound_ || controller != bound_ || layer < 0 || layer >= static_cast<int>(layers_.size())) return 0.0f;
     const LayerRun& run = layers_[layer];
     if (run.state < 0) return 0.0f;
@@ -300,7 +300,7 @@ bool Animator::ConditionHolds(const AnimatorCondition& c) const {
     const bool isFloat = bound_->parameters()[c.parameter].type == AnimatorParameterType::Float;
     switch (c.mode) {
         case AnimatorConditionMode::If:
-        case AnimatorConditionMode::Trigger:
+        case AnimatorConditionMode::Flag:
             return v.b;
         case AnimatorConditionMode::IfNot:
             return !v.b;
@@ -318,7 +318,7 @@ bool Animator::ConditionHolds(const AnimatorCondition& c) const {
 
 bool Animator::BeginTransition(int layer, const AnimatorTransition& t, std::uint64_t generation) {
     for (const AnimatorCondition& c : t.conditions)
-        if (c.mode == AnimatorConditionMode::Trigger && c.parameter >= 0) parameters_[c.parameter].b = false;
+        if (c.mode == AnimatorConditionMode::Flag && c.parameter >= 0) parameters_[c.parameter].b = false;
     LayerRun& run = layers_[layer];
     if (t.duration <= 0.0f) {
         run.state = t.destination;
@@ -389,7 +389,7 @@ void Animator::ResolveBindings() {
         }
         // A path that leads nowhere binds to nothing; its tracks are skipped.
         t.object.Reset(o);
-        if (o) t.euler = o->transform().localAngles();
+        if (o) t.euler = o->transform().angles();
         targets_.push_back(t);
         return static_cast<int>(targets_.size() - 1);
     };
@@ -399,11 +399,11 @@ void Animator::ResolveBindings() {
         int axis;
     };
     static const Known kKnown[] = {
-        {"localPosition.x", PropertyKind::Position, 0}, {"localPosition.y", PropertyKind::Position, 1},
-        {"localPosition.z", PropertyKind::Position, 2}, {"localScale.x", PropertyKind::Scale, 0},
-        {"localScale.y", PropertyKind::Scale, 1},       {"localScale.z", PropertyKind::Scale, 2},
-        {"localAngles.x", PropertyKind::Euler, 0}, {"localAngles.y", PropertyKind::Euler, 1},
-        {"localAngles.z", PropertyKind::Euler, 2}, {"active", PropertyKind::Active, 0},
+        {"position.x", PropertyKind::Position, 0}, {"position.y", PropertyKind::Position, 1},
+        {"position.z", PropertyKind::Position, 2}, {"scale.x", PropertyKind::Scale, 0},
+        {"scale.y", PropertyKind::Scale, 1},       {"scale.z", PropertyKind::Scale, 2},
+        {"angles.x", PropertyKind::Euler, 0}, {"angles.y", PropertyKind::Euler, 1},
+        {"angles.z", PropertyKind::Euler, 2}, {"active", PropertyKind::Active, 0},
     };
     auto bindingOf = [&](const AnimationTrack& track) {
         const int target = targetOf(track.path);
@@ -465,15 +465,15 @@ void Animator::ApplyPose(std::uint64_t firstMark, std::uint64_t generation) {
         Transform& tr = o->transform();
         switch (b.kind) {
             case PropertyKind::Position: {
-                glm::vec3 p = tr.localPosition();
+                glm::vec3 p = tr.position();
                 p[b.axis] = v;
-                tr.SetLocalPosition(p);
+                tr.SetPosition(p);
                 break;
             }
             case PropertyKind::Scale: {
-                glm::vec3 s = tr.localScale();
+                glm::vec3 s = tr.scale();
                 s[b.axis] = v;
-                tr.SetLocalScale(s);
+                tr.SetScale(s);
                 break;
             }
             case PropertyKind::Euler: {
@@ -484,7 +484,7 @@ void Animator::ApplyPose(std::uint64_t firstMark, std::uint64_t generation) {
             }
             case PropertyKind::Active:
                 // Runs other components' enable hooks, which may reshape this animator.
-                o->SetActive(v > 0.5f);
+                o->SwitchOn(v > 0.5f);
                 if (generation != generation_) return;
                 break;
             case PropertyKind::ComponentFloat:
@@ -495,7 +495,7 @@ void Animator::ApplyPose(std::uint64_t firstMark, std::uint64_t generation) {
     for (Target& t : targets_) {
         if (!t.eulerDirty) continue;
         t.eulerDirty = false;
-        if (SceneObject* o = t.object.get()) o->transform().SetLocalAngles(t.euler);
+        if (SceneObject* o = t.object.get()) o->transform().SetAngles(t.euler);
     }
 }
 

@@ -3,7 +3,7 @@
 //
 // Each animation update (once a frame, after the frame hooks and routines, so parameters set there are
 // seen the same frame), per layer: a state entered since the last update (the default state after
-// OnEnable, or one named by Play) is posed at its start time and fires the events lying exactly there;
+// OnSwitchedOn, or one named by Play) is posed at its start time and fires the events lying exactly there;
 // otherwise the state, and the state being faded to, advance and fire the events they cross. Then, when
 // no transition is running, the first transition whose conditions hold fires (any-state transitions
 // first). Last the sampled values are written to their targets; later layers override earlier ones.
@@ -46,17 +46,18 @@ public:
     void SetFloat(std::string_view name, float value);
     float GetFloat(std::string_view name) const;
     // Stays set until a transition that tests it fires, or it is reset.
-    void SetTrigger(std::string_view name);
-    void ResetTrigger(std::string_view name);
-    bool GetTrigger(std::string_view name) const;
+    void RaiseFlag(std::string_view name);
+    void ClearFlag(std::string_view name);
+    bool FlagRaised(std::string_view name) const;
 
-    // Jumps at once to the state at the given normalised time, cancelling a running transition; the
-    // pose is written at the next animation update. An unknown state or layer is logged and ignored.
-    void Play(std::string_view stateName, int layer = 0, float normalizedTime = 0.0f);
+    // Jumps at once to the state, `at` the share of its clip already played (0 its start, 1 its end),
+    // cancelling a running transition; the pose is written at the next animation update. An unknown
+    // state or layer is logged and ignored.
+    void Play(std::string_view stateName, float at = 0.0f, int layer = 0);
     // The state being faded to during a transition is not the current one until the fade ends.
     const std::string& currentStateName(int layer = 0) const;
     // Keeps counting past 1 (a looping clip's passes, or a finished clip's overrun).
-    float currentNormalizedTime(int layer = 0) const;
+    float stateProgress(int layer = 0) const;
     bool IsInTransition(int layer = 0) const;
     int layerCount() const;
 
@@ -65,8 +66,8 @@ public:
 
     void OnCreate() override;
     // Enabling again starts every layer over in its default state; parameters keep their values.
-    void OnEnable() override;
-    void OnDestroy() override;
+    void OnSwitchedOn() override;
+    void OnRemoved() override;
 
 private:
     friend class AnimatorSystem;
@@ -128,7 +129,7 @@ private:
     AnimatorControllerPtr bound_;
     std::vector<ParameterValue> parameters_;
     std::vector<LayerRun> layers_;
-    // Bumped by anything that reshapes the run (Play, a new controller, a rebind, OnEnable), so an update
+    // Bumped by anything that reshapes the run (Play, a new controller, a rebind, OnSwitchedOn), so an update
     // interrupted by an event handler or a property hook that did one stops instead of running on stale state.
     std::uint64_t generation_ = 0;
 

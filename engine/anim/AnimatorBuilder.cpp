@@ -82,7 +82,7 @@ TB& TB::When(AnimatorConditionMode mode, std::string parameter, float threshold)
 }
 TB& TB::WhenTrue(std::string parameter) { return When(AnimatorConditionMode::If, std::move(parameter)); }
 TB& TB::WhenFalse(std::string parameter) { return When(AnimatorConditionMode::IfNot, std::move(parameter)); }
-TB& TB::WhenTrigger(std::string parameter) { return When(AnimatorConditionMode::Trigger, std::move(parameter)); }
+TB& TB::WhenFlag(std::string parameter) { return When(AnimatorConditionMode::Flag, std::move(parameter)); }
 TB& TB::WhenEquals(std::string parameter, int value) {
     conditions_.push_back({AnimatorConditionMode::Equals, std::move(parameter), static_cast<float>(value), value});
     return *this;
@@ -101,9 +101,9 @@ TB& TB::Duration(float seconds) {
     duration_ = std::max(0.0f, seconds);
     return *this;
 }
-TB& TB::ExitTime(float normalizedTime) {
+TB& TB::ExitTime(float share) {
     hasExitTime_ = true;
-    exitTime_ = std::max(0.0f, normalizedTime);
+    exitTime_ = std::max(0.0f, share);
     return *this;
 }
 TB& TB::CanTransitionToSelf(bool allow) {
@@ -149,10 +149,10 @@ AnimatorControllerBuilder& AnimatorControllerBuilder::Float(std::string name, fl
     return *this;
 }
 
-AnimatorControllerBuilder& AnimatorControllerBuilder::Trigger(std::string name) {
+AnimatorControllerBuilder& AnimatorControllerBuilder::Flag(std::string name) {
     AnimatorParameter p;
     p.name = std::move(name);
-    p.type = AnimatorParameterType::Trigger;
+    p.type = AnimatorParameterType::Flag;
     AddParameter(std::move(p));
     return *this;
 }
@@ -202,8 +202,8 @@ bool ModeFits(AnimatorConditionMode mode, AnimatorParameterType type) {
         case AnimatorConditionMode::Greater:
         case AnimatorConditionMode::Less:
             return type == AnimatorParameterType::Int || type == AnimatorParameterType::Float;
-        case AnimatorConditionMode::Trigger:
-            return type == AnimatorParameterType::Trigger;
+        case AnimatorConditionMode::Flag:
+            return type == AnimatorParameterType::Flag;
     }
     return false;
 }

@@ -1,12 +1,12 @@
 // Authoring clips and controllers in code, the way content builds its windows, doors and pickups:
 //
 //   auto show = AnimationClipBuilder("ANM_Window_Show")
-//                   .Key("", "localPosition.y", 0.0f, -600.0f).Key("", "localPosition.y", 0.25f, 0.0f)
+//                   .Key("", "position.y", 0.0f, -600.0f).Key("", "position.y", 0.25f, 0.0f)
 //                   .Key("Panel", "alpha", 0.0f, 0.0f).Key("Panel", "alpha", 0.25f, 1.0f)
 //                   .Build();
 //   AnimatorControllerBuilder wall("Wall");
-//   wall.Trigger("Open").State("Closed").State("Opening", openClip);
-//   wall.Transition("Closed", "Opening").WhenTrigger("Open");
+//   wall.Flag("Open").State("Closed").State("Opening", openClip);
+//   wall.Transition("Closed", "Opening").WhenFlag("Open");
 //   animator.controller = wall.Build();
 //
 // Authoring mistakes (a condition on a missing parameter, a transition to a missing state) are logged
@@ -60,7 +60,7 @@ public:
     public:
         TransitionBuilder& WhenTrue(std::string parameter);
         TransitionBuilder& WhenFalse(std::string parameter);
-        TransitionBuilder& WhenTrigger(std::string parameter);
+        TransitionBuilder& WhenFlag(std::string parameter);
         TransitionBuilder& WhenEquals(std::string parameter, int value);
         TransitionBuilder& WhenNotEquals(std::string parameter, int value);
         // For int or float parameters.
@@ -68,7 +68,7 @@ public:
         TransitionBuilder& WhenLess(std::string parameter, float value);
         TransitionBuilder& When(AnimatorConditionMode mode, std::string parameter, float threshold = 0.0f);
         TransitionBuilder& Duration(float seconds);
-        TransitionBuilder& ExitTime(float normalizedTime);
+        TransitionBuilder& ExitTime(float share);
         TransitionBuilder& CanTransitionToSelf(bool allow = true);
 
     private:
@@ -96,7 +96,7 @@ public:
     AnimatorControllerBuilder& Bool(std::string name, bool defaultValue = false);
     AnimatorControllerBuilder& Int(std::string name, int defaultValue = 0);
     AnimatorControllerBuilder& Float(std::string name, float defaultValue = 0.0f);
-    AnimatorControllerBuilder& Trigger(std::string name);
+    AnimatorControllerBuilder& Flag(std::string name);
 
     // Starts a new layer; the states and transitions that follow belong to it. A controller authored
     // without calling it gets one layer named "Base Layer".

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-enum class AnimatorParameterType { Bool, Int, Float, Trigger };
+enum class AnimatorParameterType { Bool, Int, Float, Flag };
 
 struct AnimatorParameter {
     std::string name;
@@ -29,7 +29,7 @@ enum class AnimatorConditionMode {
     NotEquals,  // int != threshold
     Greater,    // int or float > threshold
     Less,       // int or float < threshold
-    Trigger,    // trigger is set; the transition that fires consumes it
+    Flag,       // the flag is raised; the transition that fires consumes it
 };
 
 struct AnimatorCondition {

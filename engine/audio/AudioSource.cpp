@@ -74,7 +74,7 @@ void AudioSource::OnCreate() {
     mixer_->Add(*this);
 }
 
-void AudioSource::OnDestroy() {
+void AudioSource::OnRemoved() {
     if (mixer_) mixer_->Remove(*this);
     mixer_ = nullptr;
 }

@@ -53,7 +53,7 @@ public:
     std::size_t oneShotCount() const { return oneShots_.size(); }
 
     void OnCreate() override;
-    void OnDestroy() override;
+    void OnRemoved() override;
 
 private:
     friend class AudioMixer;

@@ -19,9 +19,9 @@ void Component::UpdateRunning() {
     running_ = want;
     if (want && !firstFrameDone_) world().QueueFirstFrame(*this);
     if (want)
-        OnEnable();
+        OnSwitchedOn();
     else
-        OnDisable();
+        OnSwitchedOff();
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) { return world().routines().Start(*this, std::move(routine)); }

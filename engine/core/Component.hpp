@@ -37,23 +37,23 @@ public:
     const std::string& name() const;
 
     bool enabled() const { return enabled_; }
-    // Runs OnEnable or OnDisable when the component's running state changes. Disabling does not stop routines.
+    // Runs OnSwitchedOn or OnSwitchedOff when the component's running state changes. Disabling does not stop routines.
     void SetEnabled(bool enabled);
     // Created, enabled, on an object active in the scene, and not being destroyed.
     bool isRunning() const { return running_; }
 
     // Lifecycle hooks, in the order the world calls them.
     virtual void OnCreate() {}
-    virtual void OnEnable() {}
+    virtual void OnSwitchedOn() {}
     virtual void OnFirstFrame() {}
     virtual void OnPhysicsStep() {}
     virtual void OnFrame() {}
     virtual void OnLateFrame() {}
-    virtual void OnDisable() {}
-    virtual void OnDestroy() {}
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnSwitchedOff() {}
+    virtual void OnRemoved() {}
+    virtual void OnOverlapBegin(Collider& /*other*/) {}
+    virtual void OnOverlapStay(Collider& /*other*/) {}
+    virtual void OnOverlapEnd(Collider& /*other*/) {}
     // Clip events of an animation controller on this component's object.
     virtual void OnAnimationEvent(const AnimationEvent& /*event*/) {}
     // A float a clip may key by name ("a component's float"); answers false when the name is not one of ours.
@@ -139,18 +139,18 @@ constexpr std::uint8_t ComponentHooksOf() {
     else
         hooks |= kFirstFrameHookBit;
     using TriggerHook = void (Component::*)(Collider&);
-    if constexpr (requires { &T::OnTriggerEnter; })
-        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook>) *
+    if constexpr (requires { &T::OnOverlapBegin; })
+        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnOverlapBegin), TriggerHook>) *
                                            kTriggerEnterHookBit);
     else
         hooks |= kTriggerEnterHookBit;
-    if constexpr (requires { &T::OnTriggerStay; })
-        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook>) *
+    if constexpr (requires { &T::OnOverlapStay; })
+        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnOverlapStay), TriggerHook>) *
                                            kTriggerStayHookBit);
     else
         hooks |= kTriggerStayHookBit;
-    if constexpr (requires { &T::OnTriggerExit; })
-        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>) *
+    if constexpr (requires { &T::OnOverlapEnd; })
+        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnOverlapEnd), TriggerHook>) *
                                            kTriggerExitHookBit);
     else
         hooks |= kTriggerExitHookBit;

@@ -22,7 +22,7 @@ public:
     bool IsAlive() const { return token_->alive; }
 
 protected:
-    // Called by the world once the destroyed tree has run its OnDestroy hooks; handles read as empty from then on.
+    // Called by the world once the destroyed tree has run its OnRemoved hooks; handles read as empty from then on.
     void MarkDead() { token_->alive = false; }
     friend class World;
 

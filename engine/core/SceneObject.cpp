@@ -27,7 +27,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component, std::uint8_t hook
     if (spawned_ && activeInScene_ && !destroying_) world_->CreateComponent(c);
 }
 
-void SceneObject::SetActive(bool active) {
+void SceneObject::SwitchOn(bool active) {
     if (activeOwn_ == active) return;
     activeOwn_ = active;
     RefreshActiveInScene();

@@ -26,7 +26,7 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag);
-    bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+    bool HasTag(const std::string& tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
 
@@ -34,7 +34,7 @@ public:
     bool active() const { return activeInScene_; }
     // Runs the enable and disable hooks of every component whose state changes, children included;
     // routines of components on objects that become inactive stop.
-    void SetActive(bool active);
+    void SwitchOn(bool active);
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

@@ -45,57 +45,57 @@ glm::vec3 EulerFromQuat(glm::quat q) {
     return {wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z))};
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+glm::mat4 Transform::toWorldMatrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), position_) * glm::mat4_cast(rotation_) *
+                      glm::scale(glm::mat4(1.0f), scale_);
+    return parent_ ? parent_->toWorldMatrix() * local : local;
 }
 
-glm::vec3 Transform::position() const {
-    return parent_ ? parent_->LocalToWorld(localPosition_) : localPosition_;
+glm::vec3 Transform::worldPosition() const {
+    return parent_ ? parent_->LocalToWorld(position_) : position_;
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+glm::quat Transform::worldRotation() const { return parent_ ? parent_->worldRotation() * rotation_ : rotation_; }
 
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+glm::vec3 Transform::worldScale() const { return parent_ ? parent_->worldScale() * scale_ : scale_; }
 
-void Transform::SetPosition(glm::vec3 p) {
-    localPosition_ = parent_ ? parent_->WorldToLocal(p) : p;
+void Transform::SetWorldPosition(glm::vec3 p) {
+    position_ = parent_ ? parent_->WorldToLocal(p) : p;
     Changed();
 }
 
-void Transform::SetRotation(glm::quat r) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+void Transform::SetWorldRotation(glm::quat r) {
+    rotation_ = glm::normalize(parent_ ? glm::inverse(parent_->worldRotation()) * r : r);
     Changed();
 }
 
-glm::vec3 Transform::angles() const { return EulerFromQuat(rotation()); }
-glm::vec3 Transform::localAngles() const { return EulerFromQuat(localRotation_); }
-void Transform::SetAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
-void Transform::SetLocalAngles(glm::vec3 degrees) {
-    localRotation_ = QuatFromEuler(degrees);
+glm::vec3 Transform::worldAngles() const { return EulerFromQuat(worldRotation()); }
+glm::vec3 Transform::angles() const { return EulerFromQuat(rotation_); }
+void Transform::SetWorldAngles(glm::vec3 degrees) { SetWorldRotation(QuatFromEuler(degrees)); }
+void Transform::SetAngles(glm::vec3 degrees) {
+    rotation_ = QuatFromEuler(degrees);
     Changed();
 }
 
 glm::vec3 Transform::LocalToWorld(glm::vec3 p) const {
-    glm::vec3 local = localPosition_ + localRotation_ * (localScale_ * p);
+    glm::vec3 local = position_ + rotation_ * (scale_ * p);
     return parent_ ? parent_->LocalToWorld(local) : local;
 }
 
 glm::vec3 Transform::WorldToLocal(glm::vec3 p) const {
     glm::vec3 inParent = parent_ ? parent_->WorldToLocal(p) : p;
-    glm::vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
+    glm::vec3 unrotated = glm::inverse(rotation_) * (inParent - position_);
     auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
-    return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
-            safeDiv(unrotated.z, localScale_.z)};
+    return {safeDiv(unrotated.x, scale_.x), safeDiv(unrotated.y, scale_.y),
+            safeDiv(unrotated.z, scale_.z)};
 }
 
 void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     if (newParent == parent_) return;
     assert(newParent != this && !(newParent && newParent->IsChildOf(*this)) && "a transform cannot parent its own ancestor");
-    glm::vec3 worldPos = position();
-    glm::quat worldRot = rotation();
-    glm::vec3 worldScale = lossyScale();
+    glm::vec3 worldPos = worldPosition();
+    glm::quat worldRot = worldRotation();
+    glm::vec3 wasScale = worldScale();
     const bool watchedHereOrBelow = (watchedBelow_[0] | watchedBelow_[1]) != 0;
     if (watchedHereOrBelow && parent_) parent_->AddWatchedBelow(watchedBelow_, false);
     if (parent_) {
@@ -108,11 +108,11 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     ++owner_->world().hierarchyVersion_;
     Changed();
     if (keepWorldPose) {
-        SetPosition(worldPos);
-        SetRotation(worldRot);
-        glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
+        SetWorldPosition(worldPos);
+        SetWorldRotation(worldRot);
+        glm::vec3 ps = parent_ ? parent_->worldScale() : glm::vec3(1.0f);
         auto safeDiv = [](float a, float b) { return b == 0.0f ? a : a / b; };
-        localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+        scale_ = {safeDiv(wasScale.x, ps.x), safeDiv(wasScale.y, ps.y), safeDiv(wasScale.z, ps.z)};
     }
     owner_->OnParentChanged();
 }

@@ -20,48 +20,48 @@ public:
 
     SceneObject& sceneObject() const { return *owner_; }
 
-    glm::vec3 localPosition() const { return localPosition_; }
-    glm::quat localRotation() const { return localRotation_; }
-    glm::vec3 localScale() const { return localScale_; }
-    void SetLocalPosition(glm::vec3 p) {
-        localPosition_ = p;
+    glm::vec3 position() const { return position_; }
+    glm::quat rotation() const { return rotation_; }
+    glm::vec3 scale() const { return scale_; }
+    void SetPosition(glm::vec3 p) {
+        position_ = p;
         Changed();
     }
-    void SetLocalRotation(glm::quat r) {
-        localRotation_ = glm::normalize(r);
+    void SetRotation(glm::quat r) {
+        rotation_ = glm::normalize(r);
         Changed();
     }
-    void SetLocalScale(glm::vec3 s) {
-        localScale_ = s;
+    void SetScale(glm::vec3 s) {
+        scale_ = s;
         Changed();
     }
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
-    glm::vec3 lossyScale() const;
-    void SetPosition(glm::vec3 p);
-    void SetRotation(glm::quat r);
-    void SetPositionAndRotation(glm::vec3 p, glm::quat r) {
-        SetPosition(p);
-        SetRotation(r);
+    glm::vec3 worldPosition() const;
+    glm::quat worldRotation() const;
+    glm::vec3 worldScale() const;
+    void SetWorldPosition(glm::vec3 p);
+    void SetWorldRotation(glm::quat r);
+    void SetWorldPose(glm::vec3 p, glm::quat r) {
+        SetWorldPosition(p);
+        SetWorldRotation(r);
     }
 
     // Euler angles in degrees, applied z, then x, then y (roll, pitch, yaw).
+    glm::vec3 worldAngles() const;
     glm::vec3 angles() const;
-    glm::vec3 localAngles() const;
+    void SetWorldAngles(glm::vec3 degrees);
     void SetAngles(glm::vec3 degrees);
-    void SetLocalAngles(glm::vec3 degrees);
 
-    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
-    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
-    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 forward() const { return worldRotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 right() const { return worldRotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return worldRotation() * glm::vec3(0, 1, 0); }
 
-    glm::mat4 localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    glm::mat4 toWorldMatrix() const;
+    glm::mat4 toLocalMatrix() const { return glm::inverse(toWorldMatrix()); }
     glm::vec3 LocalToWorld(glm::vec3 p) const;
     glm::vec3 WorldToLocal(glm::vec3 p) const;
-    glm::vec3 LocalToWorldDirection(glm::vec3 d) const { return rotation() * d; }
-    glm::vec3 InverseTransformDirection(glm::vec3 d) const { return glm::inverse(rotation()) * d; }
+    glm::vec3 LocalToWorldDirection(glm::vec3 d) const { return worldRotation() * d; }
+    glm::vec3 WorldToLocalDirection(glm::vec3 d) const { return glm::inverse(worldRotation()) * d; }
 
     Transform* parent() const { return parent_; }
     // keepWorldPose keeps the world position, rotation and (as far as it can) scale.
@@ -102,9 +102,9 @@ private:
     // Its place in the world's list of changes of each channel.
     std::uint32_t queuedAt_[kWatchChannels] = {kNotQueued, kNotQueued};
     std::vector<Transform*> children_;
-    glm::vec3 localPosition_{0.0f};
-    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale_{1.0f};
+    glm::vec3 position_{0.0f};
+    glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale_{1.0f};
 };
 
 struct LifeToken;

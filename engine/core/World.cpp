@@ -96,8 +96,8 @@ SceneObject& World::Clone(const PrefabPtr& prefab, glm::vec3 position, glm::quat
     SceneObject& root = prefab->build(*this);
     root.prefab_ = prefab;
     if (parent) root.transform().SetParent(parent, false);
-    root.transform().SetPosition(position);
-    root.transform().SetRotation(rotation);
+    root.transform().SetWorldPosition(position);
+    root.transform().SetWorldRotation(rotation);
     Spawn(root);
     return root;
 }
@@ -135,7 +135,7 @@ void World::BeginDestroy(SceneObject& o, std::vector<SceneObject*>& order) {
 void World::DestroyImmediate(SceneObject& object) {
     if (object.destroying_) return;
     // The list of the last destroy, emptied, so destroying does not allocate once it has held a tree
-    // as big. A destroy from inside an OnDestroy below finds it taken and makes its own.
+    // as big. A destroy from inside an OnRemoved below finds it taken and makes its own.
     std::vector<SceneObject*> order = std::move(destroyOrder_);
     order.clear();
     BeginDestroy(object, order);
@@ -149,7 +149,7 @@ void World::DestroyImmediate(SceneObject& object) {
     for (SceneObject* o : order)
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
-            if (c.created_) c.OnDestroy();
+            if (c.created_) c.OnRemoved();
         }
     for (SceneObject* o : order) {
         o->MarkDead();
@@ -198,7 +198,7 @@ void World::DestroyImmediate(Component& c) {
     routines_.StopAll(c);
     c.destroying_ = true;
     c.UpdateRunning();
-    if (c.created_) c.OnDestroy();
+    if (c.created_) c.OnRemoved();
     c.MarkDead();
     Unregister(c);
     auto& list = c.owner_->components_;

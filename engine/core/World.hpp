@@ -33,7 +33,7 @@ public:
     // A new object, not yet spawned: its components get OnCreate when it is spawned (by Spawn, by
     // Clone, or at the start of the next frame).
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
-    // Runs OnCreate and then OnEnable of every component of the tree, parents first; components of
+    // Runs OnCreate and then OnSwitchedOn of every component of the tree, parents first; components of
     // inactive objects are created when the object first becomes active.
     void Spawn(SceneObject& root);
     SceneObject& Clone(const PrefabPtr& prefab, glm::vec3 position, glm::quat rotation, Transform* parent = nullptr);

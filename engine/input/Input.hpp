@@ -3,7 +3,7 @@
 //
 // Host side:  Input::Of(world).FingerDown(id, pos) / FingerMove / FingerUp, KeyDown(key) / KeyUp(key);
 //             on desktop MouseButtonDown / MouseMove / MouseButtonUp drive finger kMouseFinger.
-// Game side:  fingers(), GetKeyDown / GetKey / GetKeyUp, OnFingerDown / OnFingerUpdate / OnFingerUp.
+// Game side:  fingers(), Pressed / Held / Released, OnFingerDown / OnFingerUpdate / OnFingerUp.
 //
 // Positions are screen pixels from the bottom left, as Camera::WorldToScreen gives them.
 // A finger or key changes state at most once a frame: a lift queued in the frame the finger went down
@@ -77,10 +77,10 @@ public:
     const std::vector<Finger>& fingers() const { return fingers_; }
     const Finger* FindFinger(int id) const;
 
-    // True only in the frame the key went down / came up; GetKey from the down frame until the up frame.
-    bool GetKeyDown(Key key) const { return State(key).down; }
-    bool GetKey(Key key) const { return State(key).held; }
-    bool GetKeyUp(Key key) const { return State(key).up; }
+    // True only in the frame the key went down / came up; Held from the down frame until the up frame.
+    bool Pressed(Key key) const { return State(key).down; }
+    bool Held(Key key) const { return State(key).held; }
+    bool Released(Key key) const { return State(key).up; }
 
     using HandlerId = std::uint64_t;
     using FingerHandler = std::function<void(const Finger&)>;

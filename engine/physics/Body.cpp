@@ -7,9 +7,9 @@
 
 namespace engine {
 
-void Body::OnEnable() { Physics::Of(world()).Join(*this); }
+void Body::OnSwitchedOn() { Physics::Of(world()).Join(*this); }
 
-void Body::OnDisable() {
+void Body::OnSwitchedOff() {
     if (physics_) physics_->Leave(*this);
 }
 

@@ -11,24 +11,24 @@ namespace engine {
 
 class Physics;
 
-enum class BodyConstraints : std::uint8_t {
+enum class BodyLocks : std::uint8_t {
     None = 0,
-    FreezePositionX = 1 << 0,
-    FreezePositionY = 1 << 1,
-    FreezePositionZ = 1 << 2,
+    LockX = 1 << 0,
+    LockY = 1 << 1,
+    LockZ = 1 << 2,
     // Bodies are not rotated by the steps; these only say so for code that reads them.
-    FreezeRotationX = 1 << 3,
-    FreezeRotationY = 1 << 4,
-    FreezeRotationZ = 1 << 5,
-    FreezePosition = FreezePositionX | FreezePositionY | FreezePositionZ,
-    FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
-    FreezeAll = FreezePosition | FreezeRotation,
+    LockTurnX = 1 << 3,
+    LockTurnY = 1 << 4,
+    LockTurnZ = 1 << 5,
+    LockMove = LockX | LockY | LockZ,
+    LockTurn = LockTurnX | LockTurnY | LockTurnZ,
+    LockAll = LockMove | LockTurn,
 };
 
-constexpr BodyConstraints operator|(BodyConstraints a, BodyConstraints b) {
-    return static_cast<BodyConstraints>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+constexpr BodyLocks operator|(BodyLocks a, BodyLocks b) {
+    return static_cast<BodyLocks>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
 }
-constexpr bool HasAny(BodyConstraints set, BodyConstraints flags) {
+constexpr bool HasAny(BodyLocks set, BodyLocks flags) {
     return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(flags)) != 0;
 }
 
@@ -52,7 +52,7 @@ public:
     float mass = 1.0f;
     bool kinematic = false;
     bool useGravity = false;
-    BodyConstraints constraints = BodyConstraints::None;
+    BodyLocks locks = BodyLocks::None;
 
     // A force (mass times acceleration) acting over the next physics step.
     void AddForce(glm::vec3 force) { pendingForce_ += force; }
@@ -66,8 +66,8 @@ public:
     bool pairsAsStatic() const { return pairsAsStatic_; }
     void SetPairsAsStatic(bool pairsAsStatic);
 
-    void OnEnable() final;
-    void OnDisable() final;
+    void OnSwitchedOn() final;
+    void OnSwitchedOff() final;
 
 private:
     friend class Physics;

@@ -21,10 +21,10 @@ Body* Collider::attachedBody() const {
 Shape Collider::worldShape() const {
     const Transform& t = transform();
     const glm::vec3 center = t.LocalToWorld(params_.center);
-    const glm::vec3 scale = glm::abs(t.lossyScale());
+    const glm::vec3 scale = glm::abs(t.worldScale());
     switch (kind_) {
         case ColliderKind::Box:
-            return Shape::Box(center, glm::mat3_cast(t.rotation()), glm::abs(params_.size) * scale * 0.5f);
+            return Shape::Box(center, glm::mat3_cast(t.worldRotation()), glm::abs(params_.size) * scale * 0.5f);
         case ColliderKind::Sphere:
             return Shape::Sphere(center, std::abs(params_.radius) * std::max(scale.x, std::max(scale.y, scale.z)));
         case ColliderKind::Capsule: {
@@ -35,20 +35,20 @@ Shape Collider::worldShape() const {
             const float half = std::max(std::abs(params_.height) * scale[along] * 0.5f - radius, 0.0f);
             glm::vec3 axis(0.0f);
             axis[along] = 1.0f;
-            const glm::vec3 offset = t.rotation() * axis * half;
+            const glm::vec3 offset = t.worldRotation() * axis * half;
             return Shape::Capsule(center - offset, center + offset, radius);
         }
     }
     return Shape::Sphere(center, 0.0f);
 }
 
-void Collider::OnEnable() { Physics::Of(world()).Join(*this); }
+void Collider::OnSwitchedOn() { Physics::Of(world()).Join(*this); }
 
-void Collider::OnDisable() {
+void Collider::OnSwitchedOff() {
     if (physics_) physics_->Leave(*this);
 }
 
-void Collider::OnDestroy() {
+void Collider::OnRemoved() {
     if (physics_) physics_->Forget(*this);
 }
 

@@ -45,9 +45,9 @@ public:
     Shape worldShape() const;
     Bounds bounds() const { return worldShape().bounds(); }
 
-    void OnEnable() final;
-    void OnDisable() final;
-    void OnDestroy() final;
+    void OnSwitchedOn() final;
+    void OnSwitchedOff() final;
+    void OnRemoved() final;
 
 protected:
     explicit Collider(ColliderKind kind) : Component(EngineKind::Collider), kind_(kind) {}

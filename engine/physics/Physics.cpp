@@ -138,9 +138,9 @@ void Physics::Forget(Collider& collider) {
                collider.sceneObject().layer(),
                collider.sceneObject().name(),
                collider.sceneObject().tag(),
-               t.position(),
-               t.rotation(),
-               t.lossyScale()};
+               t.worldPosition(),
+               t.worldRotation(),
+               t.worldScale()};
     departed_.push_back(std::move(d));
     e.collider = nullptr;
 }
@@ -549,9 +549,9 @@ float Physics::WorstPenetration() const {
 
 void Physics::MoveBody(Body& body, std::uint32_t bodyIndex, float dt) {
     glm::vec3 keep(1.0f);
-    if (HasAny(body.constraints, BodyConstraints::FreezePositionX)) keep.x = 0.0f;
-    if (HasAny(body.constraints, BodyConstraints::FreezePositionY)) keep.y = 0.0f;
-    if (HasAny(body.constraints, BodyConstraints::FreezePositionZ)) keep.z = 0.0f;
+    if (HasAny(body.locks, BodyLocks::LockX)) keep.x = 0.0f;
+    if (HasAny(body.locks, BodyLocks::LockY)) keep.y = 0.0f;
+    if (HasAny(body.locks, BodyLocks::LockZ)) keep.z = 0.0f;
 
     glm::vec3 v = body.velocity;
     if (body.useGravity) v += gravity * dt;
@@ -632,7 +632,7 @@ void Physics::MoveBody(Body& body, std::uint32_t bodyIndex, float dt) {
 
     if (total != glm::vec3(0.0f)) {
         Transform& t = body.transform();
-        t.SetPosition(t.position() + total);
+        t.SetWorldPosition(t.worldPosition() + total);
     }
     // The body's colliders where it ended, for the bodies after it and for the trigger pairs.
     for (std::uint32_t k = begin; k < end; ++k) {
@@ -748,9 +748,9 @@ Collider* Physics::Resolve(std::uint32_t slot) {
         o.SetName(d.name);
         o.SetTag(d.tag);
         o.SetLayer(d.layer);
-        o.transform().SetLocalPosition(d.position);
-        o.transform().SetLocalRotation(d.rotation);
-        o.transform().SetLocalScale(d.scale);
+        o.transform().SetPosition(d.position);
+        o.transform().SetRotation(d.rotation);
+        o.transform().SetScale(d.scale);
         ghost.params_ = d.params;
         ghost.isTrigger = d.isTrigger;
         return &ghost;
@@ -776,9 +776,9 @@ bool Physics::DeliverToObject(SceneObject& object, std::uint32_t receiver, std::
         Collider* o = Resolve(other);
         if (!o) return false;
         switch (kind) {
-            case EventKind::Enter: c->OnTriggerEnter(*o); break;
-            case EventKind::Stay: c->OnTriggerStay(*o); break;
-            case EventKind::Exit: c->OnTriggerExit(*o); break;
+            case EventKind::Enter: c->OnOverlapBegin(*o); break;
+            case EventKind::Stay: c->OnOverlapStay(*o); break;
+            case EventKind::Exit: c->OnOverlapEnd(*o); break;
         }
         if (!Receives(receiver)) return false;
     }

@@ -47,9 +47,9 @@ void Invalidate(World& world) {
 }
 }  // namespace
 
-void Camera::OnEnable() { Invalidate(world()); }
-void Camera::OnDisable() { Invalidate(world()); }
-void Camera::OnDestroy() { Invalidate(world()); }
+void Camera::OnSwitchedOn() { Invalidate(world()); }
+void Camera::OnSwitchedOff() { Invalidate(world()); }
+void Camera::OnRemoved() { Invalidate(world()); }
 
 float Camera::aspect() const {
     const Screen& s = Screen::Of(world());
@@ -65,19 +65,19 @@ glm::vec2 HalfExtents(const Camera& c, float z) {
 }  // namespace
 
 glm::vec3 Camera::WorldToViewport(glm::vec3 p) const {
-    glm::vec3 local = glm::inverse(transform().rotation()) * (p - transform().position());
+    glm::vec3 local = glm::inverse(transform().worldRotation()) * (p - transform().worldPosition());
     glm::vec2 half = HalfExtents(*this, local.z);
     if (half.x == 0.0f || half.y == 0.0f) return {0.5f, 0.5f, local.z};
     return {local.x / half.x * 0.5f + 0.5f, local.y / half.y * 0.5f + 0.5f, local.z};
 }
 
-glm::vec3 Camera::ViewportToWorld(glm::vec3 v) const {
+glm::vec3 Camera::ViewToWorld(glm::vec3 v) const {
     glm::vec2 half = HalfExtents(*this, v.z);
     glm::vec3 local{(v.x - 0.5f) * 2.0f * half.x, (v.y - 0.5f) * 2.0f * half.y, v.z};
-    return transform().position() + transform().rotation() * local;
+    return transform().worldPosition() + transform().worldRotation() * local;
 }
 
-glm::vec3 Camera::ScreenToViewportPoint(glm::vec3 s) const {
+glm::vec3 Camera::ScreenToView(glm::vec3 s) const {
     const Screen& sc = Screen::Of(world());
     return {s.x / static_cast<float>(sc.width), s.y / static_cast<float>(sc.height), s.z};
 }
@@ -88,6 +88,6 @@ glm::vec3 Camera::ViewportToScreenPoint(glm::vec3 v) const {
 }
 
 glm::vec3 Camera::WorldToScreen(glm::vec3 p) const { return ViewportToScreenPoint(WorldToViewport(p)); }
-glm::vec3 Camera::ScreenToWorld(glm::vec3 s) const { return ViewportToWorld(ScreenToViewportPoint(s)); }
+glm::vec3 Camera::ScreenToWorld(glm::vec3 s) const { return ViewToWorld(ScreenToView(s)); }
 
 }  // namespace engine

@@ -27,17 +27,17 @@ public:
     // stops running or a tag changes, so asking every frame costs nothing.
     static Camera* main(World& world);
 
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
+    void OnSwitchedOn() override;
+    void OnSwitchedOff() override;
+    void OnRemoved() override;
 
     float aspect() const;
     // z of a viewport point is the distance along the camera's forward axis.
     glm::vec3 WorldToViewport(glm::vec3 world) const;
-    glm::vec3 ViewportToWorld(glm::vec3 viewport) const;
+    glm::vec3 ViewToWorld(glm::vec3 viewport) const;
     glm::vec3 WorldToScreen(glm::vec3 world) const;
     glm::vec3 ScreenToWorld(glm::vec3 screen) const;
-    glm::vec3 ScreenToViewportPoint(glm::vec3 screen) const;
+    glm::vec3 ScreenToView(glm::vec3 screen) const;
     glm::vec3 ViewportToScreenPoint(glm::vec3 viewport) const;
 };
 

@@ -20,7 +20,7 @@ public:
     // The world's simulator, made on first use.
     static ParticleSimulator& Of(World& world);
 
-    // The pull that gravityModifier scales, in world space; the same as the physics default.
+    // The pull that gravityScale scales, in world space; the same as the physics default.
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
     void Add(ParticleSystem& system);

@@ -35,7 +35,7 @@ void ForSystems(ParticleSystem& self, bool withChildren, F&& f) {
 }
 
 void Step(Particle& p, float dt, glm::vec3 gravity) {
-    p.remainingLifetime -= dt;
+    p.lifeLeft -= dt;
     p.velocity += gravity * dt;
     p.position += p.velocity * dt;
 }
@@ -50,7 +50,7 @@ void ParticleSystem::OnCreate() {
     if (playOnCreate) Play(false);
 }
 
-void ParticleSystem::OnDestroy() {
+void ParticleSystem::OnRemoved() {
     if (simulator_) simulator_->Remove(*this);
     simulator_ = nullptr;
 }
@@ -92,19 +92,19 @@ void ParticleSystem::Clear(bool withChildren) {
 
 ParticleSystem::Pose ParticleSystem::CurrentPose() {
     Pose pose;
-    pose.position = transform().position();
-    pose.rotation = transform().rotation();
+    pose.position = transform().worldPosition();
+    pose.rotation = transform().worldRotation();
     const glm::vec3 pull =
-        (simulator_ ? simulator_->gravity : ParticleSimulator::Of(world()).gravity) * gravityModifier;
-    pose.gravity = simulationSpace == ParticleSpace::World ? pull : glm::inverse(pose.rotation) * pull;
+        (simulator_ ? simulator_->gravity : ParticleSimulator::Of(world()).gravity) * gravityScale;
+    pose.gravity = inWorldSpace ? pull : glm::inverse(pose.rotation) * pull;
     return pose;
 }
 
 glm::mat4 ParticleSystem::simulationToWorld() const {
-    if (simulationSpace == ParticleSpace::World) return glm::mat4(1.0f);
+    if (inWorldSpace) return glm::mat4(1.0f);
     const Transform& t = transform();
-    glm::mat4 m = glm::mat4_cast(t.rotation());
-    m[3] = glm::vec4(t.position(), 1.0f);
+    glm::mat4 m = glm::mat4_cast(t.worldRotation());
+    m[3] = glm::vec4(t.worldPosition(), 1.0f);
     return m;
 }
 
@@ -147,18 +147,18 @@ void ParticleSystem::EmitAged(int count, float age, const Pose& pose) {
 
         Particle p;
         p.lifetime = random_.Range(lifetime.min, lifetime.max);
-        p.remainingLifetime = p.lifetime;
+        p.lifeLeft = p.lifetime;
         p.velocity = direction * random_.Range(startSpeed.min, startSpeed.max);
         p.size = random_.Range(startSize.min, startSize.max);
         p.color = startColor;
         p.position = position;
-        if (simulationSpace == ParticleSpace::World) {
+        if (inWorldSpace) {
             p.position = pose.position + pose.rotation * position;
             p.velocity = pose.rotation * p.velocity;
         }
         // Born part-way through the frame: it has already lived the rest of it.
         if (age > 0.0f) Step(p, age, pose.gravity);
-        if (p.remainingLifetime > 0.0f) particles_.push_back(p);
+        if (p.lifeLeft > 0.0f) particles_.push_back(p);
     }
 }
 
@@ -203,7 +203,7 @@ void ParticleSystem::Advance(float frameTime) {
     for (std::size_t i = 0; i < particles_.size(); ++i) {
         Particle& p = particles_[i];
         Step(p, frameTime, pose.gravity);
-        if (p.remainingLifetime > 0.0f) particles_[kept++] = p;
+        if (p.lifeLeft > 0.0f) particles_[kept++] = p;
     }
     particles_.resize(kept);
     if (emitting_) RunEmission(frameTime, pose);
@@ -222,14 +222,14 @@ void ParticleSystem::SetParticles(std::span<const Particle> particles) {
         // Handed our own particles back: keep the living ones in place.
         std::size_t kept = 0;
         for (std::size_t i = 0; i < particles_.size() && i < particles.size(); ++i)
-            if (particles_[i].remainingLifetime > 0.0f) particles_[kept++] = particles_[i];
+            if (particles_[i].lifeLeft > 0.0f) particles_[kept++] = particles_[i];
         particles_.resize(kept);
         return;
     }
     particles_.clear();
     for (const Particle& p : particles) {
         if (particles_.size() == cap) break;
-        if (p.remainingLifetime > 0.0f) particles_.push_back(p);
+        if (p.lifeLeft > 0.0f) particles_.push_back(p);
     }
 }
 

@@ -22,7 +22,7 @@ struct Particle {
     glm::vec4 color{1.0f};
     float size = 1.0f;
     // Seconds left; a particle whose remaining lifetime is 0 or less is removed.
-    float remainingLifetime = 0.0f;
+    float lifeLeft = 0.0f;
     float lifetime = 0.0f;
 };
 
@@ -51,13 +51,6 @@ enum class ParticleShape {
     Box,
 };
 
-enum class ParticleSpace {
-    // Particles move with the emitter (its position and rotation; scale is left out).
-    Local,
-    // Particles stay where they were born when the emitter moves.
-    World,
-};
-
 class ParticleSystem : public Component {
 public:
     bool playOnCreate = true;
@@ -69,8 +62,10 @@ public:
     ParticleRange startSize{1.0f};
     glm::vec4 startColor{1.0f};
     // Multiplies the simulator's gravity.
-    float gravityModifier = 0.0f;
-    ParticleSpace simulationSpace = ParticleSpace::Local;
+    float gravityScale = 0.0f;
+    // Off: particles move with the emitter (its position and rotation; scale is left out). On: they
+    // stay where they were born when the emitter moves.
+    bool inWorldSpace = false;
     // Runs on real time, so effects keep moving while the game's time is paused.
     bool useUnscaledTime = false;
     // Emission past this many live particles is dropped. Storage for this many is kept, so the
@@ -92,7 +87,7 @@ public:
     glm::vec3 shapeScale{1.0f};
 
     void OnCreate() override;
-    void OnDestroy() override;
+    void OnRemoved() override;
 
     // withChildren: also the particle systems on child objects, inactive ones included.
     // Starts the cycle from its beginning, unless already emitting.

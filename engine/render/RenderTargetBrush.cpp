@@ -18,7 +18,7 @@ glm::vec2 HalfView(const Camera& camera, const RenderTexture& target) {
 
 glm::vec2 TargetPixelOf(const Camera& camera, const RenderTexture& target, glm::vec3 worldPoint) {
     const Transform& t = camera.transform();
-    const glm::vec3 local = glm::inverse(t.rotation()) * (worldPoint - t.position());
+    const glm::vec3 local = glm::inverse(t.worldRotation()) * (worldPoint - t.worldPosition());
     const glm::vec2 half = HalfView(camera, target);
     const glm::vec2 viewport = glm::vec2(local.x, local.y) / (half * 2.0f) + 0.5f;
     return viewport * glm::vec2(static_cast<float>(target.width()), static_cast<float>(target.height()));

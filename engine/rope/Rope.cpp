@@ -38,7 +38,7 @@ void Rope::OnCreate() {
     Rebuild();
 }
 
-void Rope::OnDestroy() {
+void Rope::OnRemoved() {
     if (solver_) solver_->RemoveRope(*this);
     solver_ = nullptr;
 }
@@ -49,7 +49,7 @@ void Rope::Rebuild() {
     float length = initialLength;
     if (length <= 0.0f) {
         length = (startAttachment && endAttachment)
-                     ? glm::distance(startAttachment->position(), endAttachment->position())
+                     ? glm::distance(startAttachment->worldPosition(), endAttachment->worldPosition())
                      : res;
         length = std::max(length, res * 0.1f);
     }
@@ -101,8 +101,8 @@ void Rope::LayOut(std::size_t count) {
         solver_->prevPositions_[si] = p;
     };
     if (startAttachment && endAttachment) {
-        const glm::vec3 a = startAttachment->position();
-        const glm::vec3 b = endAttachment->position();
+        const glm::vec3 a = startAttachment->worldPosition();
+        const glm::vec3 b = endAttachment->worldPosition();
         const float chord = glm::distance(a, b);
         if (chord >= restLength_ * 0.999f) {
             for (std::size_t k = 0; k <= count; ++k) put(k, glm::mix(a, b, static_cast<float>(k) / n));
@@ -145,7 +145,7 @@ void Rope::LayOut(std::size_t count) {
     }
     const glm::vec3 dir = glm::normalize(transform().LocalToWorldDirection(glm::vec3(1.0f, 0.0f, 0.0f)));
     const glm::vec3 start =
-        startAttachment ? startAttachment->position() : endAttachment->position() - dir * restLength_;
+        startAttachment ? startAttachment->worldPosition() : endAttachment->worldPosition() - dir * restLength_;
     for (std::size_t k = 0; k <= count; ++k) put(k, start + dir * (restLength_ * static_cast<float>(k) / n));
 }
 

@@ -69,7 +69,7 @@ public:
     float bendCompliance = 1e-4f;
 
     void OnCreate() override;
-    void OnDestroy() override;
+    void OnRemoved() override;
 
     // Lays the rope out again from the authoring fields (between the attachments, or straight along the
     // object's +x when it has none).

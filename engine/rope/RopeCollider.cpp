@@ -39,9 +39,9 @@ void RopeCollider::Changed() {
     if (world_) world_->MarkDirty();
 }
 
-void RopeCollider::OnEnable() { RopeColliderWorld::For(world()).Add(*this); }
+void RopeCollider::OnSwitchedOn() { RopeColliderWorld::For(world()).Add(*this); }
 
-void RopeCollider::OnDisable() {
+void RopeCollider::OnSwitchedOff() {
     if (world_) world_->Remove(*this);
 }
 
@@ -49,11 +49,11 @@ RopeCollider::Pose RopeCollider::CurrentPose() const { return WorldPoseOf(transf
 
 RopeCollider::Pose RopeCollider::WorldPoseOf(const Transform& t) {
     // The same composition as Transform's world getters, in one walk instead of three.
-    Pose pose{t.localPosition(), t.localRotation(), t.localScale()};
+    Pose pose{t.position(), t.rotation(), t.scale()};
     for (const Transform* p = t.parent(); p; p = p->parent()) {
-        pose.position = p->localPosition() + p->localRotation() * (p->localScale() * pose.position);
-        pose.rotation = p->localRotation() * pose.rotation;
-        pose.scale = p->localScale() * pose.scale;
+        pose.position = p->position() + p->rotation() * (p->scale() * pose.position);
+        pose.rotation = p->rotation() * pose.rotation;
+        pose.scale = p->scale() * pose.scale;
     }
     return pose;
 }

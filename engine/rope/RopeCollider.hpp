@@ -37,8 +37,8 @@ public:
     void SetThickness(float thickness);
     void SetFriction(float friction);
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnSwitchedOn() override;
+    void OnSwitchedOff() override;
 
     // A transform's pose; the world one walks the parent chain once.
     struct Pose {

@@ -20,7 +20,7 @@ void RopeCursor::SetRope(Rope* rope) {
     placed_ = false;
 }
 
-void RopeCursor::SetCursorMu(float mu) {
+void RopeCursor::SetCursorPlace(float mu) {
     mu_ = std::clamp(mu, 0.0f, 1.0f);
     placed_ = false;
 }

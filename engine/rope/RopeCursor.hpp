@@ -24,7 +24,7 @@ public:
 
     // 0 at the rope's start (the character), 1 at its end (the station). Clamped to 0..1.
     float cursorMu() const { return mu_; }
-    void SetCursorMu(float mu);
+    void SetCursorPlace(float mu);
     // The element that grows and shrinks; it stays the same element while the cursor makes the changes,
     // so new material keeps coming out of one place.
     std::size_t cursorElement() const { return element_; }

@@ -65,7 +65,7 @@ void RopeFixedUpdater::OnCreate() {
     RopeStepSystem::For(world()).Add(*this);
 }
 
-void RopeFixedUpdater::OnDestroy() {
+void RopeFixedUpdater::OnRemoved() {
     if (auto* system = world().Service<RopeStepSystem>()) system->Remove(*this);
 }
 

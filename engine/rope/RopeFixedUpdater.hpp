@@ -13,7 +13,7 @@ class RopeSolver;
 class RopeFixedUpdater : public Component {
 public:
     void OnCreate() override;
-    void OnDestroy() override;
+    void OnRemoved() override;
 
     RopeSolver* solver() const { return solver_.get(); }
 

@@ -78,7 +78,7 @@ void RopePathSmoother::EnsureCurrent() {
         distances_.clear();
         return;
     }
-    const glm::mat4 toWorld = transform().localToWorldMatrix();
+    const glm::mat4 toWorld = transform().toWorldMatrix();
     if (rope->version() == builtVersion_ && toWorld == builtToWorld_ && samplesPerElement == builtSamples_) return;
     Update();
 }
@@ -91,7 +91,7 @@ void RopePathSmoother::Update() {
     const Rope* rope = rope_.get();
     if (!rope || !rope->built()) return;
     builtVersion_ = rope->version();
-    builtToWorld_ = transform().localToWorldMatrix();
+    builtToWorld_ = transform().toWorldMatrix();
     builtSamples_ = samplesPerElement;
 
     const auto& elements = rope->elements();

@@ -66,7 +66,7 @@ inline bool DistanceCorrection(glm::vec3 pa, glm::vec3 pb, float w, float restLe
 
 void RopeSolver::OnCreate() { colliders_ = &RopeColliderWorld::For(world()); }
 
-void RopeSolver::OnDestroy() {
+void RopeSolver::OnRemoved() {
     // The child ropes go down with us (parents' hooks run first); leave them nothing to call back into.
     for (Rope* r : ropes_) {
         r->solver_ = nullptr;
@@ -435,8 +435,8 @@ RopeSolver::StepInputs RopeSolver::Inputs(const Rope& rope, float dt) const {
     const Transform* endPin = rope.endAttachment.get();
     in.startPinned = startPin != nullptr;
     in.endPinned = endPin != nullptr;
-    if (startPin) in.startTo = startPin->position();
-    if (endPin) in.endTo = endPin->position();
+    if (startPin) in.startTo = startPin->worldPosition();
+    if (endPin) in.endTo = endPin->worldPosition();
     in.gravity = rope.gravity;
     in.thickness = rope.thickness;
     in.groundEnabled = rope.groundEnabled;
@@ -487,8 +487,8 @@ void RopeSolver::StepRope(Rope& rope, RestState& rest, float dt) {
     const Transform* startPin = rope.startAttachment.get();
     const Transform* endPin = rope.endAttachment.get();
     const glm::vec3 startFrom = positions_[first], endFrom = positions_[last];
-    const glm::vec3 startTo = startPin ? startPin->position() : startFrom;
-    const glm::vec3 endTo = endPin ? endPin->position() : endFrom;
+    const glm::vec3 startTo = startPin ? startPin->worldPosition() : startFrom;
+    const glm::vec3 endTo = endPin ? endPin->worldPosition() : endFrom;
 
     for (int k = begin; k < end; ++k) {
         weights_[k] = active_[k] ? invMasses_[k] : 0.0f;

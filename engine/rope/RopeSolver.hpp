@@ -42,7 +42,7 @@ public:
     float contactSkin = 0.05f;
 
     void OnCreate() override;
-    void OnDestroy() override;
+    void OnRemoved() override;
 
     // One step of dt seconds for every running child rope.
     void Step(float dt);

@@ -23,7 +23,7 @@ class Canvas : public Component {
 public:
     // Portrait reference resolution the interface is authored for.
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
-    Ref<Camera> worldCamera;
+    Ref<Camera> camera;
     float matchWidthOrHeight = 0.0f;
     // Canvases with a higher order lie on top; equal orders stack in creation order.
     int sortingOrder = 0;

@@ -57,7 +57,7 @@ Canvas* RootCanvasOf(const SceneObject& object) {
 namespace {
 
 glm::mat4 RotationAndScale(const Transform& t) {
-    return glm::mat4_cast(t.localRotation()) * glm::scale(glm::mat4(1.0f), t.localScale());
+    return glm::mat4_cast(t.rotation()) * glm::scale(glm::mat4(1.0f), t.scale());
 }
 
 ScreenRect CanvasRect(Canvas& canvas) {
@@ -85,11 +85,11 @@ ScreenRect ChildRect(const ScreenRect& parent, const SceneObject& child) {
         r.min = -rt->pivot * size;
         r.max = (glm::vec2(1.0f) - rt->pivot) * size;
         r.localToSpace = parent.localToSpace *
-                         glm::translate(glm::mat4(1.0f), glm::vec3(pivotAt, t.localPosition().z)) * RotationAndScale(t);
+                         glm::translate(glm::mat4(1.0f), glm::vec3(pivotAt, t.position().z)) * RotationAndScale(t);
     } else {
         r.min = parent.min;
         r.max = parent.max;
-        r.localToSpace = parent.localToSpace * glm::translate(glm::mat4(1.0f), t.localPosition()) * RotationAndScale(t);
+        r.localToSpace = parent.localToSpace * glm::translate(glm::mat4(1.0f), t.position()) * RotationAndScale(t);
     }
     return r;
 }
@@ -103,7 +103,7 @@ ScreenRect ResolveRect(const SceneObject& object) {
             r.min = -rt->pivot * rt->sizeOffset;
             r.max = (glm::vec2(1.0f) - rt->pivot) * rt->sizeOffset;
         }
-        r.localToSpace = object.transform().localToWorldMatrix();
+        r.localToSpace = object.transform().toWorldMatrix();
         return r;
     }
     std::vector<const SceneObject*> chain;

@@ -17,11 +17,11 @@ Money* Money::CreateNewMoney(const engine::PrefabPtr& billPrefab, engine::Transf
     const glm::quat flat = glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
     engine::SceneObject* bill = nullptr;
     if (billPrefab) {
-        bill = &world.Clone(billPrefab, parent.position(), flat, &parent);
+        bill = &world.Clone(billPrefab, parent.worldPosition(), flat, &parent);
     } else {
         bill = &world.CreateObject("Money", &parent.sceneObject());
-        bill->transform().SetPosition(parent.position());
-        bill->transform().SetRotation(flat);
+        bill->transform().SetWorldPosition(parent.worldPosition());
+        bill->transform().SetWorldRotation(flat);
         world.Spawn(*bill);
     }
     bill->SetName("Money");
@@ -44,7 +44,7 @@ Money* Money::CreateNewMoney(const engine::PrefabPtr& billPrefab, engine::Transf
 }
 
 void Money::Initialize() {
-    sceneObject().SetActive(true);
+    sceneObject().SwitchOn(true);
     if (ProductFollowTarget* f = follow.get()) f->isFollowingTarget = false;
     StopAllRoutines();
     StartRoutine(GoToGoal(kFlightSeconds));
@@ -52,13 +52,13 @@ void Money::Initialize() {
 
 engine::Routine Money::GoToGoal(float duration) {
     co_await engine::NextFrame();
-    const glm::vec3 start = transform().position();
+    const glm::vec3 start = transform().worldPosition();
     float t = 0.0f;
     co_await engine::NextFrame();
     while (true) {
         // mix lands exactly on the goal at the end, where start + (goal - start) could miss it by a rounding.
         const float k = duration > 0.0f ? std::clamp(t / duration, 0.0f, 1.0f) : 1.0f;
-        transform().SetPosition(glm::mix(start, goal, k));
+        transform().SetWorldPosition(glm::mix(start, goal, k));
         // Reaching the duration exactly draws the final pose once more and then ends.
         if (t == duration)
             t = duration + 1.0f;
@@ -76,9 +76,9 @@ void Money::ActivateFollowPlayer(engine::Transform& node) {
     }
 }
 
-void Money::OnTriggerStay(engine::Collider& other) {
+void Money::OnOverlapStay(engine::Collider& other) {
     ProductFollowTarget* f = follow.get();
-    if (!f || !f->isFollowingTarget || !other.sceneObject().CompareTag("Player")) return;
+    if (!f || !f->isFollowingTarget || !other.sceneObject().HasTag("Player")) return;
     MoneyArea* area = moneyArea.get();
     if (!area) return;
     if (MoneyAreasController* controller = area->controller.get()) controller->RemoveMoneyFromPool(*this);

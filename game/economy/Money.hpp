@@ -37,7 +37,7 @@ public:
     void ActivateFollowPlayer(engine::Transform& node);
 
     // A bill that reaches the player while following it is gone without paying: the claim pays instead.
-    void OnTriggerStay(engine::Collider& other) override;
+    void OnOverlapStay(engine::Collider& other) override;
 };
 
 }  // namespace game

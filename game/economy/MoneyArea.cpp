@@ -40,7 +40,7 @@ void MoneyArea::AssignMoneyToThisStack(Money& bill) {
     const int k = static_cast<int>(moneyInThisStack.size());
     const int p = noPlaces();
     const int floor = k / p;
-    bill.goal = PlaceAt(k % p)->position() + glm::vec3(0.0f, static_cast<float>(floor) * kFloorHeight, 0.0f);
+    bill.goal = PlaceAt(k % p)->worldPosition() + glm::vec3(0.0f, static_cast<float>(floor) * kFloorHeight, 0.0f);
     bill.Initialize();
     moneyInThisStack.emplace_back(&bill);
     ++bill.stackEntries;
@@ -61,23 +61,23 @@ void MoneyArea::RemoveMoneyFromList(Money& money) {
     money.stackEntries -= static_cast<int>(before - list.size());
 }
 
-void MoneyArea::OnTriggerEnter(engine::Collider& other) {
-    if (individualStackBeingClaimed || moneyInThisStack.empty() || !other.sceneObject().CompareTag("Player")) return;
+void MoneyArea::OnOverlapBegin(engine::Collider& other) {
+    if (individualStackBeingClaimed || moneyInThisStack.empty() || !other.sceneObject().HasTag("Player")) return;
     claim = StartRoutine(IE_ClaimMoney());
     if (SaveManager::IsTutorialDone(Tutorial::Money)) return;
     SaveManager::SaveTutorialState(Tutorial::Money, true);
     TargetingLineRenderer* line = GameManager::line();
     if (!line) return;
-    line->sceneObject().SetActive(false);
+    line->sceneObject().SwitchOn(false);
     if (SaveManager::IsTutorialDone(Tutorial::Upgrades)) return;
     // The next step of the guidance is spending the money.
-    line->sceneObject().SetActive(true);
+    line->sceneObject().SwitchOn(true);
     const MoneyAreasController* c = controller.get();
     const SellManager* manager = c ? c->manager.get() : nullptr;
     line->target = manager ? manager->upgradeArea : engine::Ref<engine::Transform>();
 }
 
-void MoneyArea::OnDisable() {
+void MoneyArea::OnSwitchedOff() {
     // Switching the stack off ends its claim midway; left set, the flag would refuse every later claim
     // and the bills still on the stack could never be claimed.
     if (!IsRoutineRunning(claim)) individualStackBeingClaimed = false;
@@ -102,7 +102,7 @@ engine::Routine MoneyArea::IE_ClaimMoney() {
                 if (MoneyAreasController* c = controller.get())
                     c->RemoveMoneyFromPool(*bill);
                 else
-                    bill->sceneObject().SetActive(false);
+                    bill->sceneObject().SwitchOn(false);
             }
             if (moneyInThisStack.size() % kBillsPerPuff == 0)
                 if (engine::ParticleSystem* ps = particles.get()) ps->Emit(1);

@@ -37,8 +37,8 @@ public:
     void AssignMoneyToThisStack(Money& bill);
     void RemoveMoneyFromList(Money& money);
 
-    void OnTriggerEnter(engine::Collider& other) override;
-    void OnDisable() override;
+    void OnOverlapBegin(engine::Collider& other) override;
+    void OnSwitchedOff() override;
     engine::Routine IE_ClaimMoney();
 
 private:

@@ -11,7 +11,7 @@
 
 namespace game {
 
-void MoneyAreasController::OnEnable() {
+void MoneyAreasController::OnSwitchedOn() {
     if (!moneysParent) moneysParent = &transform();
     if (!moneyCreationPoint) moneyCreationPoint = &transform();
     if (pool) earlierPools_.push_back(std::move(pool));
@@ -25,12 +25,12 @@ void MoneyAreasController::OnEnable() {
     callbacks.onTake = [this](Money*& money) {
         if (!IsLive(money)) return;
         made_[money].out = true;
-        money->sceneObject().SetActive(true);
+        money->sceneObject().SwitchOn(true);
     };
     callbacks.onReturn = [this](Money*& money) {
         if (!IsLive(money)) return;
         made_[money].out = false;
-        money->sceneObject().SetActive(false);
+        money->sceneObject().SwitchOn(false);
     };
     callbacks.onDestroy = [this](Money*& money) {
         if (IsLive(money)) world().Destroy(money->sceneObject());
@@ -39,7 +39,7 @@ void MoneyAreasController::OnEnable() {
     pool = std::make_unique<engine::ObjectPool<Money*>>(std::move(callbacks), true, kPoolCapacity, kPoolMaxSize);
 }
 
-void MoneyAreasController::OnDestroy() {
+void MoneyAreasController::OnRemoved() {
     // Emptied here, while the world is whole, rather than from the destructor.
     pool.reset();
     earlierPools_.clear();
@@ -72,7 +72,7 @@ Money* MoneyAreasController::CreateMoney(ProductType type) {
     if (!IsLive(bill)) return nullptr;
     auto price = typeValue.find(type);
     bill->value = price != typeValue.end() ? price->second : 1;
-    bill->transform().SetPosition(CreationPoint().position());
+    bill->transform().SetWorldPosition(CreationPoint().worldPosition());
     bill->transform().SetParent(&BillsParent(), true);
     MoneyArea* stack = GetFirstNotFullMoneyArea();
     bill->moneyArea = stack;
@@ -89,7 +89,7 @@ MoneyArea* MoneyAreasController::GetFirstNotFullMoneyArea() {
 MoneyArea* MoneyAreasController::CreateNewStack() {
     const std::size_t n = moneyAreas.size();
     const engine::Transform* first = firstMoneyAreaPosition.get();
-    const glm::vec3 origin = first ? first->position() : transform().position();
+    const glm::vec3 origin = first ? first->worldPosition() : transform().worldPosition();
     const glm::vec3 position =
         origin + glm::vec3(1.0f, 0.0f, 0.0f) * stackSeparation * static_cast<float>(n);
     const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
@@ -101,7 +101,7 @@ MoneyArea* MoneyAreasController::CreateNewStack() {
     } else {
         engine::Transform* parent = moneysAreaParent.get();
         stack = &world().CreateObject(baseName, parent ? &parent->sceneObject() : nullptr);
-        stack->transform().SetPositionAndRotation(position, none);
+        stack->transform().SetWorldPose(position, none);
         world().Spawn(*stack);
     }
     stack->SetName(baseName + std::to_string(n));

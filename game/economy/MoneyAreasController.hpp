@@ -51,8 +51,8 @@ public:
     // logged) and the pool is left as it was.
     bool RemoveMoneyFromPool(Money& money);
 
-    void OnEnable() override;
-    void OnDestroy() override;
+    void OnSwitchedOn() override;
+    void OnRemoved() override;
 
 private:
     engine::Transform& BillsParent();

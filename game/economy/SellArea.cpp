@@ -14,7 +14,7 @@ bool SellArea::SellProduct(ProductType type) {
 }
 
 void SellArea::OnFrame() {
-    if (!engine::Input::Of(world()).GetKeyDown(engine::Key::Space)) return;
+    if (!engine::Input::Of(world()).Pressed(engine::Key::Space)) return;
     for (int i = 0; i < kBatchOnSpace; ++i) SellProduct(ProductType::DIRT);
 }
 

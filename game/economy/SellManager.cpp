@@ -21,7 +21,7 @@ engine::Transform* SellManager::GetFirstMoneyStackPosition() const {
     return controller ? controller->firstMoneyAreaPosition.get() : nullptr;
 }
 
-void SellManager::OnEnable() {
+void SellManager::OnSwitchedOn() {
     if (SellArea* area = sellArea.get()) area->manager = this;
     if (MoneyAreasController* controller = moneyAreasController.get()) {
         controller->manager = this;

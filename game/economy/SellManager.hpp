@@ -30,7 +30,7 @@ public:
     int GetProductValue(ProductType type) const;
     engine::Transform* GetFirstMoneyStackPosition() const;
 
-    void OnEnable() override;
+    void OnSwitchedOn() override;
 };
 
 }  // namespace game

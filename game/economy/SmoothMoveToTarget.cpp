@@ -13,8 +13,8 @@
 
 namespace game {
 
-void SmoothMoveToTarget::OnTriggerEnter(engine::Collider& other) {
-    if (isFollowingTarget || !other.sceneObject().CompareTag(kCollectorTag)) return;
+void SmoothMoveToTarget::OnOverlapBegin(engine::Collider& other) {
+    if (isFollowingTarget || !other.sceneObject().HasTag(kCollectorTag)) return;
     StartRoutine(DelayFollow(engine::Ref<engine::Transform>(other.transform())));
 }
 
@@ -25,7 +25,7 @@ engine::Routine SmoothMoveToTarget::DelayFollow(engine::Ref<engine::Transform> o
 
 void SmoothMoveToTarget::StartFollow(engine::Transform& newTarget) {
     target = &newTarget;
-    totalDistance = glm::distance(transform().position(), newTarget.position());
+    totalDistance = glm::distance(transform().worldPosition(), newTarget.worldPosition());
     isFollowingTarget = true;
 }
 
@@ -38,17 +38,17 @@ void SmoothMoveToTarget::OnFrame() {
         return;
     }
     engine::Random& random = world().random();
-    const glm::vec3 to = collector->position();
+    const glm::vec3 to = collector->worldPosition();
     const glm::vec3 aim{random.Range(to.x - _randomPosRange, to.x + _randomPosRange), to.y,
                         random.Range(to.z - _randomPosRange, to.z + _randomPosRange)};
-    const glm::vec3 from = transform().position();
+    const glm::vec3 from = transform().worldPosition();
     const float d = glm::distance(from, aim);
     // The gem leaves at 40% of top speed and reaches it as it closes in; never slower than that floor.
     const float closed = totalDistance > 0.0f ? 1.0f - d / totalDistance : 1.0f;
     currentSpeed = maxSpeed * std::clamp(closed, kMinSpeedFactor, 1.0f);
     const glm::vec3 direction = d > 0.00001f ? (aim - from) / d : glm::vec3(0.0f);
     // World space: a rotated gem must still fly at its collector.
-    transform().SetPosition(from + direction * currentSpeed * world().time().frameTime());
+    transform().SetWorldPosition(from + direction * currentSpeed * world().time().frameTime());
     if (d < kPickupDistance) Collect();
 }
 
@@ -59,7 +59,7 @@ void SmoothMoveToTarget::Collect() {
     else
         SaveManager::SaveCurrency(Currency::Premium, 1);  // no counter to show it, but the gem is kept
     if (AudioManager::instance) AudioManager::instance->TriggerAudioClip(GEM_PICKUP, -1.0f);
-    sceneObject().SetActive(false);
+    sceneObject().SwitchOn(false);
 }
 
 void SmoothMoveToTarget::TargetArrived() {

@@ -36,7 +36,7 @@ public:
     void TargetArrived();
     engine::Routine ArrivalBehaviour();
 
-    void OnTriggerEnter(engine::Collider& other) override;
+    void OnOverlapBegin(engine::Collider& other) override;
     void OnFrame() override;
 
 private:

@@ -20,7 +20,7 @@ void AudioManager::OnCreate() {
     mainMusic = Get<engine::AudioSource>();
 }
 
-void AudioManager::OnDestroy() {
+void AudioManager::OnRemoved() {
     if (instance == this) instance = nullptr;
 }
 

@@ -63,7 +63,7 @@ public:
 
     void OnCreate() override;
     void OnPhysicsStep() override;
-    void OnDestroy() override;
+    void OnRemoved() override;
 
 private:
     engine::AudioSource* LoopSource(AudioClips_Loopable loop) const;

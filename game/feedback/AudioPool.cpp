@@ -22,13 +22,13 @@ void AudioPooledObject::StartPlaying(engine::AudioClipPtr clip, float volume) {
     hasStarted = true;
 }
 
-void AudioPooledObject::OnEnable() { hasStarted = false; }
-void AudioPooledObject::OnDisable() { hasStarted = false; }
+void AudioPooledObject::OnSwitchedOn() { hasStarted = false; }
+void AudioPooledObject::OnSwitchedOff() { hasStarted = false; }
 
 void AudioPooledObject::OnFrame() {
     if (!hasStarted) return;
     const engine::AudioSource* source = aSource.get();
-    if (!source || !source->isPlaying()) sceneObject().SetActive(false);
+    if (!source || !source->isPlaying()) sceneObject().SwitchOn(false);
 }
 
 void AudioPool::OnFirstFrame() { InitializePool(); }
@@ -57,12 +57,12 @@ AudioPooledObject* AudioPool::GetAudioPooledObject() {
     for (const auto& entry : pool) {
         AudioPooledObject* player = entry.get();
         if (player && !player->sceneObject().activeOwn()) {
-            player->sceneObject().SetActive(true);
+            player->sceneObject().SwitchOn(true);
             return player;
         }
     }
     AudioPooledObject* player = AddPlayer();
-    if (player) player->sceneObject().SetActive(true);
+    if (player) player->sceneObject().SwitchOn(true);
     return player;
 }
 

@@ -22,9 +22,9 @@ public:
     void StartPlaying(engine::AudioClipPtr clip, float volume);
 
     void OnCreate() override;
-    void OnEnable() override;
+    void OnSwitchedOn() override;
     void OnFrame() override;
-    void OnDisable() override;
+    void OnSwitchedOff() override;
 };
 
 class AudioPool : public engine::Component {

@@ -18,7 +18,7 @@ engine::StaticReset g_reset([] {
 
 void HapticsManager::OnCreate() { Instance = this; }
 
-void HapticsManager::OnDestroy() {
+void HapticsManager::OnRemoved() {
     if (Instance == this) Instance = nullptr;
 }
 

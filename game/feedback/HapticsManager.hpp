@@ -34,7 +34,7 @@ public:
 
     void OnCreate() override;
     void OnFrame() override;
-    void OnDestroy() override;
+    void OnRemoved() override;
 };
 
 }  // namespace game

@@ -10,7 +10,7 @@
 
 namespace game {
 
-void BlockingWall::OnEnable() {
+void BlockingWall::OnSwitchedOn() {
     wallActive = true;
     if (!startsActive) SwitchWallActive(false);
 }
@@ -40,7 +40,7 @@ void BlockingWall::OnAnimationEvent(const engine::AnimationEvent& event) {
 
 void BlockingWall::SwitchWallActive(bool activate) {
     // The authored animation decides what "Open" means for either state.
-    if (auto* animator = Get<engine::Animator>()) animator->SetTrigger("Open");
+    if (auto* animator = Get<engine::Animator>()) animator->RaiseFlag("Open");
     wallActive = activate;
     if (auto* box = Get<engine::BoxCollider>()) box->SetEnabled(activate);
     if (fadeSign) StopRoutine(fadeSign);

@@ -39,7 +39,7 @@ public:
 
     engine::Routine IE_FadeStopSign(bool show, float duration);
 
-    void OnEnable() override;
+    void OnSwitchedOn() override;
     void OnFrame() override;
     bool SetAnimatedFloat(const std::string& property, float value) override;
     void OnAnimationEvent(const engine::AnimationEvent& event) override;

@@ -25,7 +25,7 @@ void GameManager::OnCreate() {
     world().time().targetFrameRate = kTargetFrameRate;
 }
 
-void GameManager::OnDestroy() {
+void GameManager::OnRemoved() {
     if (instance == this) instance = nullptr;
 }
 
@@ -38,7 +38,7 @@ engine::Routine GameManager::IEStart() {
     if (SaveManager::IsTutorialDone(Tutorial::SuckSand)) co_return;
     TargetingLineRenderer* guidance = targetingLineRenderer.get();
     if (!guidance || !Player::instance) co_return;
-    guidance->sceneObject().SetActive(true);
+    guidance->sceneObject().SwitchOn(true);
     guidance->origin = &Player::instance->transform();
     Level* first = LevelManager::LevelAt(0);
     if (first) guidance->target = first->sandStartPoint;

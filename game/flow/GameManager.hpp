@@ -18,7 +18,7 @@ public:
 
     void OnCreate() override;
     void OnFirstFrame() override;
-    void OnDestroy() override;
+    void OnRemoved() override;
 
     // The live manager's guidance line, or none.
     static TargetingLineRenderer* line();

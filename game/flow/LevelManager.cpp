@@ -36,7 +36,7 @@ void PointLineAtPlayer() {
 
 void LevelManager::OnCreate() { instance = this; }
 void LevelManager::OnFirstFrame() { SetCurrentLevel(SaveManager::LoadCurrentLevel()); }
-void LevelManager::OnDestroy() {
+void LevelManager::OnRemoved() {
     if (instance == this) instance = nullptr;
 }
 
@@ -94,8 +94,8 @@ void LevelManager::LoadLevelInstantlyAndPlacePlayer(int level) {
     Level* placed = instance->CurrentLevelInstance.get();
     if (!placed || !Player::instance) return;
     if (engine::Transform* start = placed->playerStartPosition.get()) {
-        Player::instance->transform().SetPosition(start->position());
-        Player::instance->transform().SetRotation(start->rotation());
+        Player::instance->transform().SetWorldPosition(start->worldPosition());
+        Player::instance->transform().SetWorldRotation(start->worldRotation());
     }
 }
 
@@ -125,10 +125,10 @@ void LevelManager::InitializeAllLevels() {
     for (std::size_t i = 0; i < n; ++i) {
         Level* level = LevelOf(levelsInstantiated, static_cast<int>(i));
         if (!level || level->levelIndex != stored) continue;
-        level->sceneObject().SetActive(true);
+        level->sceneObject().SwitchOn(true);
         if (Player::instance && level->playerStartPosition) {
-            Player::instance->transform().SetPosition(level->playerStartPosition->position());
-            Player::instance->transform().SetRotation(level->playerStartPosition->rotation());
+            Player::instance->transform().SetWorldPosition(level->playerStartPosition->worldPosition());
+            Player::instance->transform().SetWorldRotation(level->playerStartPosition->worldRotation());
         }
         levelsInstantiated[i] = &level->sceneObject();
     }
@@ -143,7 +143,7 @@ void LevelManager::ActivateCorrectLevels(float x) {
     for (int i : {f, c}) {
         if (i >= count) continue;
         engine::SceneObject* o = instance->levelsInstantiated[static_cast<std::size_t>(i)].get();
-        if (o && !o->activeOwn()) o->SetActive(true);
+        if (o && !o->activeOwn()) o->SwitchOn(true);
     }
 }
 

@@ -20,7 +20,7 @@ public:
 
     void OnCreate() override;
     void OnFirstFrame() override;
-    void OnDestroy() override;
+    void OnRemoved() override;
 
     static int noLevels();
     static int CurrentLevel() { return currentLevel; }

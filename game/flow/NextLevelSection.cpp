@@ -28,7 +28,7 @@ int NextLevelSection::ChargeAt(int charge, int balance, int remaining) {
 
 bool NextLevelSection::CanComplete() const { return level && blockingWall; }
 
-void NextLevelSection::OnEnable() {
+void NextLevelSection::OnSwitchedOn() {
     isInside = false;
     // Without its level the gate has no price of its own to keep, and must not take over another
     // level's: it stays unarmed, storing nothing and charging nothing.
@@ -43,12 +43,12 @@ void NextLevelSection::OnEnable() {
     SetRemainingAmount(stored);
 }
 
-void NextLevelSection::OnTriggerEnter(engine::Collider& other) {
+void NextLevelSection::OnOverlapBegin(engine::Collider& other) {
     // A gate that could never open takes no gems.
     if (remainingAmountToPay >= 1 && CanComplete() && IsPlayer(other)) StartRoutine(IE_ChargeMoney());
 }
 
-void NextLevelSection::OnTriggerExit(engine::Collider& other) {
+void NextLevelSection::OnOverlapEnd(engine::Collider& other) {
     if (!IsPlayer(other)) return;
     // What was paid stays paid; the next stay starts again from charges of 1.
     isInside = false;

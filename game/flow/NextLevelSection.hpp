@@ -39,9 +39,9 @@ public:
 
     engine::Routine IE_ChargeMoney();
 
-    void OnEnable() override;
-    void OnTriggerEnter(engine::Collider& other) override;
-    void OnTriggerExit(engine::Collider& other) override;
+    void OnSwitchedOn() override;
+    void OnOverlapBegin(engine::Collider& other) override;
+    void OnOverlapEnd(engine::Collider& other) override;
 
 private:
     void SetRemainingAmount(int newAmount);

@@ -16,13 +16,13 @@ glm::vec3 TargetingLineRenderer::EndPoint(glm::vec3 originPosition, glm::vec3 ta
 void TargetingLineRenderer::SetPointsPositions() {
     engine::LineRenderer* line = lineRenderer.get();
     if (!line) return;
-    if (line->pointCount() != 2) line->SetPositionCount(2);
+    if (line->pointCount() != 2) line->SetPointCount(2);
     engine::Transform* from = origin.get();
     if (!from) return;
-    line->SetPosition(0, from->position() + offset);
+    line->SetPoint(0, from->worldPosition() + offset);
     engine::Transform* to = target.get();
     if (!to) return;
-    line->SetPosition(1, EndPoint(from->position(), to->position(), offset));
+    line->SetPoint(1, EndPoint(from->worldPosition(), to->worldPosition(), offset));
 }
 
 }  // namespace game

@@ -44,9 +44,9 @@ void Player::OnCreate() {
     mpb.Clear();
 }
 
-void Player::OnEnable() { stateHistory = {}; }
+void Player::OnSwitchedOn() { stateHistory = {}; }
 
-void Player::OnDestroy() {
+void Player::OnRemoved() {
     UnsubscribeTouch();
     if (instance == this) instance = nullptr;
 }
@@ -151,7 +151,7 @@ void Player::ActivateTriggers(int previousSize, int nextSize) {
         int from = activate ? previousSize : nextSize;
         int to = activate ? nextSize : previousSize;
         for (int i = std::max(from, 0); i < to && i < count; ++i)
-            parent->GetChild(static_cast<std::size_t>(i))->sceneObject().SetActive(activate);
+            parent->GetChild(static_cast<std::size_t>(i))->sceneObject().SwitchOn(activate);
     }
     if (RopeLengthChecker* hose = vacuum ? vacuum->ropeLengthChecker.get() : nullptr) hose->RebuildRope();
 }
@@ -169,7 +169,7 @@ void Player::PlaceTriggers() {
     for (std::size_t i = 0; i < count; ++i)
         triggerCoordinates[i] = static_cast<float>(i) / static_cast<float>(ropeLength);
     hose->PathWorldPositions(triggerCoordinates.data(), count, triggerPositions.data());
-    for (std::size_t i = 0; i < count; ++i) parent->GetChild(i)->SetPosition(triggerPositions[i]);
+    for (std::size_t i = 0; i < count; ++i) parent->GetChild(i)->SetWorldPosition(triggerPositions[i]);
 }
 
 engine::Routine Player::CreateSpheres() {
@@ -185,9 +185,9 @@ engine::Routine Player::CreateSpheres() {
                 }
             if (!free) {
                 engine::SceneObject& first = parent->GetChild(0)->sceneObject();
-                free = &world().Clone(first, first.transform().position(), first.transform().rotation(), parent);
+                free = &world().Clone(first, first.transform().worldPosition(), first.transform().worldRotation(), parent);
             }
-            free->SetActive(true);
+            free->SwitchOn(true);
         }
         co_await engine::WaitSeconds(sphereRythm);
     }

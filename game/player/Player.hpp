@@ -83,11 +83,11 @@ public:
     void RemoveParticleAt(engine::Rope& rope, int index);
 
     void OnCreate() override;
-    void OnEnable() override;
+    void OnSwitchedOn() override;
     void OnFirstFrame() override;
     void OnFrame() override;
     void OnLateFrame() override;
-    void OnDestroy() override;
+    void OnRemoved() override;
 
 private:
     void PlaceTriggers();

@@ -35,14 +35,14 @@ void PlayerStateRunning::RunningStep() {
     glm::vec3 direction = motion::DragDirection(player->PlayerSpeed());
     if (glm::length(direction) < 0.1f) return;
     engine::Camera* camera = engine::Camera::main(player->world());
-    float cameraYaw = camera ? camera->transform().angles().y : 0.0f;
+    float cameraYaw = camera ? camera->transform().worldAngles().y : 0.0f;
     float target = motion::TargetHeading(direction, cameraYaw);
     engine::Transform& body = player->transform();
-    float current = body.angles().y;
+    float current = body.worldAngles().y;
     float goal = motion::ShortestGoal(current, target);
     float heading = motion::SmoothTurn(current, goal, player->turnSmoothVelocity, player->turnSmoothTime,
                                        player->world().time().frameTime());
-    body.SetRotation(glm::angleAxis(glm::radians(heading), glm::vec3(0.0f, 1.0f, 0.0f)));
+    body.SetWorldRotation(glm::angleAxis(glm::radians(heading), glm::vec3(0.0f, 1.0f, 0.0f)));
     // Without a hose the character runs freely.
     const RopeLengthChecker* hose = player->vacuum ? player->vacuum->ropeLengthChecker.get() : nullptr;
     bool allowed = !hose || hose->playerAbleToMove;

@@ -15,7 +15,7 @@ void FadeWindow::OnCreate() {
     // The game opens with the screen covered.
     if (auto* a = Get<engine::Animator>()) {
         a->SetBool("isShown", true);
-        a->Play("ANM_Fade_Shown", 0, 0.0f);
+        a->Play("ANM_Fade_Shown", 0.0f);
     }
 }
 

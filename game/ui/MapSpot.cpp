@@ -4,11 +4,11 @@
 
 namespace game {
 namespace {
-void SetActive(const engine::Ref<engine::SceneObject>& o, bool active) {
-    if (engine::SceneObject* p = o.get()) p->SetActive(active);
+void SwitchOn(const engine::Ref<engine::SceneObject>& o, bool active) {
+    if (engine::SceneObject* p = o.get()) p->SwitchOn(active);
 }
 void SetButtonActive(const engine::Ref<engine::Button>& b, bool active) {
-    if (engine::Button* p = b.get()) p->sceneObject().SetActive(active);
+    if (engine::Button* p = b.get()) p->sceneObject().SwitchOn(active);
 }
 }  // namespace
 
@@ -20,16 +20,16 @@ void MapSpot::ToggleComponents(bool selected, bool unlocked) {
     isSelected = selected;
     isUnlocked = unlocked;
     if (unlocked) {
-        SetActive(levelNumHolder, true);
-        SetActive(levelLockedHolder, false);
+        SwitchOn(levelNumHolder, true);
+        SwitchOn(levelLockedHolder, false);
         if (engine::Image* img = imgLevelLayout.get()) img->sprite = sprMapShapeOn;
         SetButtonActive(btnSelect, !selected);
-        SetActive(levelSelectionHolder, selected);
+        SwitchOn(levelSelectionHolder, selected);
     } else {
         SetButtonActive(btnSelect, false);
-        SetActive(levelLockedHolder, true);
-        SetActive(levelNumHolder, false);
-        SetActive(levelSelectionHolder, false);
+        SwitchOn(levelLockedHolder, true);
+        SwitchOn(levelNumHolder, false);
+        SwitchOn(levelSelectionHolder, false);
         if (engine::Image* img = imgLevelLayout.get()) img->sprite = sprMapShapeOff;
     }
 }

@@ -49,7 +49,7 @@ void UIManager::OnFirstFrame() {
     HideIf(gameplayWindow.get());
 }
 
-void UIManager::OnDestroy() {
+void UIManager::OnRemoved() {
     // A destroyed manager must not stay reachable.
     if (instance == this) instance = nullptr;
 }
@@ -60,7 +60,7 @@ engine::Routine UIManager::IELoadNextLevel() {
     ShowIf(gemCurrencyCounter.get());
     ShowIf(gameplayWindow.get());
     HideIf(fadeWindow.get());
-    if (auto* canvas = Get<engine::Canvas>()) canvas->worldCamera = engine::Camera::main(world());
+    if (auto* canvas = Get<engine::Canvas>()) canvas->camera = engine::Camera::main(world());
 }
 
 }  // namespace game

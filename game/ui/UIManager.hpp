@@ -39,7 +39,7 @@ public:
 
     void OnCreate() override;
     void OnFirstFrame() override;
-    void OnDestroy() override;
+    void OnRemoved() override;
 
     // How long the opening keeps the cover on.
     static constexpr float kOpeningSeconds = 2.0f;

@@ -9,8 +9,8 @@
 
 namespace game {
 
-void CollectionItem::OnTriggerEnter(engine::Collider& other) {
-    if (isTaken || !other.sceneObject().CompareTag("Player")) return;
+void CollectionItem::OnOverlapBegin(engine::Collider& other) {
+    if (isTaken || !other.sceneObject().HasTag("Player")) return;
     TreasureHandler* handler = treasure.get();
     // Without its treasure the trigger cannot know what it collects; it stays untaken.
     if (!handler) return;

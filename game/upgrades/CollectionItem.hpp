@@ -13,7 +13,7 @@ public:
     bool isTaken = false;
     engine::Ref<TreasureHandler> treasure;
 
-    void OnTriggerEnter(engine::Collider& other) override;
+    void OnOverlapBegin(engine::Collider& other) override;
 };
 
 }  // namespace game

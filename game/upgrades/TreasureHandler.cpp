@@ -6,11 +6,11 @@
 
 namespace game {
 
-void TreasureHandler::OnEnable() {
+void TreasureHandler::OnSwitchedOn() {
     canPickUp = !SaveManager::IsCollectionItemAquired(static_cast<int>(treasureType));
     // Level sections are switched off and on as the player moves; the model is made only once.
     if (!hasAppeared) Appear();
-    if (!canPickUp) sceneObject().SetActive(false);
+    if (!canPickUp) sceneObject().SwitchOn(false);
 }
 
 void TreasureHandler::Appear() {
@@ -23,7 +23,7 @@ void TreasureHandler::Appear() {
     if (!prefab || !prefab->build) return;
 
     engine::SceneObject& model = world().Clone(prefab, &transform());
-    model.transform().SetLocalAngles({0.0f, kModelYaw, 0.0f});
+    model.transform().SetAngles({0.0f, kModelYaw, 0.0f});
 
     auto* relay = model.Get<AnimationEvent>();
     if (!relay) relay = &model.AddComponent<AnimationEvent>();
@@ -38,25 +38,25 @@ void TreasureHandler::Appear() {
 void TreasureHandler::Disappear() {
     // A second contact or a stale pickup must not replay the removal.
     if (!canPickUp) return;
-    if (engine::Animator* a = anim.get()) a->SetTrigger("Dissappear");
+    if (engine::Animator* a = anim.get()) a->RaiseFlag("Dissappear");
     canPickUp = false;
     // The delay lets the removal play; a handler that is not running has nothing to show, and is
     // switched off at once rather than left to a routine that could not start.
     if (isRunning())
         StartRoutine(IE_DelayDeactivation());
     else
-        sceneObject().SetActive(false);
+        sceneObject().SwitchOn(false);
 }
 
 void TreasureHandler::SetEndParticles() {
     engine::Transform& self = transform();
-    if (self.childCount() > 0) self.GetChild(0)->sceneObject().SetActive(false);
-    if (self.childCount() > 1) self.GetChild(1)->sceneObject().SetActive(true);
+    if (self.childCount() > 0) self.GetChild(0)->sceneObject().SwitchOn(false);
+    if (self.childCount() > 1) self.GetChild(1)->sceneObject().SwitchOn(true);
 }
 
 engine::Routine TreasureHandler::IE_DelayDeactivation() {
     co_await engine::WaitSeconds(kDeactivationDelay);
-    sceneObject().SetActive(false);
+    sceneObject().SwitchOn(false);
 }
 
 }  // namespace game

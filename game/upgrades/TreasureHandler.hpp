@@ -32,7 +32,7 @@ public:
     bool canPickUp = false;
     bool hasAppeared = false;
 
-    void OnEnable() override;
+    void OnSwitchedOn() override;
     void Appear();
     void Disappear();
     void SetEndParticles();

@@ -8,17 +8,17 @@
 
 namespace game {
 
-void UpgradeArea::OnTriggerEnter(engine::Collider& other) {
-    if (!other.sceneObject().CompareTag("Player")) return;
+void UpgradeArea::OnOverlapBegin(engine::Collider& other) {
+    if (!other.sceneObject().HasTag("Player")) return;
     if (UpgradeSubWindow* window = UpgradeSubWindow::Current()) window->Show(true);
     if (SaveManager::IsTutorialDone(Tutorial::Upgrades)) return;
     SaveManager::SaveTutorialState(Tutorial::Upgrades, true);
     // The line led the player here; it has done its job.
-    if (TargetingLineRenderer* line = GameManager::line()) line->sceneObject().SetActive(false);
+    if (TargetingLineRenderer* line = GameManager::line()) line->sceneObject().SwitchOn(false);
 }
 
-void UpgradeArea::OnTriggerExit(engine::Collider& other) {
-    if (!other.sceneObject().CompareTag("Player")) return;
+void UpgradeArea::OnOverlapEnd(engine::Collider& other) {
+    if (!other.sceneObject().HasTag("Player")) return;
     if (UpgradeSubWindow* window = UpgradeSubWindow::Current()) window->Hide(true);
 }
 

@@ -7,8 +7,8 @@ namespace game {
 
 class UpgradeArea : public engine::Component {
 public:
-    void OnTriggerEnter(engine::Collider& other) override;
-    void OnTriggerExit(engine::Collider& other) override;
+    void OnOverlapBegin(engine::Collider& other) override;
+    void OnOverlapEnd(engine::Collider& other) override;
 };
 
 }  // namespace game

@@ -48,14 +48,14 @@ engine::Routine UpgradeSubWindow::IEShow() {
     co_await Window::IEShow();
     co_await engine::WaitSeconds(timeToShowHolder);
     if (engine::Animator* holder = holderAnmtr.get()) holder->SetBool(kIsShown, true);
-    if (engine::SceneObject* hand = tutorialHand.get()) hand->SetActive(ShouldShowLengthHand());
+    if (engine::SceneObject* hand = tutorialHand.get()) hand->SwitchOn(ShouldShowLengthHand());
 }
 
 engine::Routine UpgradeSubWindow::IEHide() {
     if (engine::Animator* holder = holderAnmtr.get()) holder->SetBool(kIsShown, false);
     co_await engine::WaitSeconds(timeToShowHolder);
     co_await Window::IEHide();
-    if (engine::SceneObject* hand = tutorialHand.get()) hand->SetActive(false);
+    if (engine::SceneObject* hand = tutorialHand.get()) hand->SwitchOn(false);
 }
 
 }  // namespace game

@@ -24,7 +24,7 @@ void SetLabel(engine::Text* text, std::string value) {
 }  // namespace
 
 void UpgradeUIHolder::SetUp() {
-    sceneObject().SetActive(true);
+    sceneObject().SwitchOn(true);
     int price = kNoPrice;
     const int balance = SaveManager::LoadCurrency(Currency::Regular);
     VacuumManager* vacuum = UpgradesManager::Vacuum();
@@ -60,7 +60,7 @@ void UpgradeUIHolder::Upgrade() {
     if (upgradeType != UpgradeType::VACUUM_LENGTH) return;
     // The guidance only asks for the press; a refused purchase still ends it.
     SaveManager::SaveTutorialState(Tutorial::BuyLength, true);
-    if (engine::Animator* hand = tutorialHand.get()) hand->sceneObject().SetActive(false);
+    if (engine::Animator* hand = tutorialHand.get()) hand->sceneObject().SwitchOn(false);
 }
 
 void UpgradeUIHolder::SetButtonTransparency(float alpha) {

@@ -20,7 +20,7 @@ engine::StaticReset g_reset([] { UpgradesManager::instance = nullptr; });
 int StandingField() { return GameManager::instance ? GameManager::instance->playerCurrentStandingFieldLevel : 0; }
 }  // namespace
 
-void UpgradesManager::OnDestroy() {
+void UpgradesManager::OnRemoved() {
     if (instance == this) instance = nullptr;
 }
 

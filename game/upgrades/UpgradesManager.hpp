@@ -12,7 +12,7 @@ public:
     static UpgradesManager* instance;
 
     void OnCreate() override { instance = this; }
-    void OnDestroy() override;
+    void OnRemoved() override;
     void OnFirstFrame() override { LoadSavedUpgrades(); }
     // The standing field's saved hose length, then suction strength, through the vacuum's setters.
     void LoadSavedUpgrades();

@@ -41,34 +41,34 @@ engine::Routine Transition(float duration, Apply apply, Alive alive) {
 
 engine::Routine Helper::IEMove(engine::Ref<engine::SceneObject> go, glm::vec3 newPos, float timeToMove) {
     if (!go) co_return;
-    glm::vec3 start = go->transform().position();
+    glm::vec3 start = go->transform().worldPosition();
     co_await Transition(
-        timeToMove, [&](float t) { go->transform().SetPosition(t >= 1.0f ? newPos : start + (newPos - start) * t); },
+        timeToMove, [&](float t) { go->transform().SetWorldPosition(t >= 1.0f ? newPos : start + (newPos - start) * t); },
         [&] { return static_cast<bool>(go); });
 }
 
 engine::Routine Helper::IEMoveRotate(engine::Ref<engine::SceneObject> go, glm::vec3 newPos, glm::quat newRot,
                                      float timeToMove) {
     if (!go) co_return;
-    glm::vec3 start = go->transform().position();
-    glm::quat startRot = go->transform().rotation();
+    glm::vec3 start = go->transform().worldPosition();
+    glm::quat startRot = go->transform().worldRotation();
     co_await Transition(
         timeToMove,
         [&](float t) {
-            go->transform().SetPosition(t >= 1.0f ? newPos : start + (newPos - start) * t);
-            go->transform().SetRotation(t >= 1.0f ? newRot : glm::slerp(startRot, newRot, t));
+            go->transform().SetWorldPosition(t >= 1.0f ? newPos : start + (newPos - start) * t);
+            go->transform().SetWorldRotation(t >= 1.0f ? newRot : glm::slerp(startRot, newRot, t));
         },
         [&] { return static_cast<bool>(go); });
 }
 
 engine::Routine Helper::IEScale(engine::Ref<engine::SceneObject> go, glm::vec3 newScale, float timeToMove) {
     if (!go) co_return;
-    co_await IEScale(go, go->transform().localScale(), newScale, timeToMove);
+    co_await IEScale(go, go->transform().scale(), newScale, timeToMove);
 }
 
 engine::Routine Helper::IEScale(engine::Ref<engine::SceneObject> go, glm::vec3 from, glm::vec3 to, float timeToMove) {
     co_await Transition(
-        timeToMove, [&](float t) { go->transform().SetLocalScale(t >= 1.0f ? to : from + (to - from) * t); },
+        timeToMove, [&](float t) { go->transform().SetScale(t >= 1.0f ? to : from + (to - from) * t); },
         [&] { return static_cast<bool>(go); });
 }
 
@@ -119,7 +119,7 @@ engine::Routine Helper::IEIncrementTextValue(engine::Ref<engine::Text> txt, floa
 
 engine::Routine Helper::IEChangeActiveState(engine::Ref<engine::SceneObject> go, bool state, float delay) {
     co_await engine::WaitSeconds(delay);
-    if (go) go->SetActive(state);
+    if (go) go->SwitchOn(state);
 }
 
 engine::Routine Helper::SetBoolAnimator(engine::Ref<engine::Animator> anmtr, std::string param, bool state, float delay) {
@@ -154,13 +154,13 @@ engine::Routine Helper::CameraVibrate() {
     engine::Camera* camera = engine::Camera::main(owner.world());
     if (!camera) co_return;
     engine::Ref<engine::Camera> cam(camera);
-    glm::vec3 p = camera->transform().localPosition();
+    glm::vec3 p = camera->transform().position();
     engine::Random& random = owner.world().random();
     for (int i = 0; i < 7; ++i) {
         if (!cam) co_return;
         float x = random.Range(p.x - 0.2f, p.x + 0.2f);
         float y = random.Range(p.y - 0.2f, p.y + 0.2f);
-        cam->transform().SetLocalPosition({x, y, p.z});
+        cam->transform().SetPosition({x, y, p.z});
         co_await engine::WaitSeconds(0.02f);
     }
 }

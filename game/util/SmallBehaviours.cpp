@@ -18,26 +18,26 @@ engine::StaticReset g_reset([] { ClearParticles::instance = nullptr; });
 void FollowObjectOnXZ::OnFrame() {
     engine::Transform* t = followTarget.get();
     if (!t) return;
-    glm::vec3 goal = t->position();
-    transform().SetPosition({goal.x, transform().position().y, goal.z});
+    glm::vec3 goal = t->worldPosition();
+    transform().SetWorldPosition({goal.x, transform().worldPosition().y, goal.z});
 }
 
 void FollowPlayerPosition::OnFrame() {
-    if (Player::instance) transform().SetPosition(Player::instance->transform().position());
+    if (Player::instance) transform().SetWorldPosition(Player::instance->transform().worldPosition());
 }
 
 void FollowTarget::OnFirstFrame() {
-    if (engine::Transform* t = target.get()) offset = t->position() - transform().position();
+    if (engine::Transform* t = target.get()) offset = t->worldPosition() - transform().worldPosition();
 }
 
 void FollowTarget::OnFrame() {
-    if (engine::Transform* t = target.get()) transform().SetPosition(t->position() - offset);
+    if (engine::Transform* t = target.get()) transform().SetWorldPosition(t->worldPosition() - offset);
 }
 
 void MantainXRotation::OnFrame() {
     engine::Transform* parent = transform().parent();
-    glm::vec3 e = parent ? parent->angles() : glm::vec3(0.0f);
-    transform().SetAngles({0.0f, e.y, e.z});
+    glm::vec3 e = parent ? parent->worldAngles() : glm::vec3(0.0f);
+    transform().SetWorldAngles({0.0f, e.y, e.z});
 }
 
 void AnimationEvent::Action() {
@@ -56,7 +56,7 @@ void ClearParticles::OnCreate() {
     if (!instance) instance = this;
 }
 
-void ClearParticles::OnDestroy() {
+void ClearParticles::OnRemoved() {
     if (instance == this) instance = nullptr;
 }
 

@@ -58,7 +58,7 @@ public:
     float currentTime = 0.0f;
     void OnCreate() override;
     void OnFrame() override;
-    void OnDestroy() override;
+    void OnRemoved() override;
 };
 
 class ParticleCollisionHandler : public engine::Component {

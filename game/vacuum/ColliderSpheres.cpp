@@ -51,10 +51,10 @@ bool ColliderSpheres::CreateColliders() {
         return false;
     }
     while (transform().childCount() > 0) world().DestroyImmediate(transform().GetChild(0)->sceneObject());
-    const float xL = upperLeftCorner->position().x;
-    const float xR = bottomRightCorner->position().x;
-    const float zT = upperLeftCorner->position().z;
-    const float zB = bottomRightCorner->position().z;
+    const float xL = upperLeftCorner->worldPosition().x;
+    const float xR = bottomRightCorner->worldPosition().x;
+    const float zT = upperLeftCorner->worldPosition().z;
+    const float zB = bottomRightCorner->worldPosition().z;
     const float n = static_cast<float>(resolution - 1);
     for (int i = 0; i < resolution; ++i)
         for (int j = 0; j < resolution; ++j) {

@@ -17,7 +17,7 @@ float FollowRope::ScaleAt(float e, float travelTime) {
     return kFullScale * u * u * (3.0f - 2.0f * u);
 }
 
-void FollowRope::OnEnable() {
+void FollowRope::OnSwitchedOn() {
     eTime = 0.0f;
     ropeSmoother = nullptr;
     Player* player = Player::instance;
@@ -27,11 +27,11 @@ void FollowRope::OnEnable() {
 
 void FollowRope::OnLateFrame() {
     eTime += world().time().frameTime();
-    transform().SetLocalScale(glm::vec3(ScaleAt(eTime, time)));
+    transform().SetScale(glm::vec3(ScaleAt(eTime, time)));
     ropePosition = std::clamp(eTime / time, 0.0f, 1.0f);
     if (engine::RopePathSmoother* path = ropeSmoother.get())
-        transform().SetPosition(path->transform().LocalToWorld(path->GetPositionAt(ropePosition)));
-    if (time <= eTime) sceneObject().SetActive(false);
+        transform().SetWorldPosition(path->transform().LocalToWorld(path->GetPositionAt(ropePosition)));
+    if (time <= eTime) sceneObject().SwitchOn(false);
 }
 
 }  // namespace game

@@ -13,7 +13,7 @@ public:
     float time = 3.0f;
     float eTime = 0.0f;
 
-    void OnEnable() override;
+    void OnSwitchedOn() override;
     void OnLateFrame() override;
 
     static constexpr float kFullScale = 0.5f;

@@ -56,18 +56,18 @@ int ResistanceCounter::SurfaceByte(int rowBytes) const {
     return index < surface->colors.size() ? surface->colors[index] : -1;
 }
 
-void ResistanceCounter::OnTriggerEnter(engine::Collider& other) {
-    if (other.sceneObject().CompareTag(kRopeTrigger)) SetRopeContact(true);
+void ResistanceCounter::OnOverlapBegin(engine::Collider& other) {
+    if (other.sceneObject().HasTag(kRopeTrigger)) SetRopeContact(true);
 }
 
-void ResistanceCounter::OnTriggerStay(engine::Collider& other) {
-    if (other.sceneObject().CompareTag(kRopeTrigger)) return;
+void ResistanceCounter::OnOverlapStay(engine::Collider& other) {
+    if (other.sceneObject().HasTag(kRopeTrigger)) return;
     const int b = SurfaceByte(80);
     Player::SetIsAbsorbing(true);
     isTriggering = true;
     ++frameCount;
     if (engine::ParticleSystem* dust = dustParticles.get()) {
-        dust->transform().SetPosition(transform().position() + glm::vec3(0.0f, 0.5f, 0.0f));
+        dust->transform().SetWorldPosition(transform().worldPosition() + glm::vec3(0.0f, 0.5f, 0.0f));
         if (frameCount % 10 == 0) {
             dust->startColor = {sphere.color.r, sphere.color.g, sphere.color.b, 0.55f};
             dust->Emit(2);
@@ -80,9 +80,9 @@ void ResistanceCounter::OnTriggerStay(engine::Collider& other) {
     if (b >= 0 && IsDug(b)) RemoveCell();
 }
 
-void ResistanceCounter::OnTriggerExit(engine::Collider& other) {
+void ResistanceCounter::OnOverlapEnd(engine::Collider& other) {
     HapticsManager::continuousSandHapticEnabled = false;
-    if (other.sceneObject().CompareTag(kRopeTrigger)) {
+    if (other.sceneObject().HasTag(kRopeTrigger)) {
         SetRopeContact(false);
         return;
     }
@@ -93,7 +93,7 @@ void ResistanceCounter::OnTriggerExit(engine::Collider& other) {
     if (b >= 0 && IsDug(b)) RemoveCell();
 }
 
-void ResistanceCounter::OnDisable() {
+void ResistanceCounter::OnSwitchedOff() {
     Player::SetIsAbsorbing(false);
     SetRopeContact(false);
 }
@@ -116,12 +116,12 @@ void ResistanceCounter::RemoveCell() {
                 // to lead to it goes off rather than keep pointing at the sand.
                 const MoneyAreasController* money = seller ? seller->moneyAreasController.get() : nullptr;
                 engine::Transform* firstStack = money ? money->firstMoneyAreaPosition.get() : nullptr;
-                line->sceneObject().SetActive(firstStack != nullptr);
+                line->sceneObject().SwitchOn(firstStack != nullptr);
                 if (firstStack) line->SetTarget(firstStack);
             }
         }
     }
-    sceneObject().SetActive(false);
+    sceneObject().SwitchOn(false);
 }
 
 }  // namespace game

@@ -27,10 +27,10 @@ public:
     static constexpr int kGuidanceCells = 55;
 
     void OnCreate() override;
-    void OnTriggerEnter(engine::Collider& other) override;
-    void OnTriggerStay(engine::Collider& other) override;
-    void OnTriggerExit(engine::Collider& other) override;
-    void OnDisable() override;
+    void OnOverlapBegin(engine::Collider& other) override;
+    void OnOverlapStay(engine::Collider& other) override;
+    void OnOverlapEnd(engine::Collider& other) override;
+    void OnSwitchedOff() override;
 
     // Whether a surface byte says the sand above the cell is dug away.
     static bool IsDug(int surfaceByte) { return 1.0f - static_cast<float>(surfaceByte) / 255.0f <= 0.55f; }

@@ -22,12 +22,12 @@ void RopeAttacher::OnCreate() {
     grainParticles = world().FindByName("GrainParticles");
 }
 
-void RopeAttacher::OnTriggerEnter(engine::Collider& other) {
-    if (other.sceneObject().CompareTag("Player")) Pickup();
+void RopeAttacher::OnOverlapBegin(engine::Collider& other) {
+    if (other.sceneObject().HasTag("Player")) Pickup();
 }
 
-void RopeAttacher::OnTriggerExit(engine::Collider& other) {
-    if (other.sceneObject().CompareTag("Player")) Drop();
+void RopeAttacher::OnOverlapEnd(engine::Collider& other) {
+    if (other.sceneObject().HasTag("Player")) Drop();
 }
 
 void RopeAttacher::SwitchHoseSimulation(bool on) {
@@ -51,9 +51,9 @@ void RopeAttacher::Pickup() {
     player->currentSellArea = correspondingArea;
     if (GameManager::instance) GameManager::instance->playerCurrentStandingFieldLevel = fieldLevel;
     if (UpgradesManager::instance) UpgradesManager::instance->LoadSavedUpgrades();
-    if (engine::SceneObject* dust = dustParticles.get()) dust->SetActive(true);
-    if (engine::SceneObject* grain = grainParticles.get()) grain->SetActive(true);
-    if (engine::SceneObject* cone = vacuum->GetParticleCone()) cone->SetActive(true);
+    if (engine::SceneObject* dust = dustParticles.get()) dust->SwitchOn(true);
+    if (engine::SceneObject* grain = grainParticles.get()) grain->SwitchOn(true);
+    if (engine::SceneObject* cone = vacuum->GetParticleCone()) cone->SwitchOn(true);
     ToggleLevelsBasedOnStandingPosition();
     if (AudioManager* audio = AudioManager::instance) {
         audio->TriggerAudioClip(AudioClips_NonLoopable::VACUUM_PICKUP, 0.2f);
@@ -72,10 +72,10 @@ void RopeAttacher::Drop() {
     if (GameManager::instance) GameManager::instance->playerCurrentStandingFieldLevel = -1;
     Player* player = Player::instance;
     if (player) player->StopSphereStretchFeedback();
-    if (engine::SceneObject* dust = dustParticles.get()) dust->SetActive(false);
-    if (engine::SceneObject* grain = grainParticles.get()) grain->SetActive(false);
+    if (engine::SceneObject* dust = dustParticles.get()) dust->SwitchOn(false);
+    if (engine::SceneObject* grain = grainParticles.get()) grain->SwitchOn(false);
     if (VacuumManager* vacuum = player ? player->vacuum.get() : nullptr)
-        if (engine::SceneObject* cone = vacuum->GetParticleCone()) cone->SetActive(false);
+        if (engine::SceneObject* cone = vacuum->GetParticleCone()) cone->SwitchOn(false);
     if (AudioManager* audio = AudioManager::instance) {
         audio->TriggerAudioClip(AudioClips_NonLoopable::VACUUM_DROP, 0.2f);
         audio->StopLoopAudio(AudioClips_Loopable::VACUUM_SUCK_AIR);
@@ -92,20 +92,20 @@ engine::Routine RopeAttacher::IE_BpMovement() {
     if (!backpack) co_return;
     engine::Ref<engine::SceneObject> ref(backpack);
     float elapsed = 0.0f;
-    const glm::vec3 startPosition = backpack->transform().localPosition();
-    const glm::vec3 startAngles = backpack->transform().localAngles();
+    const glm::vec3 startPosition = backpack->transform().position();
+    const glm::vec3 startAngles = backpack->transform().angles();
     while (elapsed < kBackpackSlide) {
         elapsed += world().time().frameTime();
         float t = std::clamp(4.0f * elapsed, 0.0f, 1.0f);
         if (!ref) co_return;
-        ref->transform().SetLocalPosition(startPosition + (glm::vec3(0.0f) - startPosition) * t);
+        ref->transform().SetPosition(startPosition + (glm::vec3(0.0f) - startPosition) * t);
         // The angles blend as a direction would: a spherical blend of the angle vector toward zero.
-        ref->transform().SetLocalAngles(startAngles * (1.0f - t));
+        ref->transform().SetAngles(startAngles * (1.0f - t));
         co_await engine::NextFrame();
     }
     if (!ref) co_return;
-    ref->transform().SetLocalPosition(glm::vec3(0.0f));
-    ref->transform().SetLocalAngles(glm::vec3(0.0f));
+    ref->transform().SetPosition(glm::vec3(0.0f));
+    ref->transform().SetAngles(glm::vec3(0.0f));
 }
 
 void RopeAttacher::ToggleLevelsBasedOnStandingPosition() {
@@ -115,11 +115,11 @@ void RopeAttacher::ToggleLevelsBasedOnStandingPosition() {
     const int f = fieldLevel;
     for (int i = 0; i < count; ++i)
         if (i != f - 1 && i != f && i != f + 1)
-            if (engine::SceneObject* area = manager->levels[static_cast<std::size_t>(i)].get()) area->SetActive(false);
+            if (engine::SceneObject* area = manager->levels[static_cast<std::size_t>(i)].get()) area->SwitchOn(false);
     if (f + 1 < count)
-        if (engine::SceneObject* area = manager->levels[static_cast<std::size_t>(f + 1)].get()) area->SetActive(true);
+        if (engine::SceneObject* area = manager->levels[static_cast<std::size_t>(f + 1)].get()) area->SwitchOn(true);
     if (f - 1 >= 0 && f - 1 < count)
-        if (engine::SceneObject* area = manager->levels[static_cast<std::size_t>(f - 1)].get()) area->SetActive(true);
+        if (engine::SceneObject* area = manager->levels[static_cast<std::size_t>(f - 1)].get()) area->SwitchOn(true);
 }
 
 }  // namespace game

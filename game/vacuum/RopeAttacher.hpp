@@ -23,8 +23,8 @@ public:
     static constexpr float kBackpackSlide = 0.25f;
 
     void OnCreate() override;
-    void OnTriggerEnter(engine::Collider& other) override;
-    void OnTriggerExit(engine::Collider& other) override;
+    void OnOverlapBegin(engine::Collider& other) override;
+    void OnOverlapEnd(engine::Collider& other) override;
 
     engine::Routine IE_DelayRopeLength();
     engine::Routine IE_BpMovement();

@@ -51,14 +51,14 @@ float RopeLengthChecker::SmoothedLength() const {
 
 glm::vec3 RopeLengthChecker::PathWorldPosition(float mu) const {
     engine::RopePathSmoother* path = smoother();
-    if (!path) return transform().position();
+    if (!path) return transform().worldPosition();
     return transform().LocalToWorld(path->GetPositionAt(mu));
 }
 
 void RopeLengthChecker::PathWorldPositions(const float* mu, std::size_t count, glm::vec3* out) const {
     engine::RopePathSmoother* path = smoother();
     if (!path) {
-        std::fill(out, out + count, transform().position());
+        std::fill(out, out + count, transform().worldPosition());
         return;
     }
     path->GetPositionsAt(mu, count, out);

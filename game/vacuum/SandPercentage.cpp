@@ -25,8 +25,8 @@ void SandPercentage::AdvancePercentage() {
     completePercentage += advancementRate;
     float t = std::clamp(completePercentage / 100.0f, 0.0f, 1.0f);
     if (sandFill && sandInitPos && sandEndPos) {
-        glm::vec3 from = sandInitPos->position();
-        sandFill->transform().SetPosition(from + (sandEndPos->position() - from) * t);
+        glm::vec3 from = sandInitPos->worldPosition();
+        sandFill->transform().SetWorldPosition(from + (sandEndPos->worldPosition() - from) * t);
     }
     if (engine::Text* label = percentageText.get()) {
         // The nearest whole number, halves away from zero.
@@ -39,7 +39,7 @@ void ParticleAbsorb::OnFrame() {
     engine::Transform* goal = target.get();
     if (!system || !goal) return;
     int n = system->GetParticles(particles);
-    const glm::vec3 to = goal->position();
+    const glm::vec3 to = goal->worldPosition();
     const float step = speed * world().time().frameTime();
     for (int i = 0; i < n; ++i) {
         engine::Particle& p = particles[static_cast<std::size_t>(i)];

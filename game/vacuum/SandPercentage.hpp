@@ -34,7 +34,7 @@ public:
     engine::Ref<engine::Transform> target;
     float speed = 1.0f;
 
-    void OnEnable() override { ps = Get<engine::ParticleSystem>(); }
+    void OnSwitchedOn() override { ps = Get<engine::ParticleSystem>(); }
     void OnFrame() override;
 };
 

@@ -18,12 +18,12 @@ void SetInteractiveShaderEffects::OnCreate() {
         engine::ShaderGlobals::Of(world()).SetGlobalFloat("_OrthographicCamSize", camera->orthographicSize);
 }
 
-void SetInteractiveShaderEffects::OnDestroy() {
+void SetInteractiveShaderEffects::OnRemoved() {
     if (instance == this) instance = nullptr;
 }
 
 void SetInteractiveShaderEffects::OnFrame() {
-    glm::vec3 p = transform().position();
+    glm::vec3 p = transform().worldPosition();
     engine::ShaderGlobals::Of(world()).SetGlobalVector("_Position", {p.x, p.y, p.z, 0.0f});
     if (!rt) return;
     engine::Ref<SetInteractiveShaderEffects> self(this);

@@ -21,7 +21,7 @@ public:
 
     void OnCreate() override;
     void OnFrame() override;
-    void OnDestroy() override;
+    void OnRemoved() override;
     void OnCompleteReadback(const engine::ReadbackResult& request);
 
     // Index of the green byte of pixel (x, y) for rows of `rowBytes` bytes.

@@ -25,7 +25,7 @@ void SuctionBrush::OnPhysicsStep() {
     auto* brush = static_cast<engine::RenderTargetBrush*>(cachedBrush_.get());
     if (!brush) return;
     float burst = VacuumManager::GetStrengthAtLevel(vacuum->VacuumStrength());
-    brush->Draw(transform().position(), radius, strengthPerBurst * burst * world().time().frameTime());
+    brush->Draw(transform().worldPosition(), radius, strengthPerBurst * burst * world().time().frameTime());
 }
 
 }  // namespace game

@@ -28,7 +28,7 @@ void VacuumManager::OnCreate() {
     CompleteTable(vacuumUpgrades.data(), static_cast<int>(vacuumUpgrades.size()));
 }
 
-void VacuumManager::OnDestroy() {
+void VacuumManager::OnRemoved() {
     if (instance == this) instance = nullptr;
 }
 
@@ -86,7 +86,7 @@ void VacuumManager::ChangeParticleAttribute(UpgradeType type, const VacuumUpdate
                 ps->shapeScale = row.particleScale;
             }
             if (engine::SceneObject* cone = vfxParticleSuck.get())
-                cone->transform().SetLocalScale(glm::vec3(row.vfxParticleSuckScale));
+                cone->transform().SetScale(glm::vec3(row.vfxParticleSuckScale));
             break;
     }
 }
@@ -95,8 +95,8 @@ void VacuumManager::ChangeAllParticleAttributes(const VacuumUpdateData& row) {
     engine::ParticleSystem* ps = ps_invisibleParticle.get();
     if (ps) ps->shapeScale = row.particleScale;
     if (engine::SceneObject* cone = vfxParticleSuck.get()) {
-        float z = cone->transform().localScale().z;
-        cone->transform().SetLocalScale({row.vfxParticleSuckScale, row.vfxParticleSuckScale, z});
+        float z = cone->transform().scale().z;
+        cone->transform().SetScale({row.vfxParticleSuckScale, row.vfxParticleSuckScale, z});
     }
     if (RopeLengthChecker* checker = ropeLengthChecker.get()) checker->SetRopeThicknessScale(row.ropeThickness);
     RopeLengthChecker::maxDistance = row.ropeLength;

@@ -53,7 +53,7 @@ public:
     static void CompleteTable(VacuumUpdateData* rows, int count);
 
     void OnCreate() override;
-    void OnDestroy() override;
+    void OnRemoved() override;
 
 private:
     int vacuumLength = 0;

@@ -44,7 +44,7 @@ Outcome Play() {
     e2e::FingerWalker walker{t};
     Outcome out;
     auto snapshot = [&] {
-        Put(out, game::Player::instance->transform().position());
+        Put(out, game::Player::instance->transform().worldPosition());
         if (auto* vacuum = game::VacuumManager::instance)
             if (auto* hose = vacuum->ropeLengthChecker.get())
                 if (engine::Rope* rope = hose->rope.get())
@@ -60,7 +60,7 @@ Outcome Play() {
     auto* station = game::LevelManager::LevelAt(0)->ropeAttacher.get();
     auto* money = station->correspondingArea->manager->moneyAreasController.get();
     if (!money->moneyAreas.empty()) {
-        const glm::vec3 stack = money->moneyAreas.front()->transform().position();
+        const glm::vec3 stack = money->moneyAreas.front()->transform().worldPosition();
         walker.WalkTo({stack.x, stack.z}, 0.4f, 1500);
     }
     walker.Lift();

@@ -28,9 +28,9 @@ protected:
         t.Seconds(2.5);
         t.prefs.SetInt("PremiumCurrency", 0);
         const EscapeCase& c = GetParam();
-        if (auto* level = game::LevelManager::instance->levels[static_cast<std::size_t>(c.field)].get()) level->SetActive(true);
+        if (auto* level = game::LevelManager::instance->levels[static_cast<std::size_t>(c.field)].get()) level->SwitchOn(true);
         const glm::vec2 at = e2e::FieldPoint(c.field, c.start);
-        game::Player::instance->transform().SetPosition({at.x, 0.0f, at.y});
+        game::Player::instance->transform().SetWorldPosition({at.x, 0.0f, at.y});
     }
     // Steers at the aim for the given play time; answers the furthest the body got along +z and
     // the widest it got across.
@@ -118,7 +118,7 @@ TEST(PitBorderTest, TheHoseIsPickedUpOnlyThroughTheGapBesideTheStation) {
         testkit::TestWorld t;
         t.BuildGame();
         t.Seconds(2.5);
-        game::Player::instance->transform().SetPosition({c.start.x, 0.0f, c.start.y});
+        game::Player::instance->transform().SetWorldPosition({c.start.x, 0.0f, c.start.y});
         e2e::FingerWalker walker(t);
         walker.WalkTo(c.aim, 0.3f, 700);
         walker.Lift();

@@ -17,7 +17,7 @@ public:
         if (!down_) t_.FingerDown(0, origin_);
         down_ = true;
         for (int i = 0; i < maxFrames; ++i) {
-            glm::vec3 p = game::Player::instance->transform().position();
+            glm::vec3 p = game::Player::instance->transform().worldPosition();
             glm::vec2 d = goal - glm::vec2(p.x, p.z);
             if (glm::length(d) < tolerance) return true;
             t_.FingerMove(0, origin_ + glm::normalize(d) * 120.0f);

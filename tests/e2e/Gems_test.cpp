@@ -33,7 +33,7 @@ protected:
         auto* money = level->ropeAttacher->correspondingArea->manager->moneyAreasController.get();
         for (auto& stack : money->moneyAreas) {
             if (!stack || stack->moneyInThisStack.empty()) continue;
-            const glm::vec3 at = stack->transform().position();
+            const glm::vec3 at = stack->transform().worldPosition();
             walker.WalkTo({at.x, at.z}, 0.4f, 1500);
             walker.Lift();
             t.FramesUntil([&] { return stack->moneyInThisStack.empty(); }, 700);
@@ -41,7 +41,7 @@ protected:
     }
     // In the upgrade area, taps the hose-length row's buy button once it can be pressed.
     bool BuyLength() {
-        const glm::vec3 area = level->ropeAttacher->correspondingArea->manager->upgradeArea->position();
+        const glm::vec3 area = level->ropeAttacher->correspondingArea->manager->upgradeArea->worldPosition();
         if (!walker.WalkTo({area.x, area.z}, 0.4f, 1500)) return false;
         walker.Lift();
         auto* window = static_cast<game::UpgradeSubWindow*>(game::UIManager::instance->gameplayWindow->upgradesSubwindow.get());

@@ -84,7 +84,7 @@ TEST_F(PlayCycleTest, SandBecomesMoneyAndTheGuidanceFollows) {
     EXPECT_EQ(static_cast<int>(stack->moneyInThisStack.size()), removed) << "one bill per removed cell";
 
     // Into the stack: every bill is claimed into the saved money.
-    glm::vec3 stackAt = stack->transform().position();
+    glm::vec3 stackAt = stack->transform().worldPosition();
     ASSERT_TRUE(walker.WalkTo(Ground(stackAt), 0.4f));
     walker.Lift();
     t.Seconds(2.0);

@@ -130,7 +130,7 @@ TEST_F(PlaythroughTest, RetryCoversAndUncoversAndChangesNothing) {
     Start();
     const content::Tuning& tune = content::tuning();
     ASSERT_TRUE(Walk(0, {{16.0f, -19.0f}, {16.0f, 12.0f}, {0.0f, 12.0f}, {0.0f, tune.fenceNorth + 4.0f}}));
-    if (auto* field = game::LevelManager::instance->levels[1].get()) field->SetActive(true);
+    if (auto* field = game::LevelManager::instance->levels[1].get()) field->SwitchOn(true);
     ASSERT_TRUE(Walk(1, {{16.0f, -19.0f}, {16.0f, 12.0f}, {0.0f, 12.0f}, {0.0f, tune.finishPad.z}}));
     walker.Lift();
     t.Seconds(1.5);
@@ -179,7 +179,7 @@ TEST(WorldTreasuresTest, EveryKindLiesOnceAndShowsItsOwnModel) {
     t.Seconds(2.5);
     // Both fields on, so every treasure has made its model.
     for (auto& level : game::LevelManager::instance->levels)
-        if (level) level->SetActive(true);
+        if (level) level->SwitchOn(true);
     t.Seconds(0.5);
     std::vector<int> seen(content::kTreasureKinds, 0);
     std::set<std::string> materials;

@@ -23,7 +23,7 @@ inline glm::vec2 FieldPoint(int field, glm::vec2 local) {
 inline glm::vec2 FieldPoint(int field, glm::vec3 local) { return FieldPoint(field, glm::vec2(local.x, local.z)); }
 
 inline glm::vec2 PlayerGround() {
-    const glm::vec3 p = game::Player::instance->transform().position();
+    const glm::vec3 p = game::Player::instance->transform().worldPosition();
     return {p.x, p.z};
 }
 

@@ -14,7 +14,7 @@
 //   t.FingerUp(0);                 // lifts where the finger last was (FingerUp(0, pos) to move it first)
 //   t.Tap(0, {540, 960});          // down, then up: two frames
 //   t.Drag(0, from, to, 10);       // down at from, 10 frames of moves ending at to, up at to: 12 frames
-//   t.PressKey(engine::Key::Space);   // GetKeyDown is true when it returns; the key comes up next frame
+//   t.PressKey(engine::Key::Space);   // Pressed is true when it returns; the key comes up next frame
 //   t.HoldKey(engine::Key::Left); ... t.ReleaseKey(engine::Key::Left);
 //   t.input();                     // the world's input, to queue several events for one frame
 //

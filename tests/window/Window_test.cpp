@@ -207,7 +207,7 @@ TEST(Window, AMouseDragSteersTheCharacter) {
     Session s;
     ASSERT_TRUE(s.Open());
     s.Frames(150);
-    const glm::vec3 start = game::Player::instance->transform().position();
+    const glm::vec3 start = game::Player::instance->transform().worldPosition();
     // Down low on the screen and up: the character walks along +z, away from the camera.
     PushMouse(SDL_MOUSEBUTTONDOWN, 270, 760);
     s.Frame();
@@ -215,7 +215,7 @@ TEST(Window, AMouseDragSteersTheCharacter) {
         PushMouse(SDL_MOUSEMOTION, 270, 660);
         s.Frame();
     }
-    const glm::vec3 moved = game::Player::instance->transform().position();
+    const glm::vec3 moved = game::Player::instance->transform().worldPosition();
     EXPECT_GT(moved.z - start.z, 1.5f);
     EXPECT_LT(std::fabs(moved.x - start.x), 0.5f);
     PushMouse(SDL_MOUSEBUTTONUP, 270, 660);
@@ -237,7 +237,7 @@ TEST(Window, TouchesAreFingersWithTheirOwnIdsAndSteerToo) {
         e.tfinger.y = y;
         SDL_PushEvent(&e);
     };
-    const glm::vec3 start = game::Player::instance->transform().position();
+    const glm::vec3 start = game::Player::instance->transform().worldPosition();
     // Normalised window coordinates from the top left: down low, then to the right.
     touch(SDL_FINGERDOWN, 7, 0.5f, 0.8f);
     s.Frame();
@@ -250,7 +250,7 @@ TEST(Window, TouchesAreFingersWithTheirOwnIdsAndSteerToo) {
         touch(SDL_FINGERMOTION, 7, 0.7f, 0.8f);
         s.Frame();
     }
-    EXPECT_GT(game::Player::instance->transform().position().x - start.x, 1.5f);
+    EXPECT_GT(game::Player::instance->transform().worldPosition().x - start.x, 1.5f);
     touch(SDL_FINGERUP, 7, 0.7f, 0.8f);
     s.Frames(3);
     EXPECT_TRUE(engine::Input::Of(*s.world).fingers().empty());

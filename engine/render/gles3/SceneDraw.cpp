@@ -26,7 +26,7 @@ void SetCamera(World& world, int width, int height, DrawList& list) {
     if (!camera || width <= 0 || height <= 0) return;
     const Transform& t = camera->transform();
     // The engine's camera looks along +z; GL's looks along -z, so z is turned round after the view.
-    glm::mat4 view = glm::mat4_cast(glm::inverse(t.rotation())) * glm::translate(glm::mat4(1.0f), -t.position());
+    glm::mat4 view = glm::mat4_cast(glm::inverse(t.worldRotation())) * glm::translate(glm::mat4(1.0f), -t.worldPosition());
     view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * view;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     glm::mat4 projection;
@@ -39,7 +39,7 @@ void SetCamera(World& world, int width, int height, DrawList& list) {
     }
     list.view = view;
     list.projection = projection;
-    list.cameraPosition = t.position();
+    list.cameraPosition = t.worldPosition();
 }
 
 void AddGroundRibbon(std::vector<LitVertex>& out, const std::vector<glm::vec3>& points, float width, glm::vec4 color) {
@@ -130,13 +130,13 @@ void GatherWorld(const SceneIndex& index, const LookTable& looks, DrawList& list
             centre = sphere->center();
             size = glm::vec3(sphere->radius() * 2.0f);
         }
-        const glm::mat4 model = glm::scale(glm::translate(o.transform().localToWorldMatrix(), centre), size);
+        const glm::mat4 model = glm::scale(glm::translate(o.transform().toWorldMatrix(), centre), size);
         const glm::vec4 color = look.color * r->color;
         if (color.a <= 0.0f) continue;
         list.Add(look.mesh, model, color);
         if (look.shadow) {
             const glm::vec3 p = glm::vec3(model[3]);
-            const glm::vec3 world3 = o.transform().lossyScale() * size;
+            const glm::vec3 world3 = o.transform().worldScale() * size;
             list.AddShadow({p.x, 0.0f, p.z}, 0.6f * std::max(std::fabs(world3.x), std::fabs(world3.z)));
         }
     }
@@ -160,7 +160,7 @@ void GatherWorld(const SceneIndex& index, const LookTable& looks, DrawList& list
             const float glow = std::clamp(1.0f - power / 3.12f, 0.0f, 1.0f) * std::max(tint.a, 0.5f);
             color = glm::vec4(glm::mix(glm::vec3(color), glm::vec3(tint), glow * 0.85f), color.a);
         }
-        const glm::mat4 m = tube->transform().localToWorldMatrix();
+        const glm::mat4 m = tube->transform().toWorldMatrix();
         const glm::mat3 nm = glm::mat3(m);
         for (std::uint32_t i : idx) {
             if (i >= v.size()) continue;
@@ -171,8 +171,8 @@ void GatherWorld(const SceneIndex& index, const LookTable& looks, DrawList& list
 
     for (LineRenderer* line : index.Of<LineRenderer>()) {
         if (!Shown(*line) || line->pointCount() < 2) continue;
-        std::vector<glm::vec3> points = line->positions();
-        if (!line->useWorldSpace)
+        std::vector<glm::vec3> points = line->points();
+        if (!line->inWorldSpace)
             for (glm::vec3& p : points) p = line->transform().LocalToWorld(p);
         AddGroundRibbon(list.triangles, points, 0.5f * (line->startWidth + line->endWidth), line->color);
     }

@@ -31,7 +31,7 @@ TEST(AnimationCurve, EvaluatesLinearAndConstantSegments) {
 TEST(AnimationClipBuilder, GroupsKeysPerTrackAndSortsEvents) {
     auto clip = AnimationClipBuilder("Pop")
                     .Key("Panel", "alpha", 0.75f, 1.0f)
-                    .Key("", "localScale.x", 0.0f, 1.0f)
+                    .Key("", "scale.x", 0.0f, 1.0f)
                     .Key("Panel", "alpha", 0.0f, 0.0f)
                     .Event(0.9f, "Late")
                     .Event(0.1f, "Early")
@@ -58,8 +58,8 @@ TEST(AnimationClipBuilder, EventOutsideAnExplicitLengthIsLoggedAndKeptAtTheEdge)
 
 TEST(AnimationClipBuilder, HoldEndPoseKeepsEachTracksFinalValue) {
     auto hide = AnimationClipBuilder("Hide")
-                    .Key("", "localPosition.y", 0.0f, 0.0f)
-                    .Key("", "localPosition.y", 0.25f, -600.0f)
+                    .Key("", "position.y", 0.0f, 0.0f)
+                    .Key("", "position.y", 0.25f, -600.0f)
                     .Key("Panel", "alpha", 0.0f, 1.0f)
                     .Key("Panel", "alpha", 0.1f, 0.0f)
                     .Event(0.25f, "Hidden")

@@ -21,10 +21,10 @@ bool LoggedErrorContaining(const std::string& part) {
 
 TEST(AnimatorControllerBuilder, ResolvesLayersStatesAndTransitions) {
     AnimatorControllerBuilder b("Window");
-    b.Bool("isShown", true).Int("page", 4).Float("blend", 0.5f).Trigger("Poke");
+    b.Bool("isShown", true).Int("page", 4).Float("blend", 0.5f).Flag("Poke");
     b.State("Hidden").State("Shown").DefaultState("Shown");
     b.Transition("Hidden", "Shown").WhenTrue("isShown").Duration(0.25f).ExitTime(0.9f);
-    b.AnyState("Hidden").WhenTrigger("Poke").WhenEquals("page", 2);
+    b.AnyState("Hidden").WhenFlag("Poke").WhenEquals("page", 2);
     b.Layer("Overlay").State("Off");
     auto c = b.Build();
 
@@ -122,30 +122,30 @@ TEST(AnimatorControllerBuilder, ConditionsCompareParametersAsTheirTypes) {
 TEST(ShowHideController, CanStartShownAndNamesUnnamedClips) {
     World world;
     auto show = AnimationClipBuilder("")
-                    .Key("", "localScale.x", 0.0f, 0.0f)
-                    .Key("", "localScale.x", 0.2f, 1.0f)
+                    .Key("", "scale.x", 0.0f, 0.0f)
+                    .Key("", "scale.x", 0.2f, 1.0f)
                     .Build();
     auto hide = AnimationClipBuilder("")
-                    .Key("", "localScale.x", 0.0f, 1.0f)
-                    .Key("", "localScale.x", 0.2f, 0.0f)
+                    .Key("", "scale.x", 0.0f, 1.0f)
+                    .Key("", "scale.x", 0.2f, 0.0f)
                     .Build();
     ShowHideOptions options;
     options.startShown = true;
     options.parameter = "visible";
     SceneObject& o = world.CreateObject("Popup");
-    o.transform().SetLocalScale(glm::vec3(0.3f));
+    o.transform().SetScale(glm::vec3(0.3f));
     Animator& animator = AddAnimator(o, MakeShowHideController("Popup", show, hide, options));
     world.Spawn(o);
 
     world.Frame(kDt);
     EXPECT_EQ(animator.currentStateName(), "Shown");
     EXPECT_TRUE(animator.GetBool("visible"));
-    EXPECT_FLOAT_EQ(o.transform().localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(o.transform().scale().x, 1.0f);
 
     animator.SetBool("visible", false);
     RunFrames(world, 15);
     EXPECT_EQ(animator.currentStateName(), "Hide");
-    EXPECT_NEAR(o.transform().localScale().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(o.transform().scale().x, 0.0f, 1e-4f);
     animator.SetBool("visible", true);
     world.Frame(kDt);
     EXPECT_EQ(animator.currentStateName(), "Show");
@@ -156,8 +156,8 @@ TEST(ShowHideController, CrossFadesWhenTurnedAroundMidway) {
     ShowHideOptions options;
     options.transitionSeconds = 0.1f;
     SceneObject& o = world.CreateObject("Window");
-    Animator& animator = AddAnimator(o, MakeShowHideController("Window", Hold("In", "localPosition.y", 0.0f),
-                                                               Hold("Out", "localPosition.y", -100.0f), options));
+    Animator& animator = AddAnimator(o, MakeShowHideController("Window", Hold("In", "position.y", 0.0f),
+                                                               Hold("Out", "position.y", -100.0f), options));
     world.Spawn(o);
     world.Frame(kDt);
     animator.SetBool("isShown", true);
@@ -170,7 +170,7 @@ TEST(ShowHideController, CrossFadesWhenTurnedAroundMidway) {
     EXPECT_TRUE(animator.IsInTransition());
     RunFrames(world, 7);
     EXPECT_FALSE(animator.IsInTransition());
-    EXPECT_FLOAT_EQ(o.transform().localPosition().y, -100.0f);
+    EXPECT_FLOAT_EQ(o.transform().position().y, -100.0f);
 }
 
 }  // namespace

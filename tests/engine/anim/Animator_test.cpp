@@ -16,13 +16,13 @@ using animtest::Probe;
 using animtest::Ramp;
 using animtest::RunFrames;
 
-float X(const SceneObject& o) { return o.transform().localPosition().x; }
-float Y(const SceneObject& o) { return o.transform().localPosition().y; }
+float X(const SceneObject& o) { return o.transform().position().x; }
+float Y(const SceneObject& o) { return o.transform().position().y; }
 
 TEST(Animator, IsShownSlidesTheWindowInAndOut) {
     World world;
-    auto show = Ramp("ANM_Window_Show", "localPosition.y", -100.0f, 0.0f, 0.2f);
-    auto hide = Ramp("ANM_Window_Hide", "localPosition.y", 0.0f, -100.0f, 0.2f);
+    auto show = Ramp("ANM_Window_Show", "position.y", -100.0f, 0.0f, 0.2f);
+    auto hide = Ramp("ANM_Window_Hide", "position.y", 0.0f, -100.0f, 0.2f);
     SceneObject& window = world.CreateObject("Window");
     Animator& animator = AddAnimator(window, MakeShowHideController("Window", show, hide));
     world.Spawn(window);
@@ -81,8 +81,8 @@ TEST(Animator, ParameterSetByHooksOrRoutinesIsSeenTheSameFrame) {
         SCOPED_TRACE(fromRoutine ? "routine" : "frame hook");
         World world;
         SceneObject& window = world.CreateObject("Window");
-        AddAnimator(window, MakeShowHideController("Window", Hold("In", "localPosition.y", 0.0f),
-                                                   Hold("Out", "localPosition.y", -100.0f)));
+        AddAnimator(window, MakeShowHideController("Window", Hold("In", "position.y", 0.0f),
+                                                   Hold("Out", "position.y", -100.0f)));
         auto& setter = window.AddComponent<ShowLater>(fromRoutine);
         world.Spawn(window);
         for (int i = 0; i < 30 && !setter.done; ++i) world.Frame(kDt);
@@ -94,8 +94,8 @@ TEST(Animator, ParameterSetByHooksOrRoutinesIsSeenTheSameFrame) {
 
 TEST(Animator, ParametersBelongToEachInstance) {
     World world;
-    auto controller = MakeShowHideController("Window", Hold("In", "localPosition.y", 0.0f),
-                                             Hold("Out", "localPosition.y", -100.0f));
+    auto controller = MakeShowHideController("Window", Hold("In", "position.y", 0.0f),
+                                             Hold("Out", "position.y", -100.0f));
     SceneObject& a = world.CreateObject("A");
     SceneObject& b = world.CreateObject("B");
     Animator& animA = AddAnimator(a, controller);
@@ -113,30 +113,30 @@ TEST(Animator, ParametersBelongToEachInstance) {
 TEST(Animator, TriggerFiresOneTransitionAndIsConsumed) {
     World world;
     AnimatorControllerBuilder b("Wall");
-    b.Trigger("Open").State("Closed", Hold("Closed", "localPosition.x", 0.0f));
-    auto opened = AnimationClipBuilder("Opened").Key("", "localPosition.x", 0.0f, 5.0f).Event(0.0f, "Opening");
+    b.Flag("Open").State("Closed", Hold("Closed", "position.x", 0.0f));
+    auto opened = AnimationClipBuilder("Opened").Key("", "position.x", 0.0f, 5.0f).Event(0.0f, "Opening");
     b.State("Opened", opened.Build());
     // The same trigger leads back, so a trigger left set would bounce the wall shut on the next frame.
-    b.Transition("Closed", "Opened").WhenTrigger("Open");
-    b.Transition("Opened", "Closed").WhenTrigger("Open");
+    b.Transition("Closed", "Opened").WhenFlag("Open");
+    b.Transition("Opened", "Closed").WhenFlag("Open");
     SceneObject& wall = world.CreateObject("Wall");
     Animator& animator = AddAnimator(wall, b.Build());
     auto& probe = wall.AddComponent<Probe>();
     world.Spawn(wall);
 
     world.Frame(kDt);
-    animator.SetTrigger("Open");
-    EXPECT_TRUE(animator.GetTrigger("Open"));
+    animator.RaiseFlag("Open");
+    EXPECT_TRUE(animator.FlagRaised("Open"));
     world.Frame(kDt);
     EXPECT_EQ(animator.currentStateName(), "Opened");
-    EXPECT_FALSE(animator.GetTrigger("Open"));
+    EXPECT_FALSE(animator.FlagRaised("Open"));
     RunFrames(world, 5);
     EXPECT_EQ(animator.currentStateName(), "Opened");
     EXPECT_FLOAT_EQ(X(wall), 5.0f);
     // Entered at time 0 by the transition: the event there fires once.
     EXPECT_EQ(probe.events, std::vector<std::string>{"Opening"});
 
-    animator.SetTrigger("Open");
+    animator.RaiseFlag("Open");
     world.Frame(kDt);
     EXPECT_EQ(animator.currentStateName(), "Closed");
 }
@@ -144,36 +144,36 @@ TEST(Animator, TriggerFiresOneTransitionAndIsConsumed) {
 TEST(Animator, ExitTimeHoldsTheTransitionUntilReached) {
     World world;
     AnimatorControllerBuilder b("Treasure");
-    b.Trigger("Dissappear").State("Idle", Ramp("Idle", "localPosition.x", 0.0f, 10.0f, 0.5f));
-    b.State("Gone", Hold("Gone", "localPosition.x", 100.0f));
-    b.Transition("Idle", "Gone").WhenTrigger("Dissappear").ExitTime(0.5f);
+    b.Flag("Dissappear").State("Idle", Ramp("Idle", "position.x", 0.0f, 10.0f, 0.5f));
+    b.State("Gone", Hold("Gone", "position.x", 100.0f));
+    b.Transition("Idle", "Gone").WhenFlag("Dissappear").ExitTime(0.5f);
     SceneObject& treasure = world.CreateObject("Treasure");
     Animator& animator = AddAnimator(treasure, b.Build());
     world.Spawn(treasure);
     world.Frame(kDt);
 
     // Reset before the exit time: the trigger never gets to fire the transition.
-    animator.SetTrigger("Dissappear");
+    animator.RaiseFlag("Dissappear");
     RunFrames(world, 10);
-    EXPECT_LT(animator.currentNormalizedTime(), 0.5f);
-    animator.ResetTrigger("Dissappear");
+    EXPECT_LT(animator.stateProgress(), 0.5f);
+    animator.ClearFlag("Dissappear");
     RunFrames(world, 60);
     EXPECT_EQ(animator.currentStateName(), "Idle");
 
     animator.Play("Idle");
     world.Frame(kDt);
-    animator.SetTrigger("Dissappear");
+    animator.RaiseFlag("Dissappear");
     float before = 0.0f;
     for (int i = 0; i < 100 && animator.currentStateName() == "Idle"; ++i) {
-        EXPECT_TRUE(animator.GetTrigger("Dissappear"));
-        before = animator.currentNormalizedTime();
+        EXPECT_TRUE(animator.FlagRaised("Dissappear"));
+        before = animator.stateProgress();
         world.Frame(kDt);
     }
     ASSERT_EQ(animator.currentStateName(), "Gone");
     // It fired on the very update that reached the exit time.
     EXPECT_LT(before, 0.5f);
     EXPECT_GE(before + kDt / 0.5f, 0.5f - 1e-4f);
-    EXPECT_FALSE(animator.GetTrigger("Dissappear"));
+    EXPECT_FALSE(animator.FlagRaised("Dissappear"));
     EXPECT_FLOAT_EQ(X(treasure), 100.0f);
 }
 
@@ -182,29 +182,29 @@ TEST(Animator, AnyStateTransitionReentersTheCurrentStateOnlyWhenAllowed) {
         SCOPED_TRACE(allowSelf ? "allowed" : "not allowed");
         World world;
         AnimatorControllerBuilder b("Flash");
-        b.Trigger("Hit").State("Idle").State("Flash", Ramp("Flash", "localPosition.x", 0.0f, 1.0f, 1.0f));
-        b.AnyState("Flash").WhenTrigger("Hit").CanTransitionToSelf(allowSelf);
+        b.Flag("Hit").State("Idle").State("Flash", Ramp("Flash", "position.x", 0.0f, 1.0f, 1.0f));
+        b.AnyState("Flash").WhenFlag("Hit").CanTransitionToSelf(allowSelf);
         SceneObject& o = world.CreateObject("Target");
         Animator& animator = AddAnimator(o, b.Build());
         world.Spawn(o);
 
-        animator.SetTrigger("Hit");
+        animator.RaiseFlag("Hit");
         world.Frame(kDt);
         EXPECT_EQ(animator.currentStateName(), "Flash");
-        EXPECT_FALSE(animator.GetTrigger("Hit"));
+        EXPECT_FALSE(animator.FlagRaised("Hit"));
         RunFrames(world, 20);
-        const float playedSoFar = animator.currentNormalizedTime();
+        const float playedSoFar = animator.stateProgress();
         EXPECT_NEAR(playedSoFar, 20 * kDt, 1e-4f);
 
-        animator.SetTrigger("Hit");
+        animator.RaiseFlag("Hit");
         world.Frame(kDt);
         EXPECT_EQ(animator.currentStateName(), "Flash");
         if (allowSelf) {
-            EXPECT_FLOAT_EQ(animator.currentNormalizedTime(), 0.0f);
-            EXPECT_FALSE(animator.GetTrigger("Hit"));
+            EXPECT_FLOAT_EQ(animator.stateProgress(), 0.0f);
+            EXPECT_FALSE(animator.FlagRaised("Hit"));
         } else {
-            EXPECT_NEAR(animator.currentNormalizedTime(), playedSoFar + kDt, 1e-4f);
-            EXPECT_TRUE(animator.GetTrigger("Hit"));
+            EXPECT_NEAR(animator.stateProgress(), playedSoFar + kDt, 1e-4f);
+            EXPECT_TRUE(animator.FlagRaised("Hit"));
         }
     }
 }
@@ -212,8 +212,8 @@ TEST(Animator, AnyStateTransitionReentersTheCurrentStateOnlyWhenAllowed) {
 TEST(Animator, CrossFadeBlendsTheTwoStatesLinearly) {
     World world;
     AnimatorControllerBuilder b("Fade");
-    auto to = AnimationClipBuilder("B").Key("", "localPosition.x", 0.0f, 12.0f).Key("", "localScale.y", 0.0f, 3.0f);
-    b.Bool("on").State("A", Hold("A", "localPosition.x", 2.0f)).State("B", to.Build());
+    auto to = AnimationClipBuilder("B").Key("", "position.x", 0.0f, 12.0f).Key("", "scale.y", 0.0f, 3.0f);
+    b.Bool("on").State("A", Hold("A", "position.x", 2.0f)).State("B", to.Build());
     b.Transition("A", "B").WhenTrue("on").Duration(0.2f);
     SceneObject& o = world.CreateObject("Cover");
     Animator& animator = AddAnimator(o, b.Build());
@@ -230,7 +230,7 @@ TEST(Animator, CrossFadeBlendsTheTwoStatesLinearly) {
     EXPECT_TRUE(animator.IsInTransition());
     EXPECT_NEAR(X(o), 7.0f, 1e-3f);
     // Only B keys the scale: it has nothing to blend with and takes B's value.
-    EXPECT_FLOAT_EQ(o.transform().localScale().y, 3.0f);
+    EXPECT_FLOAT_EQ(o.transform().scale().y, 3.0f);
 
     int frames = 7;
     while (animator.IsInTransition() && frames < 30) {
@@ -246,25 +246,25 @@ TEST(Animator, PlayJumpsAtOnceOnItsOwnLayer) {
     World world;
     AnimatorControllerBuilder b("Crane");
     b.Bool("go");
-    b.Layer("Move").State("Idle", Hold("Idle", "localPosition.x", 0.0f));
-    b.State("Slide", Ramp("Slide", "localPosition.x", 0.0f, 10.0f, 1.0f));
+    b.Layer("Move").State("Idle", Hold("Idle", "position.x", 0.0f));
+    b.State("Slide", Ramp("Slide", "position.x", 0.0f, 10.0f, 1.0f));
     b.Transition("Idle", "Slide").WhenTrue("go").Duration(0.5f);
-    b.Layer("Lift").State("Down", Hold("Down", "localPosition.y", 0.0f));
-    b.State("Rise", Ramp("Rise", "localPosition.y", 0.0f, 10.0f, 1.0f));
+    b.Layer("Lift").State("Down", Hold("Down", "position.y", 0.0f));
+    b.State("Rise", Ramp("Rise", "position.y", 0.0f, 10.0f, 1.0f));
     SceneObject& o = world.CreateObject("Crane");
     Animator& animator = AddAnimator(o, b.Build());
     world.Spawn(o);
     world.Frame(kDt);
 
-    animator.Play("Slide", 0, 0.5f);
+    animator.Play("Slide", 0.5f);
     EXPECT_EQ(animator.currentStateName(0), "Slide");
-    EXPECT_FLOAT_EQ(animator.currentNormalizedTime(0), 0.5f);
+    EXPECT_FLOAT_EQ(animator.stateProgress(0), 0.5f);
     EXPECT_FLOAT_EQ(X(o), 0.0f);  // posed at the next update
     world.Frame(kDt);
     EXPECT_FLOAT_EQ(X(o), 5.0f);
     EXPECT_EQ(animator.currentStateName(1), "Down");
 
-    animator.Play("Rise", 1, 0.25f);
+    animator.Play("Rise", 0.25f, 1);
     world.Frame(kDt);
     EXPECT_FLOAT_EQ(Y(o), 2.5f);
     EXPECT_NEAR(X(o), 5.0f + 10.0f * kDt, 1e-4f);
@@ -275,7 +275,7 @@ TEST(Animator, PlayJumpsAtOnceOnItsOwnLayer) {
     world.Frame(kDt);
     ASSERT_TRUE(animator.IsInTransition(0));
     animator.SetBool("go", false);
-    animator.Play("Idle", 0, 0.0f);
+    animator.Play("Idle", 0.0f);
     EXPECT_FALSE(animator.IsInTransition(0));
     world.Frame(kDt);
     EXPECT_EQ(animator.currentStateName(0), "Idle");
@@ -283,7 +283,7 @@ TEST(Animator, PlayJumpsAtOnceOnItsOwnLayer) {
 
     Log::Clear();
     animator.Play("Nowhere");
-    animator.Play("Idle", 5);
+    animator.Play("Idle", 0.0f, 5);
     EXPECT_EQ(Log::Entries().size(), 2u);
     EXPECT_EQ(animator.currentStateName(0), "Idle");
 }
@@ -310,8 +310,8 @@ TEST(Animator, ClipEventsFireOncePerCrossing) {
         mid.floatParameter = 1.5f;
         mid.stringParameter = "coin";
         auto clip = AnimationClipBuilder("Spin")
-                        .Key("", "localPosition.x", 0.0f, 0.0f)
-                        .Key("", "localPosition.x", 0.5f, 10.0f)
+                        .Key("", "position.x", 0.0f, 0.0f)
+                        .Key("", "position.x", 0.5f, 10.0f)
                         .Event(0.5f, "End")
                         .Event(mid)
                         .Event(0.0f, "Start")
@@ -362,37 +362,37 @@ TEST(Animator, DoesNotAdvanceWhileNotRunning) {
         SCOPED_TRACE(viaObject ? "object inactive" : "component disabled");
         World world;
         AnimatorControllerBuilder b("Slider");
-        b.Bool("go").State("Slide", Ramp("Slide", "localPosition.x", 0.0f, 10.0f, 1.0f));
-        b.State("Parked", Hold("Parked", "localPosition.x", -1.0f));
+        b.Bool("go").State("Slide", Ramp("Slide", "position.x", 0.0f, 10.0f, 1.0f));
+        b.State("Parked", Hold("Parked", "position.x", -1.0f));
         b.Transition("Slide", "Parked").WhenTrue("go");
         SceneObject& o = world.CreateObject("Slider");
         Animator& animator = AddAnimator(o, b.Build());
         world.Spawn(o);
         RunFrames(world, 11);
-        const float time = animator.currentNormalizedTime();
+        const float time = animator.stateProgress();
         const float x = X(o);
         EXPECT_NEAR(time, 10 * kDt, 1e-4f);
 
         if (viaObject)
-            o.SetActive(false);
+            o.SwitchOn(false);
         else
             animator.SetEnabled(false);
         animator.SetBool("go", true);
         RunFrames(world, 10);
-        EXPECT_FLOAT_EQ(animator.currentNormalizedTime(), time);
+        EXPECT_FLOAT_EQ(animator.stateProgress(), time);
         EXPECT_FLOAT_EQ(X(o), x);
         EXPECT_EQ(animator.currentStateName(), "Slide");
 
         // Running again starts over in the default state; parameters keep their values.
         if (viaObject)
-            o.SetActive(true);
+            o.SwitchOn(true);
         else
             animator.SetEnabled(true);
         EXPECT_TRUE(animator.GetBool("go"));
         animator.SetBool("go", false);
         world.Frame(kDt);
         EXPECT_EQ(animator.currentStateName(), "Slide");
-        EXPECT_FLOAT_EQ(animator.currentNormalizedTime(), 0.0f);
+        EXPECT_FLOAT_EQ(animator.stateProgress(), 0.0f);
         EXPECT_FLOAT_EQ(X(o), 0.0f);
     }
 }
@@ -412,16 +412,16 @@ TEST(Animator, UnknownOrMismatchedParametersAreIgnoredQuietly) {
         a->SetBool("nope", true);
         a->SetInteger("nope", 1);
         a->SetFloat("nope", 1.0f);
-        a->SetTrigger("nope");
-        a->ResetTrigger("nope");
+        a->RaiseFlag("nope");
+        a->ClearFlag("nope");
         a->SetInteger("isShown", 1);
         a->SetBool("count", true);
-        a->SetTrigger("isShown");
+        a->RaiseFlag("isShown");
         EXPECT_FALSE(a->HasParameter("nope"));
         EXPECT_FALSE(a->GetBool("nope"));
         EXPECT_EQ(a->GetInteger("nope"), 0);
         EXPECT_FLOAT_EQ(a->GetFloat("nope"), 0.0f);
-        EXPECT_FALSE(a->GetTrigger("nope"));
+        EXPECT_FALSE(a->FlagRaised("nope"));
     }
     world.Frame(kDt);
     EXPECT_TRUE(animator.HasParameter("count"));
@@ -451,7 +451,7 @@ TEST(Animator, ComponentFloatGoesToTheFirstComponentThatAnswers) {
     world.Spawn(o);
     Log::Clear();
 
-    animator.Play("Glow", 0, 0.5f);
+    animator.Play("Glow", 0.5f);
     world.Frame(kDt);
     EXPECT_FLOAT_EQ(first.value, 0.5f);
     EXPECT_EQ(second.writes, 0);
@@ -473,15 +473,15 @@ TEST(Animator, TrackPathsBindToDescendants) {
     SceneObject& icon = world.CreateObject("Icon", &panel);
     SceneObject& stray = world.CreateObject("Icon", &door);  // same name, wrong branch
     auto clip = AnimationClipBuilder("Open")
-                    .Key("Panel/Icon", "localScale.x", 0.0f, 1.0f)
-                    .Key("Panel/Icon", "localScale.x", 1.0f, 3.0f)
+                    .Key("Panel/Icon", "scale.x", 0.0f, 1.0f)
+                    .Key("Panel/Icon", "scale.x", 1.0f, 3.0f)
                     .Key("Panel/Icon", "active", 0.0f, 1.0f, true)
                     .Key("Panel/Icon", "active", 0.5f, 0.0f)
-                    .Key("Panel", "localAngles.z", 0.0f, 0.0f)
-                    .Key("Panel", "localAngles.z", 1.0f, 90.0f)
-                    .Key("", "localPosition.z", 0.0f, 0.0f)
-                    .Key("", "localPosition.z", 1.0f, 4.0f)
-                    .Key("Missing/Path", "localPosition.x", 0.0f, 5.0f)
+                    .Key("Panel", "angles.z", 0.0f, 0.0f)
+                    .Key("Panel", "angles.z", 1.0f, 90.0f)
+                    .Key("", "position.z", 0.0f, 0.0f)
+                    .Key("", "position.z", 1.0f, 4.0f)
+                    .Key("Missing/Path", "position.x", 0.0f, 5.0f)
                     .Build();
     AnimatorControllerBuilder b("Door");
     b.State("Closed").State("Open", clip);
@@ -489,21 +489,21 @@ TEST(Animator, TrackPathsBindToDescendants) {
     world.Spawn(door);
     world.Frame(kDt);
 
-    animator.Play("Open", 0, 0.25f);
+    animator.Play("Open", 0.25f);
     world.Frame(kDt);
-    EXPECT_FLOAT_EQ(icon.transform().localScale().x, 1.5f);
+    EXPECT_FLOAT_EQ(icon.transform().scale().x, 1.5f);
     EXPECT_TRUE(icon.activeOwn());
-    EXPECT_NEAR(panel.transform().localAngles().z, 22.5f, 1e-3f);
-    EXPECT_FLOAT_EQ(door.transform().localPosition().z, 1.0f);
+    EXPECT_NEAR(panel.transform().angles().z, 22.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(door.transform().position().z, 1.0f);
 
-    animator.Play("Open", 0, 0.75f);
+    animator.Play("Open", 0.75f);
     world.Frame(kDt);
-    EXPECT_FLOAT_EQ(icon.transform().localScale().x, 2.5f);
+    EXPECT_FLOAT_EQ(icon.transform().scale().x, 2.5f);
     EXPECT_FALSE(icon.activeOwn());
-    EXPECT_NEAR(panel.transform().localAngles().z, 67.5f, 1e-3f);
-    EXPECT_FLOAT_EQ(stray.transform().localScale().x, 1.0f);
+    EXPECT_NEAR(panel.transform().angles().z, 67.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(stray.transform().scale().x, 1.0f);
     EXPECT_TRUE(stray.activeOwn());
-    EXPECT_FLOAT_EQ(door.transform().localPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(door.transform().position().x, 0.0f);
 }
 
 TEST(Animator, SpeedScalesStateTime) {
@@ -518,13 +518,13 @@ TEST(Animator, SpeedScalesStateTime) {
         SCOPED_TRACE(testing::Message() << c.animatorSpeed << " x " << c.stateSpeed);
         World world;
         AnimatorControllerBuilder b("Spin");
-        b.State("Spin", Ramp("Spin", "localPosition.x", 0.0f, 1.0f, 1.0f), c.stateSpeed);
+        b.State("Spin", Ramp("Spin", "position.x", 0.0f, 1.0f, 1.0f), c.stateSpeed);
         SceneObject& o = world.CreateObject("Spinner");
         Animator& animator = AddAnimator(o, b.Build());
         animator.speed = c.animatorSpeed;
         world.Spawn(o);
         RunFrames(world, 11);
-        EXPECT_NEAR(animator.currentNormalizedTime(), c.expected, 1e-4f);
+        EXPECT_NEAR(animator.stateProgress(), c.expected, 1e-4f);
     }
 }
 
@@ -570,12 +570,12 @@ TEST(Animator, EventHandlersMayReshapeTheAnimator) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expectedState);
         World world;
-        auto tick = AnimationClipBuilder("Tick").Key("", "localPosition.x", 0.0f, 0.0f).Length(0.1f);
+        auto tick = AnimationClipBuilder("Tick").Key("", "position.x", 0.0f, 0.0f).Length(0.1f);
         tick.Event(0.05f, "Tock").Event(0.05f, "Tock").Loop();
         AnimatorControllerBuilder b("Ticker");
-        b.State("A", tick.Build()).State("B", Hold("B", "localPosition.x", 50.0f));
-        auto other = MakeShowHideController("Other", Hold("In", "localPosition.x", 7.0f),
-                                            Hold("Out", "localPosition.x", -7.0f));
+        b.State("A", tick.Build()).State("B", Hold("B", "position.x", 50.0f));
+        auto other = MakeShowHideController("Other", Hold("In", "position.x", 7.0f),
+                                            Hold("Out", "position.x", -7.0f));
         SceneObject& o = world.CreateObject("Ticker");
         Animator& animator = AddAnimator(o, b.Build());
         auto& reshaper = o.AddComponent<Reshaper>(c.action, other);
@@ -601,13 +601,13 @@ public:
 TEST(Animator, TriggeredClipEventRemovesItsObjectAndTheAnimatorLeavesTheSystem) {
     World world;
     auto vanish = AnimationClipBuilder("Vanish")
-                      .Key("", "localScale.x", 0.0f, 1.0f)
-                      .Key("", "localScale.x", 0.3f, 0.0f)
+                      .Key("", "scale.x", 0.0f, 1.0f)
+                      .Key("", "scale.x", 0.3f, 0.0f)
                       .Event(0.3f, "Gone")
                       .Build();
     AnimatorControllerBuilder b("Treasure");
-    b.Trigger("Dissappear").State("Idle").State("Vanish", vanish);
-    b.AnyState("Vanish").WhenTrigger("Dissappear");
+    b.Flag("Dissappear").State("Idle").State("Vanish", vanish);
+    b.AnyState("Vanish").WhenFlag("Dissappear");
     auto controller = b.Build();
     SceneObject& treasure = world.CreateObject("Treasure");
     AddAnimator(treasure, controller);
@@ -623,7 +623,7 @@ TEST(Animator, TriggeredClipEventRemovesItsObjectAndTheAnimatorLeavesTheSystem) 
     EXPECT_EQ(&AnimatorSystem::For(world), system);
     EXPECT_EQ(system->animatorCount(), 2u);
 
-    treasure.Get<Animator>()->SetTrigger("Dissappear");
+    treasure.Get<Animator>()->RaiseFlag("Dissappear");
     RunFrames(world, 30);
     EXPECT_EQ(world.FindByName("Treasure"), nullptr);
     EXPECT_NE(world.FindByName("Other"), nullptr);

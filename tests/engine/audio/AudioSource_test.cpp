@@ -83,7 +83,7 @@ TEST(AudioSourceTest, ALoopKeepsPlayingAndFinishesItsPassWhenLoopIsCleared) {
     EXPECT_FALSE(source.isPlaying());
 }
 
-TEST(AudioSourceTest, PlayOneShotLeavesTheClipAloneAndIsPlayingCoversIt) {
+TEST(AudioSourceTest, PlayOnceLeavesTheClipAloneAndIsPlayingCoversIt) {
     World world;
     AudioClipPtr music = Level(0.2);
     AudioClipPtr chime = Level(0.5);
@@ -212,8 +212,8 @@ TEST(AudioSourceTest, AHeldSourceIsSilentAndCarriesOnWhereItWas) {
         auto setHeld = [&](bool held) {
             switch (hold) {
                 case Hold::DisableSource: source.SetEnabled(!held); break;
-                case Hold::DeactivateObject: source.sceneObject().SetActive(!held); break;
-                case Hold::DeactivateParent: parent.SetActive(!held); break;
+                case Hold::DeactivateObject: source.sceneObject().SwitchOn(!held); break;
+                case Hold::DeactivateParent: parent.SwitchOn(!held); break;
             }
         };
 

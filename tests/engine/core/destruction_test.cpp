@@ -18,17 +18,17 @@ using core_test::RunFrames;
 using engine::Ref;
 using engine::SceneObject;
 
-// Runs `then` from its OnDestroy.
+// Runs `then` from its OnRemoved.
 struct DestroysOnDestroy : engine::Component {
     std::function<void()> then;
     int destroyed = 0;
-    void OnDestroy() override {
+    void OnRemoved() override {
         ++destroyed;
         if (then) then();
     }
 };
 
-// Destroying from inside a destroy: an OnDestroy that destroys another tree at once and queues a third
+// Destroying from inside a destroy: an OnRemoved that destroys another tree at once and queues a third
 // object. All three go in the same frame, each hook once, and later destroys still work.
 TEST(CoreDestroy, DestroysStartedFromOnDestroyAllComplete) {
     engine::World world;
@@ -89,8 +89,8 @@ TEST(CoreDestroy, DeferredDestroyKeepsHandlesUntilTheEndOfTheFrameItWasCalledIn)
     EXPECT_FALSE(object);
     EXPECT_FALSE(component);
     EXPECT_EQ(object.get(), nullptr);
-    EXPECT_EQ(Of(log, "victim").back(), "OnDestroy");
-    EXPECT_EQ(Count(log, "victim.OnDisable"), 1u);
+    EXPECT_EQ(Of(log, "victim").back(), "OnRemoved");
+    EXPECT_EQ(Count(log, "victim.OnSwitchedOff"), 1u);
     EXPECT_EQ(world.FindByName("victim"), nullptr);
     EXPECT_EQ(world.objectCount(), 1u);
 }
@@ -105,11 +105,11 @@ TEST(CoreDestroy, DestroyBetweenFramesTakesEffectAtTheEndOfTheNextFrame) {
 
     world.Destroy(o);
     EXPECT_TRUE(handle);
-    EXPECT_EQ(Count(log, "o.OnDestroy"), 0u);
+    EXPECT_EQ(Count(log, "o.OnRemoved"), 0u);
 
     world.Frame(kFrame70);
     EXPECT_FALSE(handle);
-    EXPECT_EQ(Count(log, "o.OnDestroy"), 1u);
+    EXPECT_EQ(Count(log, "o.OnRemoved"), 1u);
 }
 
 TEST(CoreDestroy, DestroyImmediateEmptiesHandlesAtOnce) {
@@ -136,7 +136,7 @@ TEST(CoreDestroy, DestroyImmediateEmptiesHandlesAtOnce) {
     EXPECT_FALSE(partHandle);
     ASSERT_TRUE(partialHandle) << "destroying a component leaves its object";
     EXPECT_EQ(partialHandle->Get<Recorder>(), nullptr);
-    EXPECT_EQ(log, (Events{"whole.OnDisable", "whole.OnDestroy", "part.OnDisable", "part.OnDestroy"}));
+    EXPECT_EQ(log, (Events{"whole.OnSwitchedOff", "whole.OnRemoved", "part.OnSwitchedOff", "part.OnRemoved"}));
     EXPECT_EQ(world.objectCount(), 1u);
     world.Frame(kFrame70);
     EXPECT_EQ(log.size(), 4u) << "nothing of the destroyed parts runs again";
@@ -182,11 +182,11 @@ TEST_P(CoreDestroyTree, DestroyingAParentDestroysItsWholeSubtree) {
     for (const char* label : {"p", "c", "g", "s"}) {
         const Events mine = Of(log, label);
         ASSERT_GE(mine.size(), 2u) << label;
-        EXPECT_EQ((Events{mine.end() - 2, mine.end()}), (Events{"OnDisable", "OnDestroy"})) << label;
-        EXPECT_EQ(Count(log, std::string(label) + ".OnDestroy"), 1u) << label;
+        EXPECT_EQ((Events{mine.end() - 2, mine.end()}), (Events{"OnSwitchedOff", "OnRemoved"})) << label;
+        EXPECT_EQ(Count(log, std::string(label) + ".OnRemoved"), 1u) << label;
     }
     EXPECT_TRUE(bystanderHandle);
-    EXPECT_EQ(Count(log, "b.OnDisable"), 0u);
+    EXPECT_EQ(Count(log, "b.OnSwitchedOff"), 0u);
     EXPECT_EQ(world.objectCount(), 1u);
     world.Frame(kFrame70);
 }
@@ -235,8 +235,8 @@ TEST(CoreDestroy, DestroyingFromInsideHooksIsSafe) {
     EXPECT_EQ(eHandle->Get<Recorder>(), nullptr);
     EXPECT_EQ(Count(log, "c.OnFrame"), 1u);
     for (const char* label : {"b", "c", "d", "e"}) {
-        EXPECT_EQ(Of(log, label).back(), "OnDestroy") << label << " ran a hook after it was destroyed";
-        EXPECT_EQ(Count(log, std::string(label) + ".OnDestroy"), 1u) << label;
+        EXPECT_EQ(Of(log, label).back(), "OnRemoved") << label << " ran a hook after it was destroyed";
+        EXPECT_EQ(Count(log, std::string(label) + ".OnRemoved"), 1u) << label;
     }
     EXPECT_EQ(Count(log, "a.OnFrame"), 4u);
     EXPECT_EQ(world.objectCount(), 2u);
@@ -263,7 +263,7 @@ TEST(CoreHooks, CreatingAndCloningInsideHooksIsSafe) {
 
     world.Frame(kFrame70);
     EXPECT_EQ(Count(log, "spark.OnCreate"), 3u) << "clones spawn at once";
-    EXPECT_EQ(Count(log, "spark.OnEnable"), 3u);
+    EXPECT_EQ(Count(log, "spark.OnSwitchedOn"), 3u);
     EXPECT_EQ(Count(log, "spark.OnFrame"), 0u) << "no frame hook before the first-frame hook";
     EXPECT_EQ(Count(log, "spark.OnLateFrame"), 0u);
     EXPECT_EQ(Count(log, "extra.OnCreate"), 1u);

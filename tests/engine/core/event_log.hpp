@@ -25,7 +25,7 @@ public:
     Recorder(Events& log, std::string label) : log_(&log), label_(std::move(label)) {}
 
     void OnCreate() override { Put("OnCreate"); }
-    void OnEnable() override { Put("OnEnable"); }
+    void OnSwitchedOn() override { Put("OnSwitchedOn"); }
     void OnFirstFrame() override {
         Put("OnFirstFrame");
         if (onFirstFrame) onFirstFrame(*this);
@@ -43,8 +43,8 @@ public:
         Put("OnLateFrame");
         if (onLateFrame) onLateFrame(*this);
     }
-    void OnDisable() override { Put("OnDisable"); }
-    void OnDestroy() override { Put("OnDestroy"); }
+    void OnSwitchedOff() override { Put("OnSwitchedOff"); }
+    void OnRemoved() override { Put("OnRemoved"); }
 
     // Waits once, then logs `what`: lets a test see where in the frame each kind of wait resumes.
     engine::Routine IELogAfter(engine::WaitAwaiter wait, std::string what) {

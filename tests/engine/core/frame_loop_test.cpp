@@ -50,7 +50,7 @@ TEST(CoreFrameLoop, OneFrameRunsEveryPhaseInOrder) {
         "sys.PhysicsSimulate", "sys.PhysicsCallbacks", "sys.Touch",       "probe.OnFrame",
         "doomed.OnFrame",     "probe.next",          "probe.seconds",     "probe.until",
         "sys.Animate",        "probe.OnLateFrame",   "doomed.OnLateFrame", "sys.Render",
-        "probe.end",          "doomed.OnDisable",    "doomed.OnDestroy",
+        "probe.end",          "doomed.OnSwitchedOff",    "doomed.OnRemoved",
     };
     EXPECT_EQ(log, expected);
 }

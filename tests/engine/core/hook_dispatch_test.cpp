@@ -30,7 +30,7 @@ struct FirstFrameOnly : Component {
     void OnFirstFrame() override {}
 };
 struct StayOnly : Component {
-    void OnTriggerStay(engine::Collider&) override {}
+    void OnOverlapStay(engine::Collider&) override {}
 };
 
 constexpr std::uint8_t Bit(FrameHook h) { return static_cast<std::uint8_t>(1u << static_cast<int>(h)); }

@@ -27,8 +27,8 @@ TEST(CoreLifecycle, SpawnCreatesThenEnablesEachComponentParentsFirst) {
 
     world.Spawn(parent);
 
-    const Events expected = {"p1.OnCreate", "p1.OnEnable", "p2.OnCreate", "p2.OnEnable",
-                             "c.OnCreate",  "c.OnEnable",  "g.OnCreate",  "g.OnEnable"};
+    const Events expected = {"p1.OnCreate", "p1.OnSwitchedOn", "p2.OnCreate", "p2.OnSwitchedOn",
+                             "c.OnCreate",  "c.OnSwitchedOn",  "g.OnCreate",  "g.OnSwitchedOn"};
     EXPECT_EQ(log, expected);
     EXPECT_TRUE(grandchild.spawned());
 
@@ -45,14 +45,14 @@ TEST(CoreLifecycle, ComponentsOfInactiveObjectsAreCreatedWhenTheObjectFirstBecom
     parent.AddComponent<Recorder>(log, "p");
     auto& child = world.CreateObject("child", &parent);
     child.AddComponent<Recorder>(log, "c");
-    parent.SetActive(false);
+    parent.SwitchOn(false);
 
     world.Spawn(parent);
     RunFrames(world, 3);
     EXPECT_TRUE(log.empty());
 
-    parent.SetActive(true);
-    EXPECT_EQ(log, (Events{"p.OnCreate", "p.OnEnable", "c.OnCreate", "c.OnEnable"}));
+    parent.SwitchOn(true);
+    EXPECT_EQ(log, (Events{"p.OnCreate", "p.OnSwitchedOn", "c.OnCreate", "c.OnSwitchedOn"}));
 
     log.clear();
     world.Frame(kFrame70);
@@ -61,10 +61,10 @@ TEST(CoreLifecycle, ComponentsOfInactiveObjectsAreCreatedWhenTheObjectFirstBecom
 
     // A second activation re-enables; creation happens once.
     log.clear();
-    parent.SetActive(false);
-    parent.SetActive(true);
-    EXPECT_EQ(Of(log, "p"), (Events{"OnDisable", "OnEnable"}));
-    EXPECT_EQ(Of(log, "c"), (Events{"OnDisable", "OnEnable"}));
+    parent.SwitchOn(false);
+    parent.SwitchOn(true);
+    EXPECT_EQ(Of(log, "p"), (Events{"OnSwitchedOff", "OnSwitchedOn"}));
+    EXPECT_EQ(Of(log, "c"), (Events{"OnSwitchedOff", "OnSwitchedOn"}));
 }
 
 TEST(CoreLifecycle, FirstFrameRunsOnceOnTheNextFrameAndOnlyWhileEnabled) {
@@ -76,7 +76,7 @@ TEST(CoreLifecycle, FirstFrameRunsOnceOnTheNextFrameAndOnlyWhileEnabled) {
     b.SetEnabled(false);
 
     world.Spawn(o);
-    EXPECT_EQ(log, (Events{"a.OnCreate", "a.OnEnable", "b.OnCreate"}));
+    EXPECT_EQ(log, (Events{"a.OnCreate", "a.OnSwitchedOn", "b.OnCreate"}));
 
     log.clear();
     RunFrames(world, 2);
@@ -85,9 +85,9 @@ TEST(CoreLifecycle, FirstFrameRunsOnceOnTheNextFrameAndOnlyWhileEnabled) {
 
     log.clear();
     b.SetEnabled(true);
-    EXPECT_EQ(log, (Events{"b.OnEnable"}));
+    EXPECT_EQ(log, (Events{"b.OnSwitchedOn"}));
     world.Frame(kFrame70);
-    EXPECT_EQ(Of(log, "b"), (Events{"OnEnable", "OnFirstFrame", "OnFrame", "OnLateFrame"}));
+    EXPECT_EQ(Of(log, "b"), (Events{"OnSwitchedOn", "OnFirstFrame", "OnFrame", "OnLateFrame"}));
     EXPECT_EQ(Of(log, "a"), (Events{"OnFrame", "OnLateFrame"}));
 
     // Re-enabling later does not bring the first-frame hook back.
@@ -95,7 +95,7 @@ TEST(CoreLifecycle, FirstFrameRunsOnceOnTheNextFrameAndOnlyWhileEnabled) {
     b.SetEnabled(false);
     b.SetEnabled(true);
     world.Frame(kFrame70);
-    EXPECT_EQ(Of(log, "b"), (Events{"OnDisable", "OnEnable", "OnFrame", "OnLateFrame"}));
+    EXPECT_EQ(Of(log, "b"), (Events{"OnSwitchedOff", "OnSwitchedOn", "OnFrame", "OnLateFrame"}));
 }
 
 TEST(CoreLifecycle, DeactivatingAParentDisablesEveryRunningComponentBelowIt) {
@@ -112,10 +112,10 @@ TEST(CoreLifecycle, DeactivatingAParentDisablesEveryRunningComponentBelowIt) {
     world.Frame(kFrame70);
     log.clear();
 
-    parent.SetActive(false);
-    EXPECT_EQ(Of(log, "p"), (Events{"OnDisable"}));
-    EXPECT_EQ(Of(log, "c"), (Events{"OnDisable"}));
-    EXPECT_EQ(Of(log, "g"), (Events{"OnDisable"}));
+    parent.SwitchOn(false);
+    EXPECT_EQ(Of(log, "p"), (Events{"OnSwitchedOff"}));
+    EXPECT_EQ(Of(log, "c"), (Events{"OnSwitchedOff"}));
+    EXPECT_EQ(Of(log, "g"), (Events{"OnSwitchedOff"}));
     EXPECT_TRUE(Of(log, "off").empty()) << "a component that was not running is not disabled again";
     EXPECT_TRUE(grandchild.activeOwn());
     EXPECT_FALSE(grandchild.active());
@@ -125,17 +125,17 @@ TEST(CoreLifecycle, DeactivatingAParentDisablesEveryRunningComponentBelowIt) {
     EXPECT_TRUE(log.empty()) << "inactive objects get no frame hooks";
 
     // Under an inactive parent a child's own flag changes nothing that runs.
-    child.SetActive(false);
-    child.SetActive(true);
-    child.SetActive(false);
+    child.SwitchOn(false);
+    child.SwitchOn(true);
+    child.SwitchOn(false);
     EXPECT_TRUE(log.empty());
 
-    parent.SetActive(true);
-    EXPECT_EQ(log, (Events{"p.OnEnable"})) << "the child is still switched off itself";
+    parent.SwitchOn(true);
+    EXPECT_EQ(log, (Events{"p.OnSwitchedOn"})) << "the child is still switched off itself";
     log.clear();
-    child.SetActive(true);
-    EXPECT_EQ(Of(log, "c"), (Events{"OnEnable"}));
-    EXPECT_EQ(Of(log, "g"), (Events{"OnEnable"}));
+    child.SwitchOn(true);
+    EXPECT_EQ(Of(log, "c"), (Events{"OnSwitchedOn"}));
+    EXPECT_EQ(Of(log, "g"), (Events{"OnSwitchedOn"}));
     EXPECT_TRUE(Of(log, "off").empty());
 }
 
@@ -150,16 +150,16 @@ TEST(CoreLifecycle, SetEnabledRunsEnableAndDisableOnlyWhenTheStateChanges) {
 
     r.SetEnabled(false);
     r.SetEnabled(false);
-    EXPECT_EQ(log, (Events{"r.OnDisable"}));
+    EXPECT_EQ(log, (Events{"r.OnSwitchedOff"}));
     EXPECT_FALSE(r.isRunning());
     world.Frame(kFrame70);
-    EXPECT_EQ(log, (Events{"r.OnDisable"}));
+    EXPECT_EQ(log, (Events{"r.OnSwitchedOff"}));
 
     r.SetEnabled(true);
     r.SetEnabled(true);
     EXPECT_TRUE(r.isRunning());
     world.Frame(kFrame70);
-    EXPECT_EQ(log, (Events{"r.OnDisable", "r.OnEnable", "r.OnFrame", "r.OnLateFrame"}));
+    EXPECT_EQ(log, (Events{"r.OnSwitchedOff", "r.OnSwitchedOn", "r.OnFrame", "r.OnLateFrame"}));
 }
 
 TEST(CoreLifecycle, AddComponentOnASpawnedActiveObjectCreatesItAtOnce) {
@@ -167,22 +167,22 @@ TEST(CoreLifecycle, AddComponentOnASpawnedActiveObjectCreatesItAtOnce) {
     engine::World world;
     auto& live = world.CreateObject("live");
     auto& dormant = world.CreateObject("dormant");
-    dormant.SetActive(false);
+    dormant.SwitchOn(false);
     world.Spawn(live);
     world.Spawn(dormant);
     world.Frame(kFrame70);
 
     live.AddComponent<Recorder>(log, "late");
-    EXPECT_EQ(log, (Events{"late.OnCreate", "late.OnEnable"}));
+    EXPECT_EQ(log, (Events{"late.OnCreate", "late.OnSwitchedOn"}));
 
     dormant.AddComponent<Recorder>(log, "sleeper");
     EXPECT_TRUE(Of(log, "sleeper").empty()) << "inactive objects create components on activation";
 
     world.Frame(kFrame70);
-    EXPECT_EQ(Of(log, "late"), (Events{"OnCreate", "OnEnable", "OnFirstFrame", "OnFrame", "OnLateFrame"}));
+    EXPECT_EQ(Of(log, "late"), (Events{"OnCreate", "OnSwitchedOn", "OnFirstFrame", "OnFrame", "OnLateFrame"}));
 
-    dormant.SetActive(true);
-    EXPECT_EQ(Of(log, "sleeper"), (Events{"OnCreate", "OnEnable"}));
+    dormant.SwitchOn(true);
+    EXPECT_EQ(Of(log, "sleeper"), (Events{"OnCreate", "OnSwitchedOn"}));
 }
 
 TEST(CoreLifecycle, ObjectsNeverSpawnedAreSpawnedAtTheStartOfTheNextFrame) {
@@ -207,7 +207,7 @@ TEST(CoreLifecycle, ObjectsNeverSpawnedAreSpawnedAtTheStartOfTheNextFrame) {
     world.Frame(kFrame70);
     ASSERT_GE(log.size(), 4u);
     EXPECT_EQ((Events{log.begin(), log.begin() + 4}),
-              (Events{"fresh.OnCreate", "fresh.OnEnable", "kid.OnCreate", "kid.OnEnable"}));
+              (Events{"fresh.OnCreate", "fresh.OnSwitchedOn", "kid.OnCreate", "kid.OnSwitchedOn"}));
     EXPECT_TRUE(kid.spawned());
     EXPECT_TRUE(Of(log, "mid").empty());
     EXPECT_LT(IndexOf(log, "fresh.OnCreate"), IndexOf(log, "old.OnFrame"));
@@ -216,7 +216,7 @@ TEST(CoreLifecycle, ObjectsNeverSpawnedAreSpawnedAtTheStartOfTheNextFrame) {
     world.Frame(kFrame70);
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[0], "mid.OnCreate");
-    EXPECT_EQ(log[1], "mid.OnEnable");
+    EXPECT_EQ(log[1], "mid.OnSwitchedOn");
 }
 
 }  // namespace

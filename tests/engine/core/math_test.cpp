@@ -50,7 +50,7 @@ TEST(CoreMath, AngleIsUnsignedAndZeroForZeroVectors) {
     EXPECT_EQ(m::Angle({0, 0, 0}, {1, 0, 0}), 0.0f);
 }
 
-TEST(CoreMath, MoveTowardsStepsByAtMostMaxAndLandsExactly) {
+TEST(CoreMath, StepTowardsStepsByAtMostMaxAndLandsExactly) {
     EXPECT_FLOAT_EQ(m::StepTowards(0.0f, 10.0f, 3.0f), 3.0f);
     EXPECT_FLOAT_EQ(m::StepTowards(10.0f, 0.0f, 3.0f), 7.0f);
     EXPECT_FLOAT_EQ(m::StepTowards(0.0f, 10.0f, 20.0f), 10.0f);

@@ -25,7 +25,7 @@ engine::PrefabPtr CratePrefab(int& builds) {
         auto& root = w.CreateObject("Crate");
         root.AddComponent<Crate>(3);
         auto& lid = w.CreateObject("Lid", &root);
-        lid.transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+        lid.transform().SetPosition({0.0f, 1.0f, 0.0f});
         lid.AddComponent<Crate>(1);
         return root;
     });
@@ -51,9 +51,9 @@ TEST_P(CoreClone, PlacesTheRootAtTheGivenWorldPoseAndSpawnsTheTree) {
     engine::World world;
     auto prefab = CratePrefab(builds);
     auto& shelf = world.CreateObject("Shelf");
-    shelf.transform().SetPosition({5.0f, 0.0f, -2.0f});
-    shelf.transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
-    shelf.transform().SetLocalScale(glm::vec3(c.parentScale));
+    shelf.transform().SetWorldPosition({5.0f, 0.0f, -2.0f});
+    shelf.transform().SetWorldRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    shelf.transform().SetScale(glm::vec3(c.parentScale));
     world.Spawn(shelf);
     const glm::vec3 position(1.0f, 2.0f, 3.0f);
     const glm::quat rotation = glm::angleAxis(glm::radians(30.0f), glm::normalize(glm::vec3(0, 1, 1)));
@@ -62,13 +62,13 @@ TEST_P(CoreClone, PlacesTheRootAtTheGivenWorldPoseAndSpawnsTheTree) {
 
     EXPECT_EQ(builds, 1);
     EXPECT_EQ(crate.transform().parent(), c.underParent ? &shelf.transform() : nullptr);
-    ExpectNear(crate.transform().position(), position);
-    EXPECT_NEAR(std::abs(glm::dot(crate.transform().rotation(), rotation)), 1.0f, 1e-5f);
+    ExpectNear(crate.transform().worldPosition(), position);
+    EXPECT_NEAR(std::abs(glm::dot(crate.transform().worldRotation(), rotation)), 1.0f, 1e-5f);
     // The lid travels with its root, scaled by whatever the root sits under.
     const float scale = c.underParent ? c.parentScale : 1.0f;
     Transform* lid = crate.transform().Find("Lid");
     ASSERT_NE(lid, nullptr);
-    ExpectNear(lid->position(), position + rotation * glm::vec3(0.0f, scale, 0.0f));
+    ExpectNear(lid->worldPosition(), position + rotation * glm::vec3(0.0f, scale, 0.0f));
     EXPECT_TRUE(crate.spawned());
     EXPECT_TRUE(crate.Get<Crate>()->created);
     EXPECT_TRUE(lid->sceneObject().Get<Crate>()->isRunning());
@@ -103,7 +103,7 @@ TEST(CoreCloneLive, CloningALiveObjectRunsItsPrefabAgain) {
     Transform* lid = second.transform().Find("Lid");
     ASSERT_NE(lid, nullptr);
     EXPECT_EQ(lid->sceneObject().Get<Crate>()->hp, 1);
-    ExpectNear(second.transform().position(), {4.0f, 0.0f, 0.0f});
+    ExpectNear(second.transform().worldPosition(), {4.0f, 0.0f, 0.0f});
     EXPECT_TRUE(second.spawned());
     EXPECT_EQ(second.prefab(), prefab);
     EXPECT_EQ(first.Get<Crate>()->hp, 9) << "the original is left as it was";

@@ -25,9 +25,9 @@ TEST(CoreQueries, FindByNameAndTagAnswerActiveObjectsOnly) {
     // Created first so a search in creation order meets them before the active one.
     auto& hidden = world.CreateObject("Door");
     hidden.SetTag("Exit");
-    hidden.SetActive(false);
+    hidden.SwitchOn(false);
     auto& hall = world.CreateObject("Hall");
-    hall.SetActive(false);
+    hall.SwitchOn(false);
     auto& underHall = world.CreateObject("Door", &hall);
     underHall.SetTag("Exit");
     auto& shown = world.CreateObject("Door");
@@ -39,16 +39,16 @@ TEST(CoreQueries, FindByNameAndTagAnswerActiveObjectsOnly) {
     EXPECT_EQ(world.FindAllByTag("Exit"), (std::vector<SceneObject*>{&shown}));
     EXPECT_EQ(world.FindByName("Window"), nullptr);
 
-    shown.SetActive(false);
+    shown.SwitchOn(false);
     EXPECT_EQ(world.FindByName("Door"), nullptr);
     EXPECT_EQ(world.FindByTag("Exit"), nullptr);
 
-    hall.SetActive(true);
+    hall.SwitchOn(true);
     EXPECT_EQ(world.FindByName("Door"), &underHall);
     EXPECT_EQ(world.FindByTag("Exit"), &underHall);
 }
 
-TEST(CoreQueries, GetComponentInParentTakesTheNearestOnTheChain) {
+TEST(CoreQueries, GetInParentTakesTheNearestOnTheChain) {
     engine::World world;
     auto& grand = world.CreateObject("grand");
     auto& parent = world.CreateObject("parent", &grand);
@@ -70,7 +70,7 @@ TEST(CoreQueries, GetComponentInParentTakesTheNearestOnTheChain) {
     EXPECT_EQ(own.GetInParent<Marker>()->id, 3);
 
     // Inactive objects on the way are passed over unless asked for.
-    parent.SetActive(false);
+    parent.SwitchOn(false);
     EXPECT_EQ(child.GetInParent<Marker>()->id, 1);
     EXPECT_EQ(child.GetInParent<Marker>(true)->id, 3);
 }
@@ -89,7 +89,7 @@ TEST(CoreQueries, GetComponentsInChildrenSkipsInactiveBranchesUnlessAsked) {
     b.AddComponent<Marker>(4);
     b1.AddComponent<Marker>(5);
     c.AddComponent<Marker>(6);
-    b.SetActive(false);
+    b.SwitchOn(false);
     world.Spawn(root);
 
     EXPECT_EQ(Ids(root.GetInChildren<Marker>()), (std::vector<int>{1, 2, 3, 6}));

@@ -370,13 +370,13 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"StopRoutine", [](auto&, auto&, Runner& r, RoutineHandle h) { r.StopRoutine(h); }, true},
         StopCase{"StopAllRoutines", [](auto&, auto&, Runner& r, RoutineHandle) { r.StopAllRoutines(); }, true},
         StopCase{"DeactivateObject",
-                 [](auto&, auto&, Runner& r, RoutineHandle) { r.sceneObject().SetActive(false); }, true},
-        StopCase{"DeactivateParent", [](auto&, engine::SceneObject& p, Runner&, RoutineHandle) { p.SetActive(false); },
+                 [](auto&, auto&, Runner& r, RoutineHandle) { r.sceneObject().SwitchOn(false); }, true},
+        StopCase{"DeactivateParent", [](auto&, engine::SceneObject& p, Runner&, RoutineHandle) { p.SwitchOn(false); },
                  true},
         StopCase{"DeactivateAndReactivate",
                  [](auto&, auto&, Runner& r, RoutineHandle) {
-                     r.sceneObject().SetActive(false);
-                     r.sceneObject().SetActive(true);
+                     r.sceneObject().SwitchOn(false);
+                     r.sceneObject().SwitchOn(true);
                  },
                  true},
         StopCase{"DestroyComponent", [](engine::World& w, auto&, Runner& r, RoutineHandle) { w.Destroy(r); }, true},
@@ -405,7 +405,7 @@ TEST_P(CoreRoutineSelfStop, RunsOnToItsNextAwaitAndNeverResumes) {
     EXPECT_EQ(s.log, (Events{"before@0", "after-stop@0"}));
     EXPECT_FALSE(s.runner.IsRoutineRunning(h));
     EXPECT_EQ(destroyed, 1);
-    s.runner.sceneObject().SetActive(true);
+    s.runner.sceneObject().SwitchOn(true);
     RunFrames(s.world, 3);
     for (const auto& e : s.log) EXPECT_EQ(e.rfind("never", 0), std::string::npos) << e;
 }
@@ -413,7 +413,7 @@ TEST_P(CoreRoutineSelfStop, RunsOnToItsNextAwaitAndNeverResumes) {
 INSTANTIATE_TEST_SUITE_P(Table, CoreRoutineSelfStop,
                          ::testing::Values(SelfStopCase{"StopAllRoutines", [](Runner& r) { r.StopAllRoutines(); }},
                                            SelfStopCase{"DeactivateOwnObject",
-                                                        [](Runner& r) { r.sceneObject().SetActive(false); }}),
+                                                        [](Runner& r) { r.sceneObject().SwitchOn(false); }}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CoreRoutines, StartingOnAnInactiveObjectIsRefused) {
@@ -421,13 +421,13 @@ TEST(CoreRoutines, StartingOnAnInactiveObjectIsRefused) {
     engine::World world;
     auto& off = world.CreateObject("off");
     auto& offRunner = off.AddComponent<Runner>(log);
-    off.SetActive(false);
+    off.SwitchOn(false);
     auto& hall = world.CreateObject("hall");
     auto& inHall = world.CreateObject("inHall", &hall);
     auto& inHallRunner = inHall.AddComponent<Runner>(log);
     world.Spawn(off);
     world.Spawn(hall);
-    hall.SetActive(false);
+    hall.SwitchOn(false);
 
     for (Runner* r : {&offRunner, &inHallRunner}) {
         SCOPED_TRACE(r->name());
@@ -439,11 +439,11 @@ TEST(CoreRoutines, StartingOnAnInactiveObjectIsRefused) {
         EXPECT_EQ(core_test::ErrorCount(), 1u);
         EXPECT_FALSE(r->IsRoutineRunning(h));
         // Activating later must not run the refused body after all.
-        r->sceneObject().SetActive(true);
-        hall.SetActive(true);
+        r->sceneObject().SwitchOn(true);
+        hall.SwitchOn(true);
         RunFrames(world, 2);
         EXPECT_FALSE(ran);
-        hall.SetActive(false);
+        hall.SwitchOn(false);
     }
 }
 

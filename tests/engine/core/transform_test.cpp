@@ -28,26 +28,26 @@ TEST(CoreTransform, WorldPoseComposesThroughMovedTurnedScaledParents) {
     auto& parent = world.CreateObject("parent");
     auto& child = world.CreateObject("child", &parent);
     auto& grandchild = world.CreateObject("grandchild", &child);
-    parent.transform().SetLocalPosition({1, 2, 3});
-    parent.transform().SetLocalRotation(Yaw(90));
-    parent.transform().SetLocalScale(glm::vec3(2.0f));
-    child.transform().SetLocalPosition({1, 0, 0});
-    child.transform().SetLocalRotation(Yaw(90));
-    grandchild.transform().SetLocalPosition({0, 0, 1});
-    grandchild.transform().SetLocalScale({1, 3, 1});
+    parent.transform().SetPosition({1, 2, 3});
+    parent.transform().SetRotation(Yaw(90));
+    parent.transform().SetScale(glm::vec3(2.0f));
+    child.transform().SetPosition({1, 0, 0});
+    child.transform().SetRotation(Yaw(90));
+    grandchild.transform().SetPosition({0, 0, 1});
+    grandchild.transform().SetScale({1, 3, 1});
 
     // Worked by hand: a quarter turn to the right sends +x to -z and +z to +x.
-    ExpectNear(child.transform().position(), {1, 2, 1});
-    ExpectNear(grandchild.transform().position(), {1, 2, -1});
-    ExpectSameRotation(grandchild.transform().rotation(), Yaw(180));
-    ExpectNear(grandchild.transform().lossyScale(), {2, 6, 2});
+    ExpectNear(child.transform().worldPosition(), {1, 2, 1});
+    ExpectNear(grandchild.transform().worldPosition(), {1, 2, -1});
+    ExpectSameRotation(grandchild.transform().worldRotation(), Yaw(180));
+    ExpectNear(grandchild.transform().worldScale(), {2, 6, 2});
     ExpectNear(grandchild.transform().forward(), {0, 0, -1});
 
     // World setters land where asked, whatever the parents do.
-    grandchild.transform().SetPosition({-4, 0.5f, 7});
-    grandchild.transform().SetRotation(Yaw(30));
-    ExpectNear(grandchild.transform().position(), {-4, 0.5f, 7});
-    ExpectSameRotation(grandchild.transform().rotation(), Yaw(30));
+    grandchild.transform().SetWorldPosition({-4, 0.5f, 7});
+    grandchild.transform().SetWorldRotation(Yaw(30));
+    ExpectNear(grandchild.transform().worldPosition(), {-4, 0.5f, 7});
+    ExpectSameRotation(grandchild.transform().worldRotation(), Yaw(30));
     ExpectNear(parent.transform().WorldToLocal(parent.transform().LocalToWorld({3, -1, 2})), {3, -1, 2});
 }
 
@@ -62,13 +62,13 @@ TEST_P(CoreSetParent, KeepsEitherTheWorldOrTheLocalPose) {
     const bool keep = GetParam().keepWorldPose;
     engine::World world;
     auto& newParent = world.CreateObject("newParent");
-    newParent.transform().SetLocalPosition({0, 1, 0});
-    newParent.transform().SetLocalRotation(Yaw(90));
-    newParent.transform().SetLocalScale(glm::vec3(4.0f));
+    newParent.transform().SetPosition({0, 1, 0});
+    newParent.transform().SetRotation(Yaw(90));
+    newParent.transform().SetScale(glm::vec3(4.0f));
     auto& o = world.CreateObject("o");
-    o.transform().SetLocalPosition({3, 0, 0});
-    o.transform().SetLocalRotation(Yaw(45));
-    o.transform().SetLocalScale(glm::vec3(2.0f));
+    o.transform().SetPosition({3, 0, 0});
+    o.transform().SetRotation(Yaw(45));
+    o.transform().SetScale(glm::vec3(2.0f));
 
     o.transform().SetParent(&newParent.transform(), keep);
 
@@ -76,23 +76,23 @@ TEST_P(CoreSetParent, KeepsEitherTheWorldOrTheLocalPose) {
     ASSERT_EQ(newParent.transform().childCount(), 1u);
     EXPECT_EQ(newParent.transform().GetChild(0), &o.transform());
     if (keep) {
-        ExpectNear(o.transform().position(), {3, 0, 0});
-        ExpectSameRotation(o.transform().rotation(), Yaw(45));
-        ExpectNear(o.transform().lossyScale(), glm::vec3(2.0f));
-        ExpectNear(o.transform().localScale(), glm::vec3(0.5f));
+        ExpectNear(o.transform().worldPosition(), {3, 0, 0});
+        ExpectSameRotation(o.transform().worldRotation(), Yaw(45));
+        ExpectNear(o.transform().worldScale(), glm::vec3(2.0f));
+        ExpectNear(o.transform().scale(), glm::vec3(0.5f));
     } else {
-        ExpectNear(o.transform().localPosition(), {3, 0, 0});
-        ExpectNear(o.transform().position(), {0, 1, -12});
-        ExpectSameRotation(o.transform().rotation(), Yaw(135));
-        ExpectNear(o.transform().lossyScale(), glm::vec3(8.0f));
+        ExpectNear(o.transform().position(), {3, 0, 0});
+        ExpectNear(o.transform().worldPosition(), {0, 1, -12});
+        ExpectSameRotation(o.transform().worldRotation(), Yaw(135));
+        ExpectNear(o.transform().worldScale(), glm::vec3(8.0f));
     }
 
     // Back to the root keeping the world pose: local now equals world.
-    const glm::vec3 before = o.transform().position();
+    const glm::vec3 before = o.transform().worldPosition();
     o.transform().SetParent(nullptr, true);
     EXPECT_EQ(o.transform().parent(), nullptr);
     EXPECT_EQ(newParent.transform().childCount(), 0u);
-    ExpectNear(o.transform().localPosition(), before);
+    ExpectNear(o.transform().position(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CoreSetParent,
@@ -125,13 +125,13 @@ TEST_P(CoreEuler, AnglesSetAreAnglesRead) {
     const glm::vec3 degrees = GetParam();
     engine::World world;
     auto& parent = world.CreateObject("parent");
-    parent.transform().SetLocalRotation(Yaw(30));
+    parent.transform().SetRotation(Yaw(30));
     auto& o = world.CreateObject("o", &parent);
 
+    o.transform().SetWorldAngles(degrees);
+    const glm::vec3 inWorld = o.transform().worldAngles();
     o.transform().SetAngles(degrees);
-    const glm::vec3 inWorld = o.transform().angles();
-    o.transform().SetLocalAngles(degrees);
-    const glm::vec3 local = o.transform().localAngles();
+    const glm::vec3 local = o.transform().angles();
 
     for (int axis = 0; axis < 3; ++axis) {
         EXPECT_NEAR(engine::math::DeltaAngle(inWorld[axis], degrees[axis]), 0.0f, 1e-2f) << "world axis " << axis;

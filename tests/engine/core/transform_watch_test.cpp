@@ -41,26 +41,26 @@ using Names = std::vector<std::string>;
 
 TEST(TransformWatch, AChangeAboveAWatchedTransformReportsOnlyTheWatchedOnesUnderIt) {
     Tree t;
-    t.branch.transform().SetLocalPosition({1, 0, 0});
+    t.branch.transform().SetPosition({1, 0, 0});
     EXPECT_EQ(Take(t.world, t.channel), Names{"leaf"});
-    t.root.transform().SetRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
+    t.root.transform().SetWorldRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
     EXPECT_EQ(Take(t.world, t.channel), (Names{"leaf", "other"}));
-    t.leaf.transform().SetLocalScale({2, 2, 2});
-    t.leaf.transform().SetPosition({3, 0, 0});
+    t.leaf.transform().SetScale({2, 2, 2});
+    t.leaf.transform().SetWorldPosition({3, 0, 0});
     EXPECT_EQ(Take(t.world, t.channel), Names{"leaf"}) << "one report however often it changed";
     EXPECT_EQ(Take(t.world, t.channel), Names{}) << "taken changes are gone";
 }
 
 TEST(TransformWatch, ChangesWithNothingWatchedBelowAreNotReported) {
     Tree t;
-    t.loose.transform().SetPosition({5, 5, 5});
+    t.loose.transform().SetWorldPosition({5, 5, 5});
     EXPECT_EQ(Take(t.world, t.channel), Names{});
     t.leaf.transform().Unwatch(t.channel);
-    t.branch.transform().SetLocalPosition({1, 0, 0});
+    t.branch.transform().SetPosition({1, 0, 0});
     EXPECT_EQ(Take(t.world, t.channel), Names{});
     // Another channel sees its own watches only.
     const int second = t.world.OpenTransformChannel();
-    t.root.transform().SetLocalPosition({0, 1, 0});
+    t.root.transform().SetPosition({0, 1, 0});
     EXPECT_EQ(Take(t.world, t.channel), Names{"other"});
     EXPECT_EQ(Take(t.world, second), Names{});
 }
@@ -70,22 +70,22 @@ TEST(TransformWatch, ReparentingCarriesTheWatchesToTheNewParent) {
     t.branch.transform().SetParent(&t.loose.transform(), true);
     EXPECT_EQ(Take(t.world, t.channel), Names{"leaf"}) << "a new parent is a change";
     const auto version = t.world.hierarchyVersion();
-    t.root.transform().SetLocalPosition({0, 1, 0});
+    t.root.transform().SetPosition({0, 1, 0});
     EXPECT_EQ(Take(t.world, t.channel), Names{"other"}) << "the old parent no longer leads to the leaf";
-    t.loose.transform().SetLocalPosition({0, 1, 0});
+    t.loose.transform().SetPosition({0, 1, 0});
     EXPECT_EQ(Take(t.world, t.channel), Names{"leaf"});
     EXPECT_EQ(t.world.hierarchyVersion(), version) << "moves do not change the hierarchy";
 }
 
 TEST(TransformWatch, ADestroyedTransformLeavesNoChangeBehindAndTakesItsWatchesWithIt) {
     Tree t;
-    t.leaf.transform().SetLocalPosition({1, 0, 0});
+    t.leaf.transform().SetPosition({1, 0, 0});
     t.world.DestroyImmediate(t.branch);
     EXPECT_EQ(Take(t.world, t.channel), Names{});
     t.other.transform().Unwatch(t.channel);
     SceneObject& fresh = t.world.CreateObject("fresh", &t.root);
     (void)fresh;
-    t.root.transform().SetLocalPosition({0, 2, 0});
+    t.root.transform().SetPosition({0, 2, 0});
     EXPECT_EQ(Take(t.world, t.channel), Names{}) << "nothing is watched under the root any more";
 }
 

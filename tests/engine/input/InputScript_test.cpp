@@ -21,8 +21,8 @@ struct SessionLog {
             for (std::size_t i = 0; i < static_cast<std::size_t>(engine::Key::Count); ++i) {
                 const auto k = static_cast<engine::Key>(i);
                 const std::string frame = std::to_string(world.time().frameCount - start);
-                if (input.GetKeyDown(k)) fingers.lines.push_back(frame + " keydown " + std::string(engine::KeyName(k)));
-                if (input.GetKeyUp(k)) fingers.lines.push_back(frame + " keyup " + std::string(engine::KeyName(k)));
+                if (input.Pressed(k)) fingers.lines.push_back(frame + " keydown " + std::string(engine::KeyName(k)));
+                if (input.Released(k)) fingers.lines.push_back(frame + " keyup " + std::string(engine::KeyName(k)));
             }
         });
     }

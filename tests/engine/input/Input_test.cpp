@@ -149,9 +149,9 @@ public:
     explicit KeyWatcher(engine::Key key) : key_(key) {}
     void OnFrame() override {
         const engine::Input& input = engine::Input::Of(world());
-        downFrames += input.GetKeyDown(key_) ? 1 : 0;
-        heldFrames += input.GetKey(key_) ? 1 : 0;
-        upFrames += input.GetKeyUp(key_) ? 1 : 0;
+        downFrames += input.Pressed(key_) ? 1 : 0;
+        heldFrames += input.Held(key_) ? 1 : 0;
+        upFrames += input.Released(key_) ? 1 : 0;
     }
     int downFrames = 0;
     int heldFrames = 0;
@@ -167,13 +167,13 @@ TEST(InputKeyTest, APressIsDownForExactlyOneFrame) {
     auto& watcher = o.AddComponent<KeyWatcher>(engine::Key::Space);
     t.world.Spawn(o);
     t.PressKey(engine::Key::Space);
-    EXPECT_TRUE(t.input().GetKeyDown(engine::Key::Space));
-    EXPECT_TRUE(t.input().GetKey(engine::Key::Space));
-    EXPECT_FALSE(t.input().GetKeyDown(engine::Key::Enter));
+    EXPECT_TRUE(t.input().Pressed(engine::Key::Space));
+    EXPECT_TRUE(t.input().Held(engine::Key::Space));
+    EXPECT_FALSE(t.input().Pressed(engine::Key::Enter));
     t.Frames(1);
-    EXPECT_FALSE(t.input().GetKeyDown(engine::Key::Space));
-    EXPECT_FALSE(t.input().GetKey(engine::Key::Space));
-    EXPECT_TRUE(t.input().GetKeyUp(engine::Key::Space));
+    EXPECT_FALSE(t.input().Pressed(engine::Key::Space));
+    EXPECT_FALSE(t.input().Held(engine::Key::Space));
+    EXPECT_TRUE(t.input().Released(engine::Key::Space));
     t.Frames(3);
     EXPECT_EQ(watcher.downFrames, 1);
     EXPECT_EQ(watcher.heldFrames, 1);

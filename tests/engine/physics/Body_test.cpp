@@ -14,7 +14,7 @@ namespace {
 
 using engine::Physics;
 using engine::Body;
-using engine::BodyConstraints;
+using engine::BodyLocks;
 using engine::SceneObject;
 using engine::World;
 using physics_test::AddBall;
@@ -49,8 +49,8 @@ TEST_P(BodyMotion, MovesByItsDampedVelocityEachStep) {
         x += v * 0.02;
     }
     EXPECT_NEAR(body.velocity.x, v, 1e-4);
-    EXPECT_NEAR(ball.transform().position().x, x, 1e-4);
-    EXPECT_EQ(ball.transform().position().y, 0.0f);
+    EXPECT_NEAR(ball.transform().worldPosition().x, x, 1e-4);
+    EXPECT_EQ(ball.transform().worldPosition().y, 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BodyMotion,
@@ -63,12 +63,12 @@ TEST(BodyMotion, FrozenAxesStayPutEvenUnderGravity) {
     Body& body = BodyOf(ball);
     body.useGravity = true;
     body.velocity = {1, 1, 1};
-    body.constraints = BodyConstraints::FreezePositionY | BodyConstraints::FreezePositionZ;
+    body.locks = BodyLocks::LockY | BodyLocks::LockZ;
 
     Steps(world, 10);
-    EXPECT_NEAR(ball.transform().position().x, 0.2f, 1e-5f);
-    EXPECT_EQ(ball.transform().position().y, 1.0f);
-    EXPECT_EQ(ball.transform().position().z, 0.0f);
+    EXPECT_NEAR(ball.transform().worldPosition().x, 0.2f, 1e-5f);
+    EXPECT_EQ(ball.transform().worldPosition().y, 1.0f);
+    EXPECT_EQ(ball.transform().worldPosition().z, 0.0f);
     EXPECT_EQ(body.velocity.y, 0.0f);
 }
 
@@ -96,12 +96,12 @@ TEST(BodySliding, ABodyPushedAtAWallSlidesAlongItAndNeverCrosses) {
 
     for (int frame = 0; frame < 70; ++frame) {
         world.Frame(1.0f / 70);
-        ASSERT_LE(ball.transform().position().x, -0.6f + 1e-3f) << "frame " << frame;
+        ASSERT_LE(ball.transform().worldPosition().x, -0.6f + 1e-3f) << "frame " << frame;
     }
     // One second at 3 m/s along the wall: the wall took the x motion only.
-    EXPECT_NEAR(ball.transform().position().z, 3.0f, 0.05f);
-    EXPECT_NEAR(ball.transform().position().x, -0.6f, 0.01f);
-    EXPECT_EQ(ball.transform().position().y, 0.0f);
+    EXPECT_NEAR(ball.transform().worldPosition().z, 3.0f, 0.05f);
+    EXPECT_NEAR(ball.transform().worldPosition().x, -0.6f, 0.01f);
+    EXPECT_EQ(ball.transform().worldPosition().y, 0.0f);
 }
 
 struct FastCase {
@@ -120,14 +120,14 @@ TEST_P(BodyThroughWalls, ASingleLongFastFrameStillSlidesAlongTheWall) {
     const FastCase& c = GetParam();
     World world;
     auto& wall = AddBox(world, "Wall", {0, 0, 0}, {c.thickness, 3, 600}, false);
-    wall.transform().SetAngles({0, c.wallYaw, 0});
+    wall.transform().SetWorldAngles({0, c.wallYaw, 0});
     Spawned(world, wall);
 
     auto& body = world.CreateObject("Body");
     // Start one metre in front of the wall, heading into it at 60 degrees off its surface.
     const glm::vec3 normal = wall.transform().right();
     const glm::vec3 along = wall.transform().forward();
-    body.transform().SetPosition(-normal * 1.0f);
+    body.transform().SetWorldPosition(-normal * 1.0f);
     body.AddComponent<Body>();
     if (c.capsule)
         body.AddComponent<engine::CapsuleCollider>(0.3f, 1.8f);
@@ -137,7 +137,7 @@ TEST_P(BodyThroughWalls, ASingleLongFastFrameStillSlidesAlongTheWall) {
     Spawned(world, body);
 
     world.Frame(1.0f / 3);
-    const glm::vec3 local = wall.transform().WorldToLocal(body.transform().position());
+    const glm::vec3 local = wall.transform().WorldToLocal(body.transform().worldPosition());
     // WorldToLocal divides by the wall's scale; the wall is unscaled, so this is metres.
     EXPECT_LE(local.x, -(c.thickness * 0.5f + 0.3f) + 1e-3f);
     EXPECT_GE(local.x, -(c.thickness * 0.5f + 0.3f) - 0.01f);
@@ -163,7 +163,7 @@ TEST(BodySliding, ACornerStopsTheBodyWithoutLettingItThrough) {
     Spawned(world, ball);
 
     for (int i = 0; i < 5; ++i) world.Frame(1.0f / 3);
-    const glm::vec3 p = ball.transform().position();
+    const glm::vec3 p = ball.transform().worldPosition();
     EXPECT_NEAR(p.x, -0.025f - 0.3f, 0.01f);
     EXPECT_NEAR(p.z, 2.0f - 0.025f - 0.3f, 0.01f);
 }
@@ -177,9 +177,9 @@ TEST(BodySliding, KinematicBodiesAreNotPushedAndIgnoreTheirVelocity) {
     Spawned(world, runner);
 
     Steps(world, 50);
-    EXPECT_EQ(post.transform().position(), glm::vec3(0, 0, 0));
-    EXPECT_NEAR(runner.transform().position().x, -1.0f, 0.01f);
-    EXPECT_LE(runner.transform().position().x, -1.0f);
+    EXPECT_EQ(post.transform().worldPosition(), glm::vec3(0, 0, 0));
+    EXPECT_NEAR(runner.transform().worldPosition().x, -1.0f, 0.01f);
+    EXPECT_LE(runner.transform().worldPosition().x, -1.0f);
 }
 
 TEST(BodySliding, AKinematicBodyMovedIntoAnotherPushesItOut) {
@@ -188,11 +188,11 @@ TEST(BodySliding, AKinematicBodyMovedIntoAnotherPushesItOut) {
     auto& resting = Spawned(world, AddBall(world, "Resting", {0, 0, 0}, 0.5f, false, false));
     Steps(world, 1);
 
-    post.transform().SetPosition({-0.6f, 0, 0});
+    post.transform().SetWorldPosition({-0.6f, 0, 0});
     Steps(world, 1);
-    EXPECT_EQ(post.transform().position(), glm::vec3(-0.6f, 0, 0));
-    EXPECT_GE(glm::distance(post.transform().position(), resting.transform().position()), 1.0f);
-    EXPECT_GT(resting.transform().position().x, 0.0f);
+    EXPECT_EQ(post.transform().worldPosition(), glm::vec3(-0.6f, 0, 0));
+    EXPECT_GE(glm::distance(post.transform().worldPosition(), resting.transform().worldPosition()), 1.0f);
+    EXPECT_GT(resting.transform().worldPosition().x, 0.0f);
 }
 
 struct LayerBlockCase {
@@ -216,9 +216,9 @@ TEST_P(BodyLayers, AWallOnAnIgnoredLayerDoesNotBlock) {
 
     Steps(world, 25);
     if (GetParam().ignored)
-        EXPECT_NEAR(ball.transform().position().x, 1.0f, 1e-4f);
+        EXPECT_NEAR(ball.transform().worldPosition().x, 1.0f, 1e-4f);
     else
-        EXPECT_NEAR(ball.transform().position().x, -0.35f, 0.01f);
+        EXPECT_NEAR(ball.transform().worldPosition().x, -0.35f, 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BodyLayers,
@@ -232,13 +232,13 @@ TEST(BodySliding, TriggersAndTheBodysOwnCollidersDoNotBlock) {
     Spawned(world, AddBox(world, "Cell", {0, 0, 0}, {0.2f, 2, 4}, true));
     auto& ball = AddBall(world, "Ball", {-1, 0, 0}, 0.25f, false, false);
     auto& hat = world.CreateObject("Hat", &ball);
-    hat.transform().SetLocalPosition({0.3f, 0, 0});
+    hat.transform().SetPosition({0.3f, 0, 0});
     hat.AddComponent<engine::BoxCollider>(glm::vec3(0.2f));
     ball.AddComponent<Pusher>(glm::vec3(4, 0, 0));
     Spawned(world, ball);
 
     Steps(world, 25);
-    EXPECT_NEAR(ball.transform().position().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(ball.transform().worldPosition().x, 1.0f, 1e-4f);
 }
 
 // A small arena: bodies at different speeds among walls and over a field of trigger cells.
@@ -249,7 +249,7 @@ std::vector<float> RunArena(std::vector<std::string>& log) {
     Spawned(world, AddBox(world, "East", {6, 0, 0}, {0.1f, 2, 12}, false));
     Spawned(world, AddBox(world, "West", {-6, 0, 0}, {0.1f, 2, 12}, false));
     auto& pillar = AddBox(world, "Pillar", {2, 0, 2.5f}, {1, 2, 1}, false);
-    pillar.transform().SetAngles({0, 35, 0});
+    pillar.transform().SetWorldAngles({0, 35, 0});
     Spawned(world, pillar);
     for (float x = -4.5f; x < 5.0f; x += 1.0f)
         for (float z = -4.5f; z < 5.0f; z += 1.0f) Spawned(world, AddBox(world, "Cell", {x, 0, z}, {0.5f, 0.2f, 0.5f}, true));
@@ -274,7 +274,7 @@ std::vector<float> RunArena(std::vector<std::string>& log) {
         world.Frame(frame % 10 == 0 ? 0.1f : 1.0f / 70);
     }
     for (SceneObject* b : balls) {
-        const glm::vec3 p = b->transform().position();
+        const glm::vec3 p = b->transform().worldPosition();
         out.insert(out.end(), {p.x, p.y, p.z});
     }
     return out;

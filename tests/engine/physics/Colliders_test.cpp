@@ -40,9 +40,9 @@ void ExpectBounds(const Bounds& b, glm::vec3 min, glm::vec3 max) {
 TEST(ColliderShapes, BoundsFollowTheObjectsPositionRotationAndScale) {
     World world;
     auto& parent = world.CreateObject("Parent");
-    parent.transform().SetPosition({10, 0, 0});
-    parent.transform().SetAngles({0, 90, 0});
-    parent.transform().SetLocalScale({2, 1, 1});
+    parent.transform().SetWorldPosition({10, 0, 0});
+    parent.transform().SetWorldAngles({0, 90, 0});
+    parent.transform().SetScale({2, 1, 1});
     auto& child = world.CreateObject("Child", &parent);
     auto& box = child.AddComponent<engine::BoxCollider>(glm::vec3(1), glm::vec3(0.5f, 0, 0));
     // Centre (0.5, 0, 0) scaled to (1, 0, 0), turned a quarter about +y to (0, 0, -1); the long
@@ -50,7 +50,7 @@ TEST(ColliderShapes, BoundsFollowTheObjectsPositionRotationAndScale) {
     ExpectBounds(box.bounds(), {9.5f, -0.5f, -2}, {10.5f, 0.5f, 0});
 
     auto& sphereObject = world.CreateObject("Sphere");
-    sphereObject.transform().SetLocalScale({1, -3, 2});
+    sphereObject.transform().SetScale({1, -3, 2});
     auto& sphere = sphereObject.AddComponent<engine::SphereCollider>(0.5f, glm::vec3(0, 1, 0));
     // The largest scale wins, sign ignored; the centre is scaled with the object.
     ExpectBounds(sphere.bounds(), {-1.5f, -4.5f, -1.5f}, {1.5f, -1.5f, 1.5f});
@@ -209,7 +209,7 @@ TEST_P(ColliderStatic, AStaticColliderMovedByCodeIsFoundAtItsNewPlace) {
     EXPECT_EQ(StepLog(world, log), Log{});
     EXPECT_EQ(physics.staticGridBuilds(), 1u);
 
-    (GetParam().moveParent ? field : cell).transform().SetPosition({5, 0, 0});
+    (GetParam().moveParent ? field : cell).transform().SetWorldPosition({5, 0, 0});
     EXPECT_EQ(StepLog(world, log), Log{"Enter:Ball/Cell"});
     // Past the grid's extent: built again, once.
     EXPECT_EQ(physics.staticGridBuilds(), 2u);
@@ -250,7 +250,7 @@ TEST_P(PhysicsStaticGrid, IsRebuiltOnlyWhenAStaticLeavesItsExtentOrManyArrive) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsStaticGrid,
     ::testing::Values(
-        RebuildCase{"BodyMoved", [](World&, SceneObject&, SceneObject& b) { b.transform().SetPosition({7, 0, 0}); },
+        RebuildCase{"BodyMoved", [](World&, SceneObject&, SceneObject& b) { b.transform().SetWorldPosition({7, 0, 0}); },
                     false},
         RebuildCase{"TurnedIntoSolid", [](World&, SceneObject& c, SceneObject&) { ColliderOf(c).isTrigger = false; },
                     false},
@@ -279,15 +279,15 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     true},
         RebuildCase{"StaticTurned",
-                    [](World&, SceneObject& c, SceneObject&) { c.transform().SetAngles({0, 30, 0}); }, true},
+                    [](World&, SceneObject& c, SceneObject&) { c.transform().SetWorldAngles({0, 30, 0}); }, true},
         RebuildCase{"StaticGivenABody",
                     [](World&, SceneObject& c, SceneObject&) { c.AddComponent<Body>().kinematic = true; },
                     false},
         RebuildCase{"StaticMovedWithinTheGrid",
-                    [](World&, SceneObject& c, SceneObject&) { c.transform().SetPosition({10, 0, 0}); }, false},
+                    [](World&, SceneObject& c, SceneObject&) { c.transform().SetWorldPosition({10, 0, 0}); }, false},
         RebuildCase{"StaticResizedWithinTheGrid",
                     [](World&, SceneObject& c, SceneObject&) {
-                        c.transform().SetPosition({10, 0, 0});
+                        c.transform().SetWorldPosition({10, 0, 0});
                         c.Get<engine::BoxCollider>()->SetSize({0.25f, 0.25f, 0.25f});
                     },
                     false}),
@@ -350,7 +350,7 @@ TEST(PhysicsStaticGrid, AMovedStaticIsFiledAgainAloneAndFoundAtItsNewPlace) {
     Steps(world, 5);
     EXPECT_EQ(physics.staticRefiles(), refiles) << "nothing moved, nothing filed";
 
-    cells[7]->transform().SetPosition({4.5f, 0, 4.5f});
+    cells[7]->transform().SetWorldPosition({4.5f, 0, 4.5f});
     EXPECT_EQ(StepLog(world, log), Log{"Enter:Ball/Cell7"});
     EXPECT_EQ(physics.staticRefiles(), refiles + 1);
     EXPECT_EQ(physics.staticGridBuilds(), 1u);
@@ -360,10 +360,10 @@ TEST(PhysicsStaticGrid, AMovedStaticIsFiledAgainAloneAndFoundAtItsNewPlace) {
     EXPECT_EQ(physics.OverlapSphere({7.0f, 0, 0.0f}, 0.1f, found), 0u) << "gone from where it was";
 
     // Their parent moved: every cell under it, and nothing else, is filed again.
-    ball.transform().SetPosition({4.5f, 0, 5.5f});
+    ball.transform().SetWorldPosition({4.5f, 0, 5.5f});
     Steps(world, 1);
     const auto beforeField = physics.staticRefiles();
-    field.transform().SetPosition({0, 0, 1});
+    field.transform().SetWorldPosition({0, 0, 1});
     Steps(world, 1);
     EXPECT_EQ(physics.staticRefiles(), beforeField + 400);
     EXPECT_EQ(physics.staticGridBuilds(), 1u);
@@ -411,7 +411,7 @@ TEST(PhysicsTrackedBodies, PairLikeStaticsAndNeverDisturbTheStaticGrid) {
     // Flying to the player a little every step, as a bill does.
     Log all;
     for (int i = 1; i <= 10; ++i) {
-        bill.transform().SetPosition({0.3f * static_cast<float>(i), 0, 0});
+        bill.transform().SetWorldPosition({0.3f * static_cast<float>(i), 0, 0});
         const Log step = StepLog(world, log);
         all.insert(all.end(), step.begin(), step.end());
     }

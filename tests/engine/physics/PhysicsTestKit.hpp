@@ -38,9 +38,9 @@ class TriggerRecorder : public engine::Component {
 public:
     TriggerRecorder(Log& log, std::string label) : log_(&log), label_(std::move(label)) {}
 
-    void OnTriggerEnter(engine::Collider& other) override { Put("Enter", other); }
-    void OnTriggerStay(engine::Collider& other) override { Put("Stay", other); }
-    void OnTriggerExit(engine::Collider& other) override { Put("Exit", other); }
+    void OnOverlapBegin(engine::Collider& other) override { Put("Enter", other); }
+    void OnOverlapStay(engine::Collider& other) override { Put("Stay", other); }
+    void OnOverlapEnd(engine::Collider& other) override { Put("Exit", other); }
 
     std::function<void(const std::string& kind, engine::Collider& other)> action;
 
@@ -76,7 +76,7 @@ inline engine::SceneObject& Spawned(engine::World& world, engine::SceneObject& o
 inline engine::SceneObject& AddBox(engine::World& world, const std::string& name, glm::vec3 position, glm::vec3 size,
                                    bool trigger, Log* log = nullptr, engine::SceneObject* parent = nullptr) {
     auto& o = world.CreateObject(name, parent);
-    o.transform().SetPosition(position);
+    o.transform().SetWorldPosition(position);
     auto& box = o.AddComponent<engine::BoxCollider>(size);
     box.isTrigger = trigger;
     if (log) o.AddComponent<TriggerRecorder>(*log, name);
@@ -87,7 +87,7 @@ inline engine::SceneObject& AddBox(engine::World& world, const std::string& name
 inline engine::SceneObject& AddBall(engine::World& world, const std::string& name, glm::vec3 position, float radius,
                                     bool kinematic, bool trigger, Log* log = nullptr) {
     auto& o = world.CreateObject(name);
-    o.transform().SetPosition(position);
+    o.transform().SetWorldPosition(position);
     auto& body = o.AddComponent<engine::Body>();
     body.kinematic = kinematic;
     auto& sphere = o.AddComponent<engine::SphereCollider>(radius);

@@ -32,7 +32,7 @@ TEST(TriggerEvents, EnterOnTheFirstStepStayFromTheNextExitOnceApart) {
     EXPECT_EQ(StepLog(world, log), (Log{"Enter:Cell/Ball", "Enter:Ball/Cell"}));
     EXPECT_EQ(StepLog(world, log), (Log{"Stay:Cell/Ball", "Stay:Ball/Cell"}));
     EXPECT_EQ(StepLog(world, log), (Log{"Stay:Cell/Ball", "Stay:Ball/Cell"}));
-    ball.transform().SetPosition({3, 0, 0});
+    ball.transform().SetWorldPosition({3, 0, 0});
     EXPECT_EQ(StepLog(world, log), (Log{"Exit:Cell/Ball", "Exit:Ball/Cell"}));
     EXPECT_EQ(StepLog(world, log), Log{});
     EXPECT_EQ(Physics::Of(world).triggerPairCount(), 0u);
@@ -67,7 +67,7 @@ TEST(TriggerEvents, ExitsGoOutBeforeEntersBeforeStaysInAFixedPairOrder) {
     auto& ball = Spawned(world, AddBall(world, "Ball", {0.5f, 0, 0}, 0.25f, true, false, &log));
     EXPECT_EQ(StepLog(world, log), (Log{"Enter:Ball/Cell0", "Enter:Ball/Cell1"}));
 
-    ball.transform().SetPosition({1.5f, 0, 0});
+    ball.transform().SetWorldPosition({1.5f, 0, 0});
     EXPECT_EQ(StepLog(world, log), (Log{"Exit:Ball/Cell0", "Enter:Ball/Cell2", "Stay:Ball/Cell1"}));
 }
 
@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"Exit:Ball/Cell"}}},
         EndCase{"BallColliderDisabled", "Ball", [](World&, SceneObject& o) { ColliderOf(o).SetEnabled(false); },
                 {{"Exit:Cell/Ball"}}},
-        EndCase{"CellDeactivated", "Cell", [](World&, SceneObject& o) { o.SetActive(false); }, {{"Exit:Ball/Cell"}}},
-        EndCase{"BallDeactivated", "Ball", [](World&, SceneObject& o) { o.SetActive(false); }, {{"Exit:Cell/Ball"}}},
+        EndCase{"CellDeactivated", "Cell", [](World&, SceneObject& o) { o.SwitchOn(false); }, {{"Exit:Ball/Cell"}}},
+        EndCase{"BallDeactivated", "Ball", [](World&, SceneObject& o) { o.SwitchOn(false); }, {{"Exit:Cell/Ball"}}},
         // The departed collider is gone; the exit still names it.
         EndCase{"CellDestroyedAtOnce", "Cell", [](World& w, SceneObject& o) { w.DestroyImmediate(o); },
                 {{"Exit:Ball/Cell"}}},
@@ -142,14 +142,14 @@ TEST(TriggerEvents, AGateWallTurnedTriggerLetsTheBodyThroughFromTheNextStep) {
 
     physics_test::Steps(world, 40);
     EXPECT_TRUE(log.empty()) << "two solids make no trigger pair";
-    const float blockedAt = ball.transform().position().x;
+    const float blockedAt = ball.transform().worldPosition().x;
     EXPECT_NEAR(blockedAt, -0.35f, 0.01f);
 
     ColliderOf(gate).isTrigger = true;
     EXPECT_EQ(StepLog(world, log), (Log{"Enter:Gate/Ball", "Enter:Ball/Gate"}));
-    EXPECT_NEAR(ball.transform().position().x, blockedAt + 0.04f, 1e-4f);
+    EXPECT_NEAR(ball.transform().worldPosition().x, blockedAt + 0.04f, 1e-4f);
     physics_test::Steps(world, 30);
-    EXPECT_GT(ball.transform().position().x, 0.5f);
+    EXPECT_GT(ball.transform().worldPosition().x, 0.5f);
     EXPECT_EQ(Count(log, "Exit:Ball/Gate"), 1u);
 }
 
@@ -186,7 +186,7 @@ TEST_P(StaticColliders, NeverPairWithEachOtherOnlyWithABodyThatComes) {
     physics_test::Steps(world, 3);
     EXPECT_TRUE(log.empty());
 
-    ball.transform().SetPosition({0.1f, 0, 0});
+    ball.transform().SetWorldPosition({0.1f, 0, 0});
     const Log entered = StepLog(world, log);
     EXPECT_EQ(Count(entered, "Enter:Ball/A"), 1u);
     EXPECT_EQ(Count(entered, "Enter:Ball/B"), 1u);
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Enter:Vacuum/Cell0", "Enter:Cell0/Vacuum", "Enter:Cell1/Vacuum", "Enter:Cell2/Vacuum"},
                      {"Exit:Cell0/Vacuum", "Exit:Cell1/Vacuum", "Exit:Cell2/Vacuum"}},
         DispatchCase{"MoveTheOtherAway",
-                     [](World&, Collider&, Collider& other, int&) { other.transform().SetPosition({50, 0, 0}); },
+                     [](World&, Collider&, Collider& other, int&) { other.transform().SetWorldPosition({50, 0, 0}); },
                      kAllEnter,
                      {"Exit:Vacuum/Cell0", "Exit:Cell0/Vacuum", "Exit:Vacuum/Cell1", "Exit:Cell1/Vacuum",
                       "Exit:Vacuum/Cell2", "Exit:Cell2/Vacuum"}},

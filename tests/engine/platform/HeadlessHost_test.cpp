@@ -11,10 +11,10 @@ namespace {
 // Moves by random steps each frame, so the final position depends on every number drawn.
 struct Wanderer : engine::Component {
     void OnFrame() override {
-        glm::vec3 p = transform().position();
+        glm::vec3 p = transform().worldPosition();
         p.x += world().random().Range(-1.0f, 1.0f) * world().time().frameTime();
         p.z += static_cast<float>(world().random().Range(0, 3));
-        transform().SetPosition(p);
+        transform().SetWorldPosition(p);
     }
 };
 
@@ -23,7 +23,7 @@ glm::vec3 RunWanderer(std::uint64_t seed, double seconds) {
     engine::SceneObject& o = t.world.CreateObject("Wanderer");
     o.AddComponent<Wanderer>();
     t.Seconds(seconds);
-    return o.transform().position();
+    return o.transform().worldPosition();
 }
 
 TEST(HeadlessHostTest, RunsWholeFramesOfItsFixedFrameTime) {

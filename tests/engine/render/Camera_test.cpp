@@ -20,7 +20,7 @@ TEST(CameraTest, MainIsTheActiveCameraTaggedMainCamera) {
     EXPECT_EQ(engine::Camera::main(t.world), nullptr);
     auto& main = AddCamera(t.world, "MainCamera");
     EXPECT_EQ(engine::Camera::main(t.world), &main);
-    main.sceneObject().SetActive(false);
+    main.sceneObject().SwitchOn(false);
     EXPECT_EQ(engine::Camera::main(t.world), nullptr);
 }
 
@@ -41,7 +41,7 @@ TEST(CameraTest, MainFollowsEveryChangeThatDecidesIt) {
     t.world.DestroyImmediate(first.sceneObject());
     EXPECT_EQ(engine::Camera::main(t.world), &second) << "the first was destroyed";
     auto& untagged = AddCamera(t.world, "Untagged");
-    second.sceneObject().SetActive(false);
+    second.sceneObject().SwitchOn(false);
     EXPECT_EQ(engine::Camera::main(t.world), nullptr);
     untagged.sceneObject().SetTag("MainCamera");
     EXPECT_EQ(engine::Camera::main(t.world), &untagged) << "a camera tagged later";
@@ -52,15 +52,15 @@ TEST(CameraTest, ViewportConversionRoundTripsInBothProjections) {
     engine::Screen::Of(t.world).width = 1000;
     engine::Screen::Of(t.world).height = 2000;
     auto& cam = AddCamera(t.world, "MainCamera");
-    cam.transform().SetPosition({1.0f, 10.0f, -5.0f});
-    cam.transform().SetAngles({45.0f, 30.0f, 0.0f});
+    cam.transform().SetWorldPosition({1.0f, 10.0f, -5.0f});
+    cam.transform().SetWorldAngles({45.0f, 30.0f, 0.0f});
     for (bool ortho : {false, true}) {
         SCOPED_TRACE(ortho ? "orthographic" : "perspective");
         cam.orthographic = ortho;
         cam.orthographicSize = 6.0f;
         for (glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(3, 1, 4), glm::vec3(-2, 0, 9)}) {
             glm::vec3 v = cam.WorldToViewport(p);
-            glm::vec3 back = cam.ViewportToWorld(v);
+            glm::vec3 back = cam.ViewToWorld(v);
             EXPECT_NEAR(glm::distance(back, p), 0.0f, 1e-4f);
             glm::vec3 s = cam.WorldToScreen(p);
             EXPECT_NEAR(s.x, v.x * 1000.0f, 1e-2f);

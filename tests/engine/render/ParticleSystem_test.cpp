@@ -14,7 +14,6 @@ namespace {
 
 using engine::Particle;
 using engine::ParticleShape;
-using engine::ParticleSpace;
 using engine::ParticleSystem;
 
 // Frames of 1/64 s add up exactly in floats, so times like 0.25 s fall on frame boundaries.
@@ -103,7 +102,7 @@ TEST(ParticleSystemTest, ParticlesEndWhenTheirLifetimeRunsOut) {
     t.Frames(8);
     ASSERT_EQ(ps.particleCount(), 10);
     for (const Particle& p : Live(ps)) {
-        EXPECT_FLOAT_EQ(p.remainingLifetime, 0.375f);
+        EXPECT_FLOAT_EQ(p.lifeLeft, 0.375f);
         EXPECT_FLOAT_EQ(p.lifetime, 0.5f);
     }
     t.Frames(23);  // 31/64 s
@@ -148,7 +147,7 @@ TEST(ParticleSystemTest, ChildSystemsPlayStopAndClearWithTheParentWhenAsked) {
     auto& root = AddSystem(t.world, "Effect");
     auto& child = AddSystem(t.world, "Sparks", &root.sceneObject());
     auto& grandchild = AddSystem(t.world, "Smoke", &child.sceneObject());
-    grandchild.sceneObject().SetActive(false);
+    grandchild.sceneObject().SwitchOn(false);
     t.world.Spawn(root.sceneObject());
     const std::vector<ParticleSystem*> all = {&root, &child, &grandchild};
     auto playing = [&] {
@@ -193,7 +192,7 @@ TEST(ParticleSystemTest, GameCodeMovesAndKillsParticlesThroughGetAndSet) {
         buffer[i].position = {3.0f, 1.0f, static_cast<float>(i)};
         buffer[i].velocity = {1.0f, 0.0f, 0.0f};
     }
-    buffer[2].remainingLifetime = 0.0f;
+    buffer[2].lifeLeft = 0.0f;
     ps.SetParticles(buffer);
     ASSERT_EQ(ps.particleCount(), 7);
 
@@ -220,7 +219,7 @@ std::vector<Particle> RunSphere(std::uint64_t seed) {
     ps.lifetime = {1.0f, 2.0f};
     ps.startSpeed = {1.0f, 3.0f};
     ps.startSize = {0.5f, 1.0f};
-    ps.gravityModifier = 0.5f;
+    ps.gravityScale = 0.5f;
     t.world.Spawn(ps.sceneObject());
     t.Frames(30);
     return Live(ps);
@@ -230,7 +229,7 @@ bool Same(const std::vector<Particle>& a, const std::vector<Particle>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i].position != b[i].position || a[i].velocity != b[i].velocity || a[i].size != b[i].size ||
-            a[i].remainingLifetime != b[i].remainingLifetime)
+            a[i].lifeLeft != b[i].lifeLeft)
             return false;
     return true;
 }
@@ -316,13 +315,13 @@ TEST(ParticleSystemTest, WorldSpaceParticlesStayBehindLocalOnesFollowTheEmitter)
     testkit::TestWorld t(1, kDt);
     auto& local = AddSystem(t.world, "Local");
     auto& world = AddSystem(t.world, "World");
-    world.simulationSpace = ParticleSpace::World;
+    world.inWorldSpace = true;
     for (ParticleSystem* ps : {&local, &world}) {
-        ps->sceneObject().transform().SetPosition({1.0f, 0.0f, 0.0f});
+        ps->sceneObject().transform().SetWorldPosition({1.0f, 0.0f, 0.0f});
         t.world.Spawn(ps->sceneObject());
         ps->Emit(1);
-        ps->sceneObject().transform().SetPosition({5.0f, 0.0f, 2.0f});
-        ps->sceneObject().transform().SetAngles({0.0f, 90.0f, 0.0f});
+        ps->sceneObject().transform().SetWorldPosition({5.0f, 0.0f, 2.0f});
+        ps->sceneObject().transform().SetWorldAngles({0.0f, 90.0f, 0.0f});
     }
     t.Frames(1);
     auto worldPosition = [](const ParticleSystem& ps) {
@@ -334,18 +333,18 @@ TEST(ParticleSystemTest, WorldSpaceParticlesStayBehindLocalOnesFollowTheEmitter)
 
 TEST(ParticleSystemTest, GravityModifierScalesTheWorldsPullInEitherSpace) {
     struct Case {
-        ParticleSpace space;
+        bool inWorld;
         float modifier;
     };
     for (const Case c :
-         {Case{ParticleSpace::World, 0.0f}, Case{ParticleSpace::World, 1.0f}, Case{ParticleSpace::Local, 2.0f}}) {
+         {Case{true, 0.0f}, Case{true, 1.0f}, Case{false, 2.0f}}) {
         SCOPED_TRACE(testing::Message() << "modifier " << c.modifier);
         testkit::TestWorld t(1, kDt);
         auto& ps = AddSystem(t.world, "Falling");
-        ps.simulationSpace = c.space;
-        ps.gravityModifier = c.modifier;
+        ps.inWorldSpace = c.inWorld;
+        ps.gravityScale = c.modifier;
         // Tipped on its side, so a local-space fall runs along the emitter's own axes.
-        ps.sceneObject().transform().SetAngles({0.0f, 0.0f, 90.0f});
+        ps.sceneObject().transform().SetWorldAngles({0.0f, 0.0f, 90.0f});
         t.world.Spawn(ps.sceneObject());
         ps.Emit(1);
         t.Frames(32);

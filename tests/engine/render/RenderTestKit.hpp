@@ -20,9 +20,9 @@ struct Field {
     Field(engine::World& world, int width = 40, int height = 40, float cell = 1.0f)
         : target(std::make_shared<engine::RenderTexture>(width, height)) {
         engine::SceneObject& o = world.CreateObject("FieldCamera");
-        o.transform().SetPosition(
+        o.transform().SetWorldPosition(
             {static_cast<float>(width) * cell * 0.5f, 10.0f, static_cast<float>(height) * cell * 0.5f});
-        o.transform().SetAngles({90.0f, 0.0f, 0.0f});
+        o.transform().SetWorldAngles({90.0f, 0.0f, 0.0f});
         camera = &o.AddComponent<engine::Camera>();
         camera->orthographic = true;
         camera->orthographicSize = static_cast<float>(height) * cell * 0.5f;

@@ -105,34 +105,34 @@ TEST(RopeCollider, GridRebuildsOnlyWhenAColliderChangesOrLeavesTheGrid) {
         {"same thickness again", [](World&, Field& f) { f.cells[3]->SetThickness(0.03f); }, 16, false},
         {"cell moved",
          [](World&, Field& f) {
-             f.cells[3]->transform().SetLocalPosition({9, 0, 9});
+             f.cells[3]->transform().SetPosition({9, 0, 9});
          },
          16, true},
         {"cell turned",
          [](World&, Field& f) {
-             f.cells[3]->transform().SetLocalAngles({0, 30, 0});
+             f.cells[3]->transform().SetAngles({0, 30, 0});
          },
          16, true},
         {"cell scaled",
          [](World&, Field& f) {
-             f.cells[3]->transform().SetLocalScale({1, 2, 1});
+             f.cells[3]->transform().SetScale({1, 2, 1});
          },
          16, true},
         {"field moved",
          [](World&, Field& f) {
-             f.root->transform().SetPosition({0, 0.1f, 0});
+             f.root->transform().SetWorldPosition({0, 0.1f, 0});
          },
          16, true},
         {"cell moved among the cells",
          [](World&, Field& f) {
-             f.cells[3]->transform().SetLocalPosition(f.cells[5]->transform().localPosition());
+             f.cells[3]->transform().SetPosition(f.cells[5]->transform().position());
          },
          16, false},
         {"thickness", [](World&, Field& f) { f.cells[3]->SetThickness(0.2f); }, 16, true},
         {"shape", [](World&, Field& f) { f.cells[3]->SetSphere(0.3f); }, 16, true},
         {"component disabled", [](World&, Field& f) { f.cells[3]->SetEnabled(false); }, 15, false},
-        {"object inactive", [](World&, Field& f) { f.cells[3]->sceneObject().SetActive(false); }, 15, false},
-        {"field inactive", [](World&, Field& f) { f.root->SetActive(false); }, 0, false},
+        {"object inactive", [](World&, Field& f) { f.cells[3]->sceneObject().SwitchOn(false); }, 15, false},
+        {"field inactive", [](World&, Field& f) { f.root->SwitchOn(false); }, 0, false},
         {"destroyed", [](World& w, Field& f) { w.Destroy(f.cells[3]->sceneObject()); }, 15, false},
         {"added",
          [](World& w, Field& f) {
@@ -144,7 +144,7 @@ TEST(RopeCollider, GridRebuildsOnlyWhenAColliderChangesOrLeavesTheGrid) {
         {"added among the cells",
          [](World& w, Field& f) {
              SceneObject& o = w.CreateObject("Extra", f.root);
-             o.transform().SetLocalPosition(f.cells[5]->transform().localPosition());
+             o.transform().SetPosition(f.cells[5]->transform().position());
              auto& c = o.AddComponent<RopeCollider>();
              c.SetBox({0.5f, 0.2f, 0.5f}, {0.0f, 0.1f, 0.0f});
              c.SetThickness(0.03f);
@@ -180,7 +180,7 @@ TEST(RopeCollider, MovedAndDisabledCollidersTakeEffectAtTheNextStep) {
     ASSERT_NEAR(lowestOver(), 1.0f + d.hose.rope->thickness, 2e-3f);
     // The block rises half a unit over half a second: the hose over it rides up with it.
     for (int f = 1; f <= 35; ++f) {
-        d.block->transform().SetPosition({0, 0.5f * static_cast<float>(f) / 35.0f, 0});
+        d.block->transform().SetWorldPosition({0, 0.5f * static_cast<float>(f) / 35.0f, 0});
         d.world.Frame(kFrame);
     }
     Seconds(d.world, 1.0f);
@@ -205,7 +205,7 @@ TEST(RopeCollider, HoseNeverSinksIntoAFieldOfCells) {
     for (int f = 0; f < 7 * 70; ++f) {
         if (f > 140) {
             const float t = static_cast<float>(f - 140) / 70.0f;
-            h.back->transform().SetPosition({2.0f + t, 0.6f, 2.0f + 2.0f * t});
+            h.back->transform().SetWorldPosition({2.0f + t, 0.6f, 2.0f + 2.0f * t});
             h.cursor->ChangeLength(14.0f + t);
         }
         world.Frame(kFrame);
@@ -240,7 +240,7 @@ TEST(RopeCollider, HoseYankedAcrossTheFieldStaysOnTheCells) {
         Hose h = MakeHose(world, {.start = {2, 3.0f, 2}, .end = {12, 0.4f, 4}, .length = 14.0f});
         const float floor = kHeight + kThickness + h.rope->thickness;
         Seconds(world, 2.0f);
-        h.back->transform().SetPosition(y.to);
+        h.back->transform().SetWorldPosition(y.to);
         for (int f = 0; f < 70; ++f) {
             world.Frame(kFrame);
             for (const glm::vec3& p : Chain(*h.rope)) {

@@ -29,7 +29,7 @@ TEST(RopeCursor, GrowingSplitsAtTheCursorWithoutMovingAnything) {
     for (int p : before) kept.push_back(rope.ParticleWorldPosition(p));
     const float target = rope.restLength() + 1.0f;
 
-    h.cursor->SetCursorMu(0.5f);
+    h.cursor->SetCursorPlace(0.5f);
     h.cursor->ChangeLength(target);
 
     EXPECT_NEAR(rope.restLength(), target, 1e-5f);
@@ -100,7 +100,7 @@ TEST(RopeCursor, CursorPositionChoosesWhereMaterialAppears) {
         Hose h = MakeHose(world, {.start = {0, 1, 0}, .end = {10, 1, 0}, .resolution = 0.5f});
         h.updater->SetEnabled(false);
         const std::size_t original = h.rope->activeParticleCount();
-        h.cursor->SetCursorMu(c.mu);
+        h.cursor->SetCursorPlace(c.mu);
         h.cursor->ChangeLength(12.0f);
         // Particles of the original build have the lowest indices; the new ones come from the pool.
         for (int p : ChainParticles(*h.rope)) {
@@ -115,7 +115,7 @@ TEST(RopeCursor, CursorPositionChoosesWhereMaterialAppears) {
 TEST(RopeCursor, RestLengthFollowsATargetChangedEveryFrame) {
     World world;
     Hose h = MakeHose(world, {.start = {0, 0.5f, 0}, .end = {8, 0.5f, 0}, .length = 10.0f});
-    h.cursor->SetCursorMu(0.9f);
+    h.cursor->SetCursorPlace(0.9f);
     for (int f = 0; f < 700; ++f) {
         const float target = 10.0f + 1.5f * std::sin(static_cast<float>(f) * 0.05f) + 0.01f * static_cast<float>(f % 7);
         h.cursor->ChangeLength(target);
@@ -185,7 +185,7 @@ TEST(RopeCursor, FindsItsElementAgainAfterARebuild) {
     World world;
     Hose h = MakeHose(world, {.start = {0, 1, 0}, .end = {10, 1, 0}, .resolution = 0.5f});
     h.updater->SetEnabled(false);
-    h.cursor->SetCursorMu(1.0f);
+    h.cursor->SetCursorPlace(1.0f);
     h.cursor->ChangeLength(11.0f);
     // Two splits; the growing element stays the one the cursor started on.
     EXPECT_EQ(h.cursor->cursorElement(), 19u);

@@ -27,9 +27,9 @@ TEST(RopePathSmoother, SectionsAreInTheHoseObjectsLocalSpace) {
     Hose h = MakeHose(world, {.start = {0, 1, 0}, .end = {10, 1, 0}});
     h.updater->SetEnabled(false);  // exactly straight, as built
     // The hose object moved, turned and scaled through its parent: lengths stay in world units.
-    h.rig->transform().SetPosition({5, 0, 3});
-    h.rig->transform().SetAngles({0, 90, 0});
-    h.rig->transform().SetLocalScale(glm::vec3(2.0f));
+    h.rig->transform().SetWorldPosition({5, 0, 3});
+    h.rig->transform().SetWorldAngles({0, 90, 0});
+    h.rig->transform().SetScale(glm::vec3(2.0f));
     const Transform& local = h.object->transform();
 
     EXPECT_NEAR(h.smoother->SmoothedLength(), 10.0f, 1e-3f);
@@ -41,7 +41,7 @@ TEST(RopePathSmoother, SectionsAreInTheHoseObjectsLocalSpace) {
                          Case{1.0f, {10, 1, 0}}, Case{-2.0f, {0, 1, 0}}, Case{4.0f, {10, 1, 0}}}) {
         const RopeSection s = h.smoother->GetSectionAt(c.mu);
         ExpectNear(s.position, local.WorldToLocal(c.world), 1e-3f, "position");
-        ExpectNear(s.tangent, local.InverseTransformDirection({1, 0, 0}), 1e-3f, "tangent");
+        ExpectNear(s.tangent, local.WorldToLocalDirection({1, 0, 0}), 1e-3f, "tangent");
         ExpectNear(local.LocalToWorld(s.position), c.world, 2e-3f, "back in world space");
         ExpectOrthonormal(s);
     }
@@ -84,14 +84,14 @@ TEST(RopePathSmoother, RedoesItselfWhenTheRopeOrTheHoseObjectMoves) {
     Hose h = MakeHose(world, {.start = {0, 1, 0}, .end = {6, 1, 0}, .length = 7.0f});
     Seconds(world, 0.5f);
     ExpectNear(h.smoother->GetSectionAt(1.0f).position, {6, 1, 0}, 1e-4f, "end");
-    h.station->transform().SetPosition({6, 2, 2});
+    h.station->transform().SetWorldPosition({6, 2, 2});
     Seconds(world, 0.5f);
     ExpectNear(h.smoother->GetSectionAt(1.0f).position, {6, 2, 2}, 1e-4f, "end after the station moved");
 
     // The rope frozen, the hose object moved: the same world path reads differently in local space.
     h.updater->SetEnabled(false);
     const float length = h.smoother->SmoothedLength();
-    h.rig->transform().SetPosition({1, 0, 0});
+    h.rig->transform().SetWorldPosition({1, 0, 0});
     ExpectNear(h.smoother->GetSectionAt(1.0f).position, {5, 2, 2}, 1e-4f, "end after the hose object moved");
     EXPECT_FLOAT_EQ(h.smoother->SmoothedLength(), length);
 }
@@ -104,7 +104,7 @@ TEST(RopePathSmoother, PositionsAloneAgreeWithFullSectionsWhicheverIsAskedFirst)
     auto& fresh = h.object->AddComponent<RopePathSmoother>();
     for (int round = 0; round < 3; ++round) {
         Seconds(world, 0.4f);  // the slack falls and swings: a curved path, different every round
-        h.station->transform().SetPosition({6.0f, 1.0f + 0.5f * static_cast<float>(round), 0.0f});
+        h.station->transform().SetWorldPosition({6.0f, 1.0f + 0.5f * static_cast<float>(round), 0.0f});
         Seconds(world, 0.1f);
         // Positions first on one smoother, sections first on the other.
         std::vector<glm::vec3> positions;

@@ -15,13 +15,13 @@ TEST(RopeSolver, PinnedEndsFollowTheirTransformsEveryStep) {
     Hose h = MakeHose(world, {.start = {0, 1, 0}, .end = {6, 1, 0}, .length = 8.0f});
     for (int f = 0; f < 140; ++f) {
         const float a = static_cast<float>(f) * 0.05f;
-        h.back->transform().SetPosition({std::sin(a), 1.0f + 0.5f * std::cos(a), 0.0f});
-        h.station->transform().SetPosition({6.0f + std::cos(a), 1.0f, std::sin(a)});
+        h.back->transform().SetWorldPosition({std::sin(a), 1.0f + 0.5f * std::cos(a), 0.0f});
+        h.station->transform().SetWorldPosition({6.0f + std::cos(a), 1.0f, std::sin(a)});
         const auto steps = h.solver->stepCount();
         world.Frame(kFrame);
         if (h.solver->stepCount() == steps) continue;  // no physics step this frame
-        ASSERT_EQ(h.rope->ParticleWorldPosition(h.rope->firstParticle()), h.back->transform().position()) << f;
-        ASSERT_EQ(h.rope->ParticleWorldPosition(h.rope->lastParticle()), h.station->transform().position()) << f;
+        ASSERT_EQ(h.rope->ParticleWorldPosition(h.rope->firstParticle()), h.back->transform().worldPosition()) << f;
+        ASSERT_EQ(h.rope->ParticleWorldPosition(h.rope->lastParticle()), h.station->transform().worldPosition()) << f;
     }
     EXPECT_EQ(h.solver->stepCount(), 100u);  // 2 s of 0.02 s steps
 }
@@ -49,7 +49,7 @@ TEST(RopeSolver, StaysStableWhenPulledToSixtyUnits) {
     const int frames = 4 * 70;
     for (int f = 0; f <= frames; ++f) {
         const float x = 5.0f + 55.0f * static_cast<float>(f) / frames;
-        h.station->transform().SetPosition({x, 0.8f, 0});
+        h.station->transform().SetWorldPosition({x, 0.8f, 0});
         h.cursor->ChangeLength(std::max(h.rope->restLength(), x * 1.05f + 1.0f));
         world.Frame(kFrame);
         const auto chain = Chain(*h.rope);
@@ -70,7 +70,7 @@ TEST(RopeSolver, SurvivesAnEndJumpingSeveralUnitsInOneFrame) {
     World world;
     Hose h = MakeHose(world, {.start = {0, 0.5f, 0}, .end = {8, 0.5f, 0}, .length = 10.0f});
     Seconds(world, 3.0f);
-    h.station->transform().SetPosition({8, 0.5f, 4});  // four units sideways at once
+    h.station->transform().SetWorldPosition({8, 0.5f, 4});  // four units sideways at once
     for (int f = 0; f < 70; ++f) {
         world.Frame(kFrame);
         const auto chain = Chain(*h.rope);
@@ -118,7 +118,7 @@ TEST(RopeSolver, DisabledUpdaterFreezesTheRopeExactly) {
     h.updater->SetEnabled(false);
     const auto frozen = Chain(*h.rope);
     const auto steps = h.solver->stepCount();
-    h.station->transform().SetPosition({3, 5, 3});
+    h.station->transform().SetWorldPosition({3, 5, 3});
     Seconds(world, 1.0f);
     EXPECT_EQ(h.solver->stepCount(), steps);
     const auto still = Chain(*h.rope);
@@ -158,7 +158,7 @@ TEST(RopeSolver, SameSceneTwiceGivesIdenticalParticles) {
         Hose h = MakeHose(world, {.start = {0, 1, 0}, .end = {4, 1, 0}, .length = 6.0f});
         MakeField(world, 12, 0.5f, 0.2f, 0.03f, {-1, 0, -3});
         for (int f = 0; f < 200; ++f) {
-            h.station->transform().SetPosition(
+            h.station->transform().SetWorldPosition(
                 {4.0f + 0.03f * static_cast<float>(f), 1.0f, std::sin(static_cast<float>(f) * 0.1f)});
             h.cursor->ChangeLength(6.0f + 0.02f * static_cast<float>(f));
             world.Frame(kFrame);
@@ -232,7 +232,7 @@ TEST(RopeSolver, StepDoesNotAllocateInSteadyState) {
     Seconds(world, 1.0f);
     AllocationCount count;
     for (int i = 0; i < 50; ++i) {
-        h.station->transform().SetPosition({9.0f, 0.5f, 0.02f * static_cast<float>(i)});
+        h.station->transform().SetWorldPosition({9.0f, 0.5f, 0.02f * static_cast<float>(i)});
         h.cursor->ChangeLength(12.0f + 0.01f * static_cast<float>(i));
         h.solver->Step(0.02f);
     }
@@ -279,8 +279,8 @@ TEST(RopeSolver, ARestingHoseSkipsItsStepsUntilSomethingItReadsChanges) {
         std::function<void()> change;
     };
     const Wake wakes[] = {
-        {"station moved", [&] { h.station->transform().SetPosition({8.0f, 0.5f, 3.0f}); }},
-        {"colliders raised", [&] { field.root->transform().SetPosition({0.0f, 0.05f, 0.0f}); }},
+        {"station moved", [&] { h.station->transform().SetWorldPosition({8.0f, 0.5f, 3.0f}); }},
+        {"colliders raised", [&] { field.root->transform().SetWorldPosition({0.0f, 0.05f, 0.0f}); }},
         {"thicker", [&] { h.rope->thickness = 0.2f; }},
         {"gravity", [&] { h.rope->gravity = {0.0f, -9.81f, 20.0f}; }},
         {"shorter", [&] { h.cursor->ChangeLength(h.rope->restLength() - 1.0f); }},

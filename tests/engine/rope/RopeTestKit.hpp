@@ -68,9 +68,9 @@ struct Hose {
 inline Hose MakeHose(engine::World& world, const HoseSetup& setup = {}) {
     Hose h;
     h.back = &world.CreateObject("Back");
-    h.back->transform().SetPosition(setup.start);
+    h.back->transform().SetWorldPosition(setup.start);
     h.station = &world.CreateObject("Station");
-    h.station->transform().SetPosition(setup.end);
+    h.station->transform().SetWorldPosition(setup.end);
     h.rig = &world.CreateObject("HoseRig");
     h.solver = &h.rig->AddComponent<engine::RopeSolver>();
     h.updater = &h.rig->AddComponent<engine::RopeFixedUpdater>();
@@ -147,12 +147,12 @@ inline Field MakeField(engine::World& world, int n, float cell, float height, fl
                        glm::vec3 corner = glm::vec3(0.0f)) {
     Field f;
     f.root = &world.CreateObject("Field");
-    f.root->transform().SetPosition(corner);
+    f.root->transform().SetWorldPosition(corner);
     f.cells.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
     for (int z = 0; z < n; ++z)
         for (int x = 0; x < n; ++x) {
             engine::SceneObject& o = world.CreateObject("Cell", f.root);
-            o.transform().SetLocalPosition(
+            o.transform().SetPosition(
                 {(static_cast<float>(x) + 0.5f) * cell, 0.0f, (static_cast<float>(z) + 0.5f) * cell});
             auto& c = o.AddComponent<engine::RopeCollider>();
             c.SetBox({cell, height, cell}, {0.0f, height * 0.5f, 0.0f});

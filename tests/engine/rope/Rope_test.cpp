@@ -113,7 +113,7 @@ TEST(Rope, SolverIndicesMapBothWaysAcrossRopes) {
     SceneObject& second = world.CreateObject("SecondHose", h.rig);
     Rope& other = second.AddComponent<Rope>();
     other.initialLength = 3.0f;
-    second.transform().SetLocalPosition({0, 3, 5});
+    second.transform().SetPosition({0, 3, 5});
     world.Spawn(second);
 
     ASSERT_EQ(h.solver->ropes().size(), 2u);

@@ -57,8 +57,8 @@ TEST(UiRaycastTest, HiddenOrNonBlockingElementsDoNotBlock) {
         {"group lets touches through", [](Scene& s) { s.group.blocksTouches = false; }, false},
         {"group see-through but still blocking", [](Scene& s) { s.group.alpha = 0.0f; }, true},
         {"group disabled", [](Scene& s) { s.group.blocksTouches = false; s.group.SetEnabled(false); }, true},
-        {"panel inactive", [](Scene& s) { s.panel.SetActive(false); }, false},
-        {"box inactive", [](Scene& s) { s.box.sceneObject().SetActive(false); }, false},
+        {"panel inactive", [](Scene& s) { s.panel.SwitchOn(false); }, false},
+        {"box inactive", [](Scene& s) { s.box.sceneObject().SwitchOn(false); }, false},
         {"image not a raycast target", [](Scene& s) { s.box.touchable = false; }, false},
         {"image disabled", [](Scene& s) { s.box.SetEnabled(false); }, false},
         {"canvas disabled", [](Scene& s) { s.canvas.SetEnabled(false); }, false},
@@ -88,7 +88,7 @@ TEST(UiRaycastTest, IsOverGuiIsDecidedWhenTheFingerGoesDown) {
     EXPECT_FALSE(t.input().FindFinger(0)->isOverGui);
     t.FingerUp(0);
     t.FingerDown(1, kOnBox);
-    scene.panel.SetActive(false);
+    scene.panel.SwitchOn(false);
     t.FingerMove(1, kOnBox);
     EXPECT_TRUE(t.input().FindFinger(1)->isOverGui);
 }

@@ -37,8 +37,8 @@ TEST(TextLabelTest, AWorldLabelsQuadFollowsItsTransformAndAlignment) {
     auto& label = o.AddComponent<engine::Text>();
     label.SetText("Sand");
     label.worldUnitsPerPixel = 0.05f;
-    o.transform().SetPosition({10, 2, 5});
-    o.transform().SetLocalScale({2, 2, 2});
+    o.transform().SetWorldPosition({10, 2, 5});
+    o.transform().SetScale({2, 2, 2});
     const glm::vec2 size = label.preferredSize() * 0.05f * 2.0f;
 
     auto corners = label.WorldCorners();
@@ -54,7 +54,7 @@ TEST(TextLabelTest, AWorldLabelsQuadFollowsItsTransformAndAlignment) {
 
     // Turned half round, the quad runs the other way.
     label.alignment = engine::TextAlignment::Left;
-    o.transform().SetAngles({0, 180, 0});
+    o.transform().SetWorldAngles({0, 180, 0});
     corners = label.WorldCorners();
     EXPECT_NEAR(corners[2].x, 10.0f - size.x, 1e-4f);
 }

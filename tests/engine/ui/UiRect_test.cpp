@@ -110,7 +110,7 @@ TEST(UiRectTest, HitTestsHonourTheTransformsRotation) {
         engine::Canvas& canvas = MakeCanvas(t);
         engine::Image& image =
             MakeImage(t, canvas.sceneObject(), "Turned", {{0, 0}, c.size, {0.5f, 0.5f}, {0.5f, 0.5f}, c.pivot});
-        image.transform().SetLocalRotation(engine::QuatFromEuler({0, 0, c.degrees}));
+        image.transform().SetRotation(engine::QuatFromEuler({0, 0, c.degrees}));
         EXPECT_EQ(image.Get<engine::UiRect>()->Resolve().ContainsScreenPoint(c.point), c.hit);
         EXPECT_EQ(engine::IsPointerOverInterface(t.world, c.point), c.hit);
     }
@@ -130,7 +130,7 @@ TEST(UiRectTest, ScreenPointToLocalPointOnACanvas) {
     EXPECT_TRUE(engine::RectHoldsScreenPoint(r, {295, 490}, nullptr));
 
     // A turned rectangle reports points in its own axes.
-    r.transform().SetLocalRotation(engine::QuatFromEuler({0, 0, 90}));
+    r.transform().SetRotation(engine::QuatFromEuler({0, 0, 90}));
     ASSERT_TRUE(engine::ScreenToRectLocal(r, {270, 505}, nullptr, local));
     ExpectNear(local, {50, 0});
 }
@@ -144,7 +144,7 @@ TEST(UiRectTest, ScreenPointToLocalPointInTheWorldCastsTheCamerasRay) {
     engine::SceneObject& sign = t.world.CreateObject("Sign");
     auto& r = sign.AddComponent<engine::UiRect>();
     r.sizeOffset = {4, 2};
-    sign.transform().SetPosition({0, 0, 10});
+    sign.transform().SetWorldPosition({0, 0, 10});
     t.world.Spawn(sign);
     ASSERT_EQ(r.Resolve().canvas, nullptr);
 
@@ -153,16 +153,16 @@ TEST(UiRectTest, ScreenPointToLocalPointInTheWorldCastsTheCamerasRay) {
         camera.orthographic = ortho;
         const glm::vec2 screen = glm::vec2(camera.WorldToScreen({1.0f, 0.5f, 10.0f}));
         glm::vec2 local;
-        sign.transform().SetRotation(glm::quat(1, 0, 0, 0));
+        sign.transform().SetWorldRotation(glm::quat(1, 0, 0, 0));
         ASSERT_TRUE(engine::ScreenToRectLocal(r, screen, &camera, local));
         ExpectNear(local, {1.0f, 0.5f}, 1e-3f);
         EXPECT_TRUE(engine::RectHoldsScreenPoint(r, screen, &camera));
         // Turned to face away, the sign's own x runs the other way.
-        sign.transform().SetAngles({0, 180, 0});
+        sign.transform().SetWorldAngles({0, 180, 0});
         ASSERT_TRUE(engine::ScreenToRectLocal(r, screen, &camera, local));
         ExpectNear(local, {-1.0f, 0.5f}, 1e-3f);
         // Edge on, the ray runs along the plane: no answer.
-        sign.transform().SetAngles({0, 90, 0});
+        sign.transform().SetWorldAngles({0, 90, 0});
         EXPECT_FALSE(engine::ScreenToRectLocal(r, {540, 960}, &camera, local));
     }
     glm::vec2 unused;

@@ -98,7 +98,7 @@ TEST(MoneyClaimCaseTest, WalkingInAsSomeoneElseOrIntoAnEmptyStackStartsNothing) 
         kit.MakeBills(c.bills);
         if (c.bills == 0) kit.controller->CreateNewStack();
         w.Seconds(0.5);
-        engine::SceneObject& walker = MakeWalker(w.world, c.tag, kit.Stack(0)->transform().position());
+        engine::SceneObject& walker = MakeWalker(w.world, c.tag, kit.Stack(0)->transform().worldPosition());
         w.Seconds(0.5);
         EXPECT_TRUE(walker.active()) << c.name;
         EXPECT_FALSE(kit.Stack(0)->individualStackBeingClaimed) << c.name;
@@ -112,7 +112,7 @@ TEST_F(MoneyClaimTest, ASecondPlayerWalkingIntoAStackBeingClaimedStartsNoSecondC
     k.MakeBills(60);
     t.Seconds(0.5);
     ASSERT_TRUE(StartClaim(t, k));
-    MakeWalker(t.world, "Player", k.Stack(0)->transform().position());
+    MakeWalker(t.world, "Player", k.Stack(0)->transform().worldPosition());
     // A second claim would double what leaves from the frame its player is seen on.
     const std::size_t leaving[] = {3, 3, 4, 3, 3, 4, 3, 3};
     for (int i = 0; i < 8; ++i) {
@@ -225,9 +225,9 @@ void MakeMoneyCounter(engine::World& world) {
 
 // Switches the whole sell point off and on again, as leaving and coming back to its field does.
 void ReEnable(testkit::TestWorld& t, SellPointKit& k) {
-    k.root->SetActive(false);
+    k.root->SwitchOn(false);
     t.Frame(kFrame);
-    k.root->SetActive(true);
+    k.root->SwitchOn(true);
     t.Frame(kFrame);
 }
 

@@ -23,7 +23,7 @@ protected:
 
 glm::vec3 ExpectedGoal(const game::MoneyArea& stack, int k) {
     const auto& places = stack.placesController->places;
-    return places[static_cast<std::size_t>(k % 4)]->position() +
+    return places[static_cast<std::size_t>(k % 4)]->worldPosition() +
            glm::vec3(0.0f, static_cast<float>(k / 4) * 0.14f, 0.0f);
 }
 
@@ -33,7 +33,7 @@ TEST_F(MoneyStackTest, AStackTakesFourPlacesTimesFiftyFloorsThenTheNextOneOpensB
     ASSERT_EQ(k.controller->moneyAreas.size(), 1u);
     game::MoneyArea& first = *k.Stack(0);
     EXPECT_EQ(first.sceneObject().name(), "MoneyStack0");
-    EXPECT_EQ(first.transform().position(), k.first->position());
+    EXPECT_EQ(first.transform().worldPosition(), k.first->worldPosition());
     EXPECT_EQ(first.transform().parent(), k.controller->moneysAreaParent.get());
     EXPECT_EQ(first.controller, k.controller);
     ASSERT_EQ(first.moneyInThisStack.size(), 200u);
@@ -46,14 +46,14 @@ TEST_F(MoneyStackTest, AStackTakesFourPlacesTimesFiftyFloorsThenTheNextOneOpensB
         EXPECT_FLOAT_EQ(bill.goal.z, want.z) << "bill " << i;
         EXPECT_EQ(bill.moneyArea, &first);
     }
-    EXPECT_FLOAT_EQ(first.moneyInThisStack.back()->goal.y - k.first->position().y, 49 * 0.14f) << "the top floor";
+    EXPECT_FLOAT_EQ(first.moneyInThisStack.back()->goal.y - k.first->worldPosition().y, 49 * 0.14f) << "the top floor";
 
     Money* next = k.controller->CreateMoney(ProductType::DIRT);
     ASSERT_EQ(k.controller->moneyAreas.size(), 2u);
     game::MoneyArea& second = *k.Stack(1);
     EXPECT_EQ(second.sceneObject().name(), "MoneyStack1");
-    EXPECT_EQ(second.transform().position(), k.first->position() + glm::vec3(2.5f, 0.0f, 0.0f));
-    EXPECT_EQ(second.transform().rotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(second.transform().worldPosition(), k.first->worldPosition() + glm::vec3(2.5f, 0.0f, 0.0f));
+    EXPECT_EQ(second.transform().worldRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     EXPECT_EQ(next->moneyArea, &second);
     EXPECT_EQ(next->goal, ExpectedGoal(second, 0));
     EXPECT_EQ(first.moneyInThisStack.size(), 200u);
@@ -74,27 +74,27 @@ TEST_F(MoneyStackTest, ABillIsMadeAtTheCreationPointAndLandsExactlyOnItsPlaceAft
     k.Spawn();
     k.MakeBills(5);
     Money* bill = k.Stack(0)->moneyInThisStack.back().get();
-    const glm::vec3 made = k.controller->moneyCreationPoint->position();
-    EXPECT_EQ(bill->transform().position(), made);
+    const glm::vec3 made = k.controller->moneyCreationPoint->worldPosition();
+    EXPECT_EQ(bill->transform().worldPosition(), made);
     EXPECT_EQ(bill->transform().parent(), k.controller->moneysParent.get());
     EXPECT_EQ(bill->sceneObject().name(), "Money");
     ASSERT_NE(bill->col.get(), nullptr);
     EXPECT_TRUE(bill->col->isTrigger);
     const glm::quat flat = glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
-    EXPECT_NEAR(glm::dot(bill->transform().rotation(), flat), 1.0f, 1e-6f) << "lying flat";
+    EXPECT_NEAR(glm::dot(bill->transform().worldRotation(), flat), 1.0f, 1e-6f) << "lying flat";
     EXPECT_EQ(bill->goal, ExpectedGoal(*k.Stack(0), 4)) << "the fifth bill starts the second floor";
 
     // Frames of 1/16 s: two frames of waiting, then 0.2 s of flight (the last step is clamped to it).
     const float frame = 1.0f / 16.0f;
     for (int i = 0; i < 2; ++i) t.Frame(frame);
-    EXPECT_EQ(bill->transform().position(), made) << "the flight has not started";
+    EXPECT_EQ(bill->transform().worldPosition(), made) << "the flight has not started";
     for (int i = 0; i < 3; ++i) t.Frame(frame);
-    EXPECT_NE(bill->transform().position(), bill->goal);
-    EXPECT_GT(bill->transform().position().y, bill->goal.y) << "on the way down from the creation point";
+    EXPECT_NE(bill->transform().worldPosition(), bill->goal);
+    EXPECT_GT(bill->transform().worldPosition().y, bill->goal.y) << "on the way down from the creation point";
     t.Frame(frame);
-    EXPECT_EQ(bill->transform().position(), bill->goal);
+    EXPECT_EQ(bill->transform().worldPosition(), bill->goal);
     t.Frames(5);
-    EXPECT_EQ(bill->transform().position(), bill->goal);
+    EXPECT_EQ(bill->transform().worldPosition(), bill->goal);
 }
 
 TEST_F(MoneyStackTest, WithoutACreationPointOrParentBillsAreMadeAtAndUnderTheController) {
@@ -104,7 +104,7 @@ TEST_F(MoneyStackTest, WithoutACreationPointOrParentBillsAreMadeAtAndUnderTheCon
     Money* bill = k.controller->CreateMoney(ProductType::DIRT);
     ASSERT_NE(bill, nullptr);
     EXPECT_EQ(bill->transform().parent(), &k.controller->transform());
-    EXPECT_EQ(bill->transform().position(), k.controller->transform().position());
+    EXPECT_EQ(bill->transform().worldPosition(), k.controller->transform().worldPosition());
 }
 
 TEST_F(MoneyStackTest, ReturningABillTwiceIsRefusedAndThePoolStaysSound) {
@@ -140,7 +140,7 @@ TEST_F(MoneyStackTest, ABillFollowingThePlayerIsGoneOnReachingItWithoutPaying) {
     Money* bill = k.Stack(0)->moneyInThisStack.front().get();
     // A wide player three units off: the bill is inside it while it still follows.
     k.player->Get<engine::BoxCollider>()->SetSize(glm::vec3(2.0f));
-    k.player->transform().SetPosition(bill->transform().position() + glm::vec3(0.0f, 0.0f, 3.0f));
+    k.player->transform().SetWorldPosition(bill->transform().worldPosition() + glm::vec3(0.0f, 0.0f, 3.0f));
     bill->ActivateFollowPlayer(k.player->transform());
     EXPECT_EQ(bill->follow->target, &k.player->transform());
     EXPECT_TRUE(bill->follow->isFollowingTarget);

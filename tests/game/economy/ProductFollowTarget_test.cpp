@@ -15,18 +15,18 @@ protected:
     ProductFollowTargetTest() {
         engine::SceneObject& o = t.world.CreateObject("Bill");
         // Lying flat, as bills do: the pull must still head straight for the target.
-        o.transform().SetRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
+        o.transform().SetWorldRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
         follower = &o.AddComponent<ProductFollowTarget>();
         target = &MakeTarget("Target", {0.6f, 0.0f, 0.8f});
         t.world.Spawn(o);
     }
     engine::Transform& MakeTarget(const char* name, glm::vec3 at) {
         engine::SceneObject& o = t.world.CreateObject(name);
-        o.transform().SetPosition(at);
+        o.transform().SetWorldPosition(at);
         t.world.Spawn(o);
         return o.transform();
     }
-    glm::vec3 Position() const { return follower->transform().position(); }
+    glm::vec3 Position() const { return follower->transform().worldPosition(); }
 
     testkit::TestWorld t;
     ProductFollowTarget* follower = nullptr;
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(ProductFollowTargetTest, SpeedsUpATenthAFrameTakesTheRestAndStopsOnTheNextFrame) {
     follower->StartFollow(target);
-    const glm::vec3 toward = glm::normalize(target->position());
+    const glm::vec3 toward = glm::normalize(target->worldPosition());
     const float steps[] = {0.1f, 0.2f, 0.3f, 0.4f};
     float travelled = 0.0f;
     for (float step : steps) {
@@ -71,7 +71,7 @@ TEST_F(ProductFollowTargetTest, StartingOnTheTargetStaysPutAndStops) {
     follower->StartFollow(&here);
     t.Frames(1);
     EXPECT_FALSE(follower->isFollowingTarget);
-    EXPECT_EQ(Position(), here.position()) << "a zero distance gives no direction, not a NaN";
+    EXPECT_EQ(Position(), here.worldPosition()) << "a zero distance gives no direction, not a NaN";
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ inline engine::PrefabPtr StackPrefab() {
         auto& places = root.AddComponent<game::MoneyPlaces>();
         for (int i = 0; i < 4; ++i) {
             engine::SceneObject& place = world.CreateObject("Place" + std::to_string(i), &root);
-            place.transform().SetLocalPosition(kPlaceLocal[i]);
+            place.transform().SetPosition(kPlaceLocal[i]);
             places.places.emplace_back(&place.transform());
         }
         engine::SceneObject& puff = world.CreateObject("Puff", &root);
@@ -66,7 +66,7 @@ inline engine::SceneObject& MakeWalker(engine::World& world, const std::string& 
     o.SetTag(tag);
     o.AddComponent<engine::Body>().kinematic = true;
     o.AddComponent<engine::BoxCollider>(glm::vec3(0.5f));
-    o.transform().SetPosition(at);
+    o.transform().SetWorldPosition(at);
     world.Spawn(o);
     return o;
 }
@@ -74,14 +74,14 @@ inline engine::SceneObject& MakeWalker(engine::World& world, const std::string& 
 struct SellPointKit {
     explicit SellPointKit(engine::World& w) : world(w) {
         root = &world.CreateObject("SellPoint");
-        root->transform().SetPosition(kSellPointAt);
+        root->transform().SetWorldPosition(kSellPointAt);
         sell = &root->AddComponent<game::SellManager>();
         sell->acceptedProducts = game::ProductsFlags::dirt;
         sell->values = {{game::ProductType::DIRT, 5}};
         engine::SceneObject& areaObject = world.CreateObject("SellArea", root);
         area = &areaObject.AddComponent<game::SellArea>();
         engine::SceneObject& money = world.CreateObject("Money", root);
-        money.transform().SetLocalPosition({0.0f, 0.0f, 2.0f});
+        money.transform().SetPosition({0.0f, 0.0f, 2.0f});
         controller = &money.AddComponent<game::MoneyAreasController>();
         controller->stackAreaPrefab = StackPrefab();
         controller->moneyBillPrefab = BillPrefab();
@@ -105,12 +105,12 @@ struct SellPointKit {
     void MakeBills(int n) {
         for (int i = 0; i < n; ++i) controller->CreateMoney(game::ProductType::DIRT);
     }
-    void WalkInto(const game::MoneyArea& stack) { player->transform().SetPosition(stack.transform().position()); }
-    void WalkAway() { player->transform().SetPosition(kAway); }
+    void WalkInto(const game::MoneyArea& stack) { player->transform().SetWorldPosition(stack.transform().worldPosition()); }
+    void WalkAway() { player->transform().SetWorldPosition(kAway); }
 
     engine::Transform& Child(engine::SceneObject& parent, const char* name, glm::vec3 local) {
         engine::SceneObject& o = world.CreateObject(name, &parent);
-        o.transform().SetLocalPosition(local);
+        o.transform().SetPosition(local);
         return o.transform();
     }
 

@@ -27,7 +27,7 @@ engine::PrefabPtr PlayerPrefab(engine::AudioClipPtr ownClip) {
         engine::SceneObject& o = w.CreateObject("AudioPlayer");
         o.AddComponent<engine::AudioSource>().clip = ownClip;
         o.AddComponent<AudioPooledObject>();
-        o.SetActive(false);
+        o.SwitchOn(false);
         return o;
     });
 }

@@ -34,7 +34,7 @@ struct Roster {
         manager = &managers.AddComponent<LevelManager>();
         for (int i = 0; i < count; ++i) {
             engine::SceneObject& level = w.Clone(content::LevelPrefab(i), {0.0f, 0.0f, 40.0f * static_cast<float>(i)}, {1, 0, 0, 0});
-            level.SetActive(i == 0);
+            level.SwitchOn(i == 0);
             manager->levels.emplace_back(&level);
             if (i < instances) manager->levelsInstantiated.emplace_back(&level);
         }
@@ -119,7 +119,7 @@ TEST(StartUpTest, TheOpeningLiftsTheCoverAfterTwoSeconds) {
     EXPECT_FALSE(ui->scoreWindow->isShown());
     auto* canvas = ui->Get<engine::Canvas>();
     ASSERT_NE(canvas, nullptr);
-    EXPECT_EQ(canvas->worldCamera.get(), engine::Camera::main(t.world));
+    EXPECT_EQ(canvas->camera.get(), engine::Camera::main(t.world));
 }
 
 TEST(LevelManagerTest, SetterClampsFromAboveOnlyAndSkipsIndicesThatNameNoInstance) {
@@ -171,7 +171,7 @@ TEST(LevelManagerTest, AStoredSevenWithThreeLevelsReadsThreeAndLoadsEntryZero) {
     EXPECT_EQ(clone->levelIndex, 0);
     EXPECT_NE(&clone->sceneObject(), &r.LevelOf(0)->sceneObject()) << "a fresh clone";
     EXPECT_EQ(clone->transform().parent(), &r.manager->transform());
-    EXPECT_EQ(clone->transform().position(), glm::vec3(0.0f));
+    EXPECT_EQ(clone->transform().worldPosition(), glm::vec3(0.0f));
 }
 
 TEST(LevelManagerTest, GetLevelAnswersNoneOutsideTheInstances) {
@@ -211,8 +211,8 @@ TEST(LevelManagerTest, LoadLevelClonesAndPlacesThePlayerWhileTheScreenIsCovered)
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->levelIndex, 1);
     EXPECT_TRUE(fade->isShown()) << "still covered when the level is placed";
-    glm::vec3 start = loaded->playerStartPosition->position();
-    EXPECT_EQ(game::Player::instance->transform().position(), start);
+    glm::vec3 start = loaded->playerStartPosition->worldPosition();
+    EXPECT_EQ(game::Player::instance->transform().worldPosition(), start);
     t.Seconds(fade->fadeTime);
     EXPECT_FALSE(fade->isShown());
 }
@@ -224,7 +224,7 @@ TEST(LevelManagerTest, InitializeAllLevelsActivatesTheStoredLevelAndPlacesThePla
     LevelManager::CreateAllLevels();
     EXPECT_TRUE(r.LevelOf(2)->sceneObject().activeOwn());
     EXPECT_FALSE(r.LevelOf(1)->sceneObject().activeOwn());
-    EXPECT_EQ(r.player->transform().position(), r.LevelOf(2)->playerStartPosition->position());
+    EXPECT_EQ(r.player->transform().worldPosition(), r.LevelOf(2)->playerStartPosition->worldPosition());
     EXPECT_EQ(r.guidance->origin.get(), &r.player->transform());
 }
 
@@ -289,30 +289,30 @@ TEST(TargetingLineTest, TheLineIsCutToWholeUnitsAndPointsAtTheTarget) {
 TEST(TargetingLineTest, AnAuthoredPolylineBecomesTwoPointsAndFollowsItsEnds) {
     testkit::TestWorld t;
     Roster r(t, 1, 1);
-    r.lineRenderer->SetPositionCount(5);
+    r.lineRenderer->SetPointCount(5);
     r.guidance->offset = {0.0f, 1.0f, 0.0f};
     engine::SceneObject& from = t.world.CreateObject("From");
     engine::SceneObject& to = t.world.CreateObject("To");
-    from.transform().SetPosition({0, 0, 0});
-    to.transform().SetPosition({0, 0, 7.6f});
+    from.transform().SetWorldPosition({0, 0, 0});
+    to.transform().SetWorldPosition({0, 0, 7.6f});
     t.Frames(1);
     EXPECT_EQ(r.lineRenderer->pointCount(), 2);
     r.guidance->SetOrigin(&from.transform());
     r.guidance->SetTarget(&to.transform());
     t.Frames(1);
-    EXPECT_EQ(r.lineRenderer->GetPosition(0), glm::vec3(0, 1, 0));
-    EXPECT_NEAR(r.lineRenderer->GetPosition(1).z, 7.0f, 1e-5f);
+    EXPECT_EQ(r.lineRenderer->point(0), glm::vec3(0, 1, 0));
+    EXPECT_NEAR(r.lineRenderer->point(1).z, 7.0f, 1e-5f);
     // Only the target unset: point 0 follows the origin, point 1 stays.
     r.guidance->target = nullptr;
-    from.transform().SetPosition({2, 0, 0});
+    from.transform().SetWorldPosition({2, 0, 0});
     t.Frames(1);
-    EXPECT_EQ(r.lineRenderer->GetPosition(0), glm::vec3(2, 1, 0));
-    EXPECT_NEAR(r.lineRenderer->GetPosition(1).z, 7.0f, 1e-5f);
+    EXPECT_EQ(r.lineRenderer->point(0), glm::vec3(2, 1, 0));
+    EXPECT_NEAR(r.lineRenderer->point(1).z, 7.0f, 1e-5f);
     // Origin unset: both points keep their last positions.
     r.guidance->origin = nullptr;
-    from.transform().SetPosition({9, 0, 0});
+    from.transform().SetWorldPosition({9, 0, 0});
     t.Frames(1);
-    EXPECT_EQ(r.lineRenderer->GetPosition(0), glm::vec3(2, 1, 0));
+    EXPECT_EQ(r.lineRenderer->point(0), glm::vec3(2, 1, 0));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST_F(WallTest, SwitchingOffFiresOpenDropsTheColliderAtOnceAndFadesTheSignOut) 
     w.wall->SwitchWallActive(false);
     EXPECT_FALSE(w.wall->WallActive());
     EXPECT_FALSE(w.box->enabled());
-    EXPECT_TRUE(w.animator->GetTrigger("Open"));
+    EXPECT_TRUE(w.animator->FlagRaised("Open"));
     float last = Alpha();
     EXPECT_FLOAT_EQ(last, 0.4f);
     bool between = false;

@@ -36,15 +36,15 @@ inline engine::AnimatorControllerPtr WallController() {
                        .Key("", "roadBlockOpenValue", 1.0f, 1.0f)
                        .Build();
     engine::AnimatorControllerBuilder wall("Wall");
-    wall.Trigger("Open").State("Closed").State("Opening", opening);
-    wall.Transition("Closed", "Opening").WhenTrigger("Open");
+    wall.Flag("Open").State("Closed").State("Opening", opening);
+    wall.Transition("Closed", "Opening").WhenFlag("Open");
     return wall.Build();
 }
 
 struct WallKit {
     explicit WallKit(engine::World& world, glm::vec3 at = {40.0f, 0.0f, 5.0f}) {
         root = &world.CreateObject("BlockingWall");
-        root->transform().SetPosition(at);
+        root->transform().SetWorldPosition(at);
         animator = &root->AddComponent<engine::Animator>();
         animator->controller = WallController();
         box = &root->AddComponent<engine::BoxCollider>(glm::vec3(4.0f, 2.0f, 0.5f));
@@ -78,7 +78,7 @@ struct GateKit {
         level = &levelObject->AddComponent<game::Level>();
         level->levelIndex = 2;
         engine::SceneObject& gateObject = world.CreateObject("NextLevelSection", levelObject);
-        gateObject.transform().SetPosition(kGateAt);
+        gateObject.transform().SetWorldPosition(kGateAt);
         gateObject.AddComponent<engine::BoxCollider>(glm::vec3(3.0f, 2.0f, 3.0f)).isTrigger = true;
         gate = &gateObject.AddComponent<game::NextLevelSection>();
         gate->defaultPricePerLevel = 35;
@@ -92,7 +92,7 @@ struct GateKit {
         gate->floatingSign = floatingSign;
         gate->floatingSignAmount = amount;
         engine::SceneObject& blockerObject = world.CreateObject("Blocker", &gateObject);
-        blockerObject.transform().SetLocalPosition({0.0f, 0.0f, 3.0f});
+        blockerObject.transform().SetPosition({0.0f, 0.0f, 3.0f});
         blocker = &blockerObject.AddComponent<engine::BoxCollider>(glm::vec3(3.0f, 2.0f, 0.5f));
         blocker->isTrigger = true;  // arming must make it solid
         gate->colliderToIgnoreWhenCompleted = blocker;
@@ -100,7 +100,7 @@ struct GateKit {
 
         player = &world.CreateObject("Player");
         player->SetTag("Player");
-        player->transform().SetPosition(kAway);
+        player->transform().SetWorldPosition(kAway);
         player->AddComponent<engine::Body>().kinematic = true;
         player->AddComponent<engine::BoxCollider>(glm::vec3(0.5f));
         player->AddComponent<game::Player>();
@@ -114,12 +114,12 @@ struct GateKit {
     }
     // Stands the player in the gate: the enter frame starts the charging, the next one arms it.
     void Enter(testkit::TestWorld& t, engine::SceneObject* body = nullptr) {
-        (body ? body : player)->transform().SetPosition(kGateAt);
+        (body ? body : player)->transform().SetWorldPosition(kGateAt);
         t.Frame(kTick);
         t.Frame(kTick);
     }
     void Leave(testkit::TestWorld& t) {
-        player->transform().SetPosition(kAway);
+        player->transform().SetWorldPosition(kAway);
         t.Frame(kTick);
     }
 

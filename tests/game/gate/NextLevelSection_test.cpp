@@ -210,7 +210,7 @@ TEST_F(GateTest, OnlyThePlayerIsCharged) {
     t.prefs.SetInt(kGems, 100);
     engine::SceneObject& visitor = t.world.CreateObject("Visitor");
     visitor.SetTag("Player");  // the tag alone does not make the player
-    visitor.transform().SetPosition(gate_test::kAway);
+    visitor.transform().SetWorldPosition(gate_test::kAway);
     visitor.AddComponent<engine::Body>().kinematic = true;
     visitor.AddComponent<engine::BoxCollider>(glm::vec3(0.5f));
     t.world.Spawn(visitor);
@@ -229,7 +229,7 @@ TEST_F(GateTest, CompletionLetsThePlayerThroughHidesTheSignOpensTheWallAndMovesT
     ASSERT_FALSE(k.blocker->isTrigger) << "armed: the passage is blocked";
     ASSERT_TRUE(k.floatingSign->GetBool("isShown"));
     ASSERT_FALSE(k.walls.box->enabled());
-    k.walls.animator->ResetTrigger("Open");
+    k.walls.animator->ClearFlag("Open");
     k.Enter(t);
     Stay(2);
     EXPECT_TRUE(k.gate->isComplete());
@@ -237,7 +237,7 @@ TEST_F(GateTest, CompletionLetsThePlayerThroughHidesTheSignOpensTheWallAndMovesT
     EXPECT_FALSE(k.floatingSign->GetBool("isShown"));
     EXPECT_TRUE(k.walls.wall->WallActive());
     EXPECT_TRUE(k.walls.box->enabled());
-    EXPECT_TRUE(k.walls.animator->GetTrigger("Open"));
+    EXPECT_TRUE(k.walls.animator->FlagRaised("Open"));
     EXPECT_EQ(t.prefs.GetInt("CurrentLevel", -1), 3);
     k.Leave(t);
     k.Enter(t);
@@ -270,7 +270,7 @@ TEST_F(GateTest, AGatePaidInAnEarlierRunCompletesWhenEnabled) {
     EXPECT_TRUE(k.gate->isComplete());
     EXPECT_EQ(k.amount->text, "0");
     EXPECT_TRUE(k.blocker->isTrigger);
-    EXPECT_TRUE(k.walls.animator->GetTrigger("Open"));
+    EXPECT_TRUE(k.walls.animator->FlagRaised("Open"));
     EXPECT_GE(t.prefs.GetInt("CurrentLevel", -1), 3);
     k.Enter(t);
     EXPECT_EQ(Stay(3), std::vector<int>(3, 0));
@@ -330,7 +330,7 @@ TEST(GateLinksTest, AGateWithoutItsLevelNeverArmsAndOneWithoutItsWallNeverComple
         EXPECT_TRUE(gate.floatingSign->GetBool("isShown")) << c.name;
         EXPECT_EQ(world.prefs.GetInt("CurrentLevel", -1), 0) << c.name << ": the level does not move on";
         if (c.withWall) {
-            EXPECT_FALSE(gate.walls.animator->GetTrigger("Open")) << c.name;
+            EXPECT_FALSE(gate.walls.animator->FlagRaised("Open")) << c.name;
         }
     }
 }

@@ -45,14 +45,14 @@ protected:
             engine::SceneObject& o = w.CreateObject("AudioPlayer");
             o.AddComponent<engine::AudioSource>();
             o.AddComponent<game::AudioPooledObject>();
-            o.SetActive(false);
+            o.SwitchOn(false);
             return o;
         });
         sounds.audioPool = pool;
         t.world.Spawn(audio);
 
         engine::SceneObject& gemObject = t.world.CreateObject("Gem");
-        gemObject.transform().SetPosition(kGemAt);
+        gemObject.transform().SetWorldPosition(kGemAt);
         gemObject.AddComponent<engine::SphereCollider>(0.5f).isTrigger = true;
         gem = &gemObject.AddComponent<SmoothMoveToTarget>();
 
@@ -62,7 +62,7 @@ protected:
     engine::SceneObject& MakeBody(const char* tag) {
         engine::SceneObject& o = t.world.CreateObject(tag);
         o.SetTag(tag);
-        o.transform().SetPosition({0.0f, 0.5f, -30.0f});
+        o.transform().SetWorldPosition({0.0f, 0.5f, -30.0f});
         o.AddComponent<engine::SphereCollider>(1.5f).isTrigger = true;
         o.AddComponent<engine::Body>().kinematic = true;
         t.world.Spawn(o);
@@ -70,7 +70,7 @@ protected:
     }
     void SpawnGem() { t.world.Spawn(gem->sceneObject()); }
     // The collector stands 1.8 units beside the gem, inside its reach.
-    void Touch(engine::SceneObject& body) { body.transform().SetPosition(kGemAt + glm::vec3(1.8f, 0.0f, 0.0f)); }
+    void Touch(engine::SceneObject& body) { body.transform().SetWorldPosition(kGemAt + glm::vec3(1.8f, 0.0f, 0.0f)); }
     int Gems() const { return t.prefs.GetInt("PremiumCurrency", -1); }
     std::size_t SoundsPlaying() const {
         std::size_t n = 0;
@@ -100,7 +100,7 @@ TEST_F(GemTest, OnlyACollectorMovesTheGem) {
         Touch(other);
         t.Seconds(0.5);
         EXPECT_FALSE(gem->isFollowingTarget) << tag;
-        EXPECT_EQ(gem->transform().position(), kGemAt) << tag;
+        EXPECT_EQ(gem->transform().worldPosition(), kGemAt) << tag;
         t.world.Destroy(other);
         t.Frame(kStep);
     }
@@ -115,7 +115,7 @@ TEST_F(GemTest, ATouchedGemWaitsATenthThenFliesInAndAddsOneGemWithOneSound) {
     t.Frame(kStep);
     t.Frame(kStep);
     EXPECT_FALSE(gem->isFollowingTarget) << "still waiting";
-    EXPECT_EQ(gem->transform().position(), kGemAt);
+    EXPECT_EQ(gem->transform().worldPosition(), kGemAt);
     t.Seconds(0.1);
     ASSERT_TRUE(gem->isFollowingTarget);
     EXPECT_EQ(gem->target.get(), &collector->transform());
@@ -124,7 +124,7 @@ TEST_F(GemTest, ATouchedGemWaitsATenthThenFliesInAndAddsOneGemWithOneSound) {
     EXPECT_FALSE(gem->isFollowingTarget);
     EXPECT_EQ(Gems(), before + 1);
     EXPECT_EQ(SoundsPlaying(), 1u);
-    EXPECT_LT(glm::distance(gem->transform().position(), collector->transform().position()), 0.5f);
+    EXPECT_LT(glm::distance(gem->transform().worldPosition(), collector->transform().worldPosition()), 0.5f);
     t.Seconds(0.5);
     EXPECT_EQ(Gems(), before + 1) << "collected once";
     EXPECT_FALSE(gem->sceneObject().activeOwn()) << "switched off, nothing brings it back";
@@ -136,7 +136,7 @@ TEST_F(GemTest, TheFlightStartsAtFortyPercentOfTopSpeedAndClosesInFaster) {
     gem->StartFollow(collector->transform());  // far away: 60 units
     t.Frame(kStep);
     EXPECT_NEAR(gem->currentSpeed, 10.0f, 0.05f);
-    collector->transform().SetPosition(kGemAt + glm::vec3(0.0f, 0.0f, -2.0f));
+    collector->transform().SetWorldPosition(kGemAt + glm::vec3(0.0f, 0.0f, -2.0f));
     t.Frame(kStep);
     EXPECT_GT(gem->currentSpeed, 24.0f) << "close in: near top speed";
     EXPECT_LE(gem->currentSpeed, 25.0f);
@@ -146,40 +146,40 @@ TEST_F(GemTest, ACollectorRunningAwayKeepsTheGemAtTheFloorSpeed) {
     SpawnGem();
     gem->StartFollow(collector->transform());
     for (int i = 0; i < 20; ++i) {
-        collector->transform().SetPosition(collector->transform().position() + glm::vec3(0.0f, 0.0f, -5.0f));
-        const glm::vec3 before = gem->transform().position();
+        collector->transform().SetWorldPosition(collector->transform().worldPosition() + glm::vec3(0.0f, 0.0f, -5.0f));
+        const glm::vec3 before = gem->transform().worldPosition();
         t.Frame(kStep);
         EXPECT_FLOAT_EQ(gem->currentSpeed, 10.0f) << "frame " << i;
-        EXPECT_NEAR(glm::distance(before, gem->transform().position()), 10.0f * kStep, 1e-4f) << "frame " << i;
+        EXPECT_NEAR(glm::distance(before, gem->transform().worldPosition()), 10.0f * kStep, 1e-4f) << "frame " << i;
     }
     EXPECT_TRUE(gem->isFollowingTarget);
 }
 
 TEST_F(GemTest, ARotatedGemStillFliesToItsCollector) {
-    gem->transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+    gem->transform().SetWorldRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
     SpawnGem();
-    collector->transform().SetPosition(kGemAt + glm::vec3(0.0f, 0.0f, -3.0f));
+    collector->transform().SetWorldPosition(kGemAt + glm::vec3(0.0f, 0.0f, -3.0f));
     gem->StartFollow(collector->transform());
-    const float start = glm::distance(gem->transform().position(), collector->transform().position());
+    const float start = glm::distance(gem->transform().worldPosition(), collector->transform().worldPosition());
     t.Frame(kStep);
-    EXPECT_LT(glm::distance(gem->transform().position(), collector->transform().position()), start);
+    EXPECT_LT(glm::distance(gem->transform().worldPosition(), collector->transform().worldPosition()), start);
     EXPECT_TRUE(RunUntilCollected());
 }
 
 TEST_F(GemTest, AGemWhoseCollectorIsGoneRestsAndCanBeTouchedAgain) {
     SpawnGem();
     engine::SceneObject& shortLived = MakeBody("GemCollector");
-    shortLived.transform().SetPosition(kGemAt + glm::vec3(0.0f, 0.0f, -20.0f));
+    shortLived.transform().SetWorldPosition(kGemAt + glm::vec3(0.0f, 0.0f, -20.0f));
     gem->StartFollow(shortLived.transform());
     t.Frame(kStep);
     t.world.Destroy(shortLived);
     t.Frame(kStep);
     t.Frame(kStep);
     EXPECT_FALSE(gem->isFollowingTarget);
-    const glm::vec3 rest = gem->transform().position();
+    const glm::vec3 rest = gem->transform().worldPosition();
     t.Frame(kStep);
-    EXPECT_EQ(gem->transform().position(), rest);
-    collector->transform().SetPosition(rest + glm::vec3(1.8f, 0.0f, 0.0f));
+    EXPECT_EQ(gem->transform().worldPosition(), rest);
+    collector->transform().SetWorldPosition(rest + glm::vec3(1.8f, 0.0f, 0.0f));
     EXPECT_TRUE(RunUntilCollected());
 }
 

@@ -20,7 +20,7 @@ protected:
         player = game::Player::instance;
         body = player->rbody.get();
     }
-    float CameraYaw() { return engine::Camera::main(t.world)->transform().angles().y; }
+    float CameraYaw() { return engine::Camera::main(t.world)->transform().worldAngles().y; }
     engine::Animator* Joystick() { return game::UIManager::m_gameplayWindow()->dragParent->Get<engine::Animator>(); }
 
     testkit::TestWorld t;
@@ -30,16 +30,16 @@ protected:
 };
 
 TEST_F(PlayerTest, ADragRunsAtSpeedInTheCameraRelativeDirection) {
-    engine::Camera::main(t.world)->transform().SetAngles({40.0f, 90.0f, 0.0f});
+    engine::Camera::main(t.world)->transform().SetWorldAngles({40.0f, 90.0f, 0.0f});
     ASSERT_NEAR(CameraYaw(), 90.0f, 1e-3f);
-    glm::vec3 start = player->transform().position();
+    glm::vec3 start = player->transform().worldPosition();
     t.FingerDown(0, center);
     for (int i = 1; i <= 30; ++i) t.FingerMove(0, center + glm::vec2(0.0f, 10.0f + static_cast<float>(i)));
     // Up the screen with the camera turned to +x: the character heads 90 degrees, along +x.
     EXPECT_NEAR(body->velocity.x, player->speed, 1e-3f);
     EXPECT_NEAR(body->velocity.z, 0.0f, 1e-3f);
-    EXPECT_NEAR(player->transform().angles().y, 90.0f, 1.0f) << "turned within the smoothing time";
-    glm::vec3 moved = player->transform().position() - start;
+    EXPECT_NEAR(player->transform().worldAngles().y, 90.0f, 1.0f) << "turned within the smoothing time";
+    glm::vec3 moved = player->transform().worldPosition() - start;
     EXPECT_GT(moved.x, 1.0f);
     EXPECT_NEAR(moved.z, 0.0f, 0.05f);
     EXPECT_EQ(player->CurrentState()->GetStateName(), "Running State");
@@ -64,7 +64,7 @@ TEST_F(PlayerTest, AShortAndALongDragGiveTheSameSpeed) {
 }
 
 TEST_F(PlayerTest, TheCharacterTurnsTheShortWay) {
-    player->transform().SetAngles({0.0f, 350.0f, 0.0f});
+    player->transform().SetWorldAngles({0.0f, 350.0f, 0.0f});
     float yaw = CameraYaw();
     // A drag whose heading is 10 degrees: from 350 the short way is +20 through 0.
     float h = glm::radians(10.0f - yaw);
@@ -73,7 +73,7 @@ TEST_F(PlayerTest, TheCharacterTurnsTheShortWay) {
     float previous = 350.0f;
     for (int i = 0; i < 40; ++i) {
         t.Frames(1);
-        float now = player->transform().angles().y;
+        float now = player->transform().worldAngles().y;
         float unwrapped = now < 180.0f ? now + 360.0f : now;
         EXPECT_GE(unwrapped, previous - 1e-3f) << "never turns back through 180";
         EXPECT_LE(unwrapped, 370.0f + 1e-3f);

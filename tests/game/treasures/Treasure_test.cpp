@@ -91,14 +91,14 @@ engine::PrefabPtr ModelPrefab(int kind, ModelOptions options, std::shared_ptr<Co
 // The removal: any state may restart it, so a replayed trigger would show as a second event.
 engine::AnimatorControllerPtr RemovalController(float clipLength, float eventTime) {
     auto removal = engine::AnimationClipBuilder("ANM_Treasure_Dissappear")
-                       .Key("", "localScale.y", 0.0f, 1.0f)
-                       .Key("", "localScale.y", clipLength, 0.0f)
+                       .Key("", "scale.y", 0.0f, 1.0f)
+                       .Key("", "scale.y", clipLength, 0.0f)
                        .Event(eventTime, "Action")
                        .Length(clipLength)
                        .Build();
     engine::AnimatorControllerBuilder b("Treasure");
-    b.Trigger("Dissappear").State("Idle").State("Removing", removal);
-    b.AnyState("Removing").WhenTrigger("Dissappear").CanTransitionToSelf();
+    b.Flag("Dissappear").State("Idle").State("Removing", removal);
+    b.AnyState("Removing").WhenFlag("Dissappear").CanTransitionToSelf();
     return b.Build();
 }
 
@@ -136,11 +136,11 @@ TreasureScene BuildTreasure(testkit::TestWorld& t, const SceneOptions& options =
     TreasureScene s;
     engine::World& w = t.world;
     s.root = &w.CreateObject("Treasure");
-    s.root->transform().SetPosition(kTreasurePlace);
-    s.root->transform().SetAngles({0.0f, 75.0f, 0.0f});
+    s.root->transform().SetWorldPosition(kTreasurePlace);
+    s.root->transform().SetWorldAngles({0.0f, 75.0f, 0.0f});
     s.cover = &w.CreateObject("Cover", s.root);
     s.particles = &w.CreateObject("EndParticles", s.root);
-    s.particles->SetActive(false);
+    s.particles->SwitchOn(false);
     engine::SceneObject& pickup = w.CreateObject("Pickup", s.root);
     auto& box = pickup.AddComponent<engine::BoxCollider>();
     box.isTrigger = true;
@@ -155,7 +155,7 @@ TreasureScene BuildTreasure(testkit::TestWorld& t, const SceneOptions& options =
 
     s.player = &w.CreateObject("PlayerStandIn");
     s.player->SetTag("Player");
-    s.player->transform().SetPosition(kFarAway);
+    s.player->transform().SetWorldPosition(kFarAway);
     auto& sphere = s.player->AddComponent<engine::SphereCollider>();
     sphere.isTrigger = true;
     sphere.SetRadius(0.3f);
@@ -166,8 +166,8 @@ TreasureScene BuildTreasure(testkit::TestWorld& t, const SceneOptions& options =
     return s;
 }
 
-void WalkIn(TreasureScene& s) { s.player->transform().SetPosition(kTreasurePlace); }
-void WalkOut(TreasureScene& s) { s.player->transform().SetPosition(kFarAway); }
+void WalkIn(TreasureScene& s) { s.player->transform().SetWorldPosition(kTreasurePlace); }
+void WalkOut(TreasureScene& s) { s.player->transform().SetWorldPosition(kFarAway); }
 
 int BusySoundPlayers() {
     int busy = 0;
@@ -206,7 +206,7 @@ TEST_F(TreasureTest, ActivationMakesOneModelWithItsFixedTurnAndTheController) {
     EXPECT_EQ(model.name(), "Model_7") << "the template of its own kind";
     EXPECT_EQ(&model.transform().parent()->sceneObject(), s.root);
     const glm::quat expected = engine::QuatFromEuler({0.0f, -230.0f, 0.0f});
-    EXPECT_NEAR(std::abs(glm::dot(model.transform().localRotation(), expected)), 1.0f, 1e-5f)
+    EXPECT_NEAR(std::abs(glm::dot(model.transform().rotation(), expected)), 1.0f, 1e-5f)
         << "the handler's own yaw of 75 degrees does not change the model's local turn";
     EXPECT_EQ(s.handler->anim.get(), model.Get<engine::Animator>());
     EXPECT_EQ(s.handler->anim->controller, s.handler->animator);
@@ -215,9 +215,9 @@ TEST_F(TreasureTest, ActivationMakesOneModelWithItsFixedTurnAndTheController) {
 
     // Level sections going off and on again make no second model.
     for (int i = 0; i < 3; ++i) {
-        s.root->SetActive(false);
+        s.root->SwitchOn(false);
         t.Frames(1);
-        s.root->SetActive(true);
+        s.root->SwitchOn(true);
         t.Frames(1);
     }
     EXPECT_EQ(s.counters->builds, 1);
@@ -275,9 +275,9 @@ TEST_F(TreasureTest, TwoContactsCollectOnceAndTheTreasureGoes1_5SecondsAfterTheF
     t.Frames(3);
     WalkIn(s);
     t.Frames(3);
-    s.item->OnTriggerEnter(*s.player->Get<engine::SphereCollider>());
+    s.item->OnOverlapBegin(*s.player->Get<engine::SphereCollider>());
     s.handler->Disappear();
-    EXPECT_FALSE(s.handler->anim->GetTrigger("Dissappear")) << "the removal is not fired again";
+    EXPECT_FALSE(s.handler->anim->FlagRaised("Dissappear")) << "the removal is not fired again";
     EXPECT_EQ(store.ghostSaves, 1);
     EXPECT_EQ(BusySoundPlayers(), 1);
 
@@ -325,9 +325,9 @@ TEST_F(TreasureTest, LevelTogglingDuringTheRemovalEndsItAndTheTreasureStaysOff) 
     TreasureScene s = BuildTreasure(t);
     PickUp(s);
     t.Seconds(0.5);
-    s.root->SetActive(false);
+    s.root->SwitchOn(false);
     t.Frames(2);
-    s.root->SetActive(true);
+    s.root->SwitchOn(true);
     EXPECT_FALSE(s.root->activeOwn()) << "saved as collected: off again at once";
     EXPECT_FALSE(s.handler->canPickUp);
     EXPECT_EQ(s.counters->builds, 1);
@@ -341,7 +341,7 @@ TEST_F(TreasureTest, ACollectedTreasureSwitchesItselfOffOnEveryActivation) {
     EXPECT_FALSE(s.root->activeOwn());
     EXPECT_FALSE(s.handler->canPickUp);
     EXPECT_EQ(s.ModelCount(), 1) << "the model is still made on the first activation";
-    s.root->SetActive(true);
+    s.root->SwitchOn(true);
     EXPECT_FALSE(s.root->activeOwn());
     EXPECT_EQ(s.counters->builds, 1);
 }
@@ -366,13 +366,13 @@ TEST_F(TreasureTest, FaultyContentMakesNoModelButTheTreasureStillCollectsAndGoes
         options.model = c.model;
         TreasureScene s = BuildTreasure(t, options);
         // Redo the activation with the faulty list.
-        s.root->SetActive(false);
+        s.root->SwitchOn(false);
         if (engine::SceneObject* model = s.Model()) t.world.DestroyImmediate(*model);
         s.handler->treasures.resize(static_cast<std::size_t>(c.templates));
         if (c.nullTemplate) s.handler->treasures[7] = nullptr;
         s.handler->hasAppeared = false;
         s.handler->anim.Reset();
-        s.root->SetActive(true);
+        s.root->SwitchOn(true);
         EXPECT_TRUE(s.handler->hasAppeared) << c.what;
         EXPECT_EQ(s.handler->anim.get(), nullptr) << c.what;
         PickUp(s);
@@ -437,7 +437,7 @@ TEST(TreasureRestartTest, ATreasureCollectedInAnEarlierRunIsNeverCollectableAgai
     t.Frames(5);
     EXPECT_FALSE(s.item->isTaken);
     EXPECT_EQ(BusySoundPlayers(), soundsBefore);
-    s.root->SetActive(true);
+    s.root->SwitchOn(true);
     t.Frames(5);
     EXPECT_FALSE(s.root->activeOwn());
     EXPECT_FALSE(s.item->isTaken);

@@ -141,17 +141,17 @@ TEST_F(HudTest, TheArrowPointsFromThePlayerTowardsItsTargetOnScreen) {
     game::TargetingArrow* arrow = hud->targetingArrow.get();
     ASSERT_NE(arrow, nullptr);
     engine::Camera* cam = engine::Camera::main(t.world);
-    glm::vec3 player = game::Player::instance->transform().position();
+    glm::vec3 player = game::Player::instance->transform().worldPosition();
     glm::vec3 screenRight = cam->transform().right();
     engine::SceneObject& goal = t.world.CreateObject("Goal");
-    goal.transform().SetPosition(player + screenRight * 5.0f);
+    goal.transform().SetWorldPosition(player + screenRight * 5.0f);
     arrow->SetTarget(&goal.transform());
     t.Frames(1);
-    glm::vec3 up = arrow->transform().rotation() * glm::vec3(0, 1, 0);
+    glm::vec3 up = arrow->transform().worldRotation() * glm::vec3(0, 1, 0);
     EXPECT_NEAR(up.x, 1.0f, 1e-3f) << "a target to the right turns the arrow to -90 degrees";
-    goal.transform().SetPosition(player);
+    goal.transform().SetWorldPosition(player);
     t.Frames(1);
-    EXPECT_NEAR(glm::degrees(glm::roll(arrow->transform().rotation())), -90.0f, 1e-3f);
+    EXPECT_NEAR(glm::degrees(glm::roll(arrow->transform().worldRotation())), -90.0f, 1e-3f);
     arrow->Toggle(true);
     EXPECT_TRUE(arrow->anmtr->GetBool("isShown"));
 }

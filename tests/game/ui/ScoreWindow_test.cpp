@@ -64,7 +64,7 @@ TEST_F(ScoreWindowTest, CompleteLevelMakesNextUnclickableUntilTheNextShow) {
 }
 
 TEST_F(ScoreWindowTest, RetryCoversAndUncoversAndChangesNothingElse) {
-    glm::vec3 before = game::Player::instance->transform().position();
+    glm::vec3 before = game::Player::instance->transform().worldPosition();
     int level = game::LevelManager::CurrentLevel();
     score->Show(false);
     score->Retry();
@@ -74,7 +74,7 @@ TEST_F(ScoreWindowTest, RetryCoversAndUncoversAndChangesNothingElse) {
     t.Seconds(fade->fadeTime + 0.2);
     EXPECT_FALSE(fade->isShown());
     EXPECT_FALSE(fade->midAction);
-    EXPECT_EQ(game::Player::instance->transform().position(), before);
+    EXPECT_EQ(game::Player::instance->transform().worldPosition(), before);
     EXPECT_EQ(game::LevelManager::CurrentLevel(), level);
     EXPECT_EQ(game::LevelManager::currentLevelInstance(), nullptr);
 }

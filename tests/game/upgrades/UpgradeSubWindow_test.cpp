@@ -49,7 +49,7 @@ TEST_F(UpgradeSubWindowTest, TheHandShowsOnlyWhileTheFirstLengthPurchaseIsAfford
         game::SaveManager::SaveTutorialState(Tutorial::BuyLength, c.buyLengthDone);
         vacuum->SetVacuumLength(c.length);
         SetBalance(c.balance);
-        window->tutorialHand->SetActive(!c.hand);
+        window->tutorialHand->SwitchOn(!c.hand);
         OpenWindow();
         EXPECT_EQ(window->tutorialHand->activeOwn(), c.hand) << c.length << " with " << c.balance;
         window->Hide(true);

@@ -18,11 +18,11 @@ TEST_F(UpgradeTest, APlayerWithJustEnoughMoneyWalksInBuysHoseLengthAndEndsBothGu
     ASSERT_GT(cost, 0);
     SetBalance(cost);
     engine::SceneObject& line = game::GameManager::line()->sceneObject();
-    line.SetActive(true);
+    line.SwitchOn(true);
     ASSERT_FALSE(Done(Tutorial::Upgrades));
 
     // Walking onto the spot also takes field 0's hose: the station's volume covers it.
-    player->transform().SetPosition(area->transform().position());
+    player->transform().SetWorldPosition(area->transform().worldPosition());
     t.Frames(3);
     ASSERT_EQ(game::GameManager::instance->playerCurrentStandingFieldLevel, 0);
     EXPECT_TRUE(window->isShown());
@@ -48,7 +48,7 @@ TEST_F(UpgradeTest, APlayerWithJustEnoughMoneyWalksInBuysHoseLengthAndEndsBothGu
     EXPECT_FALSE(lengthRow->btnUpgrade->interactable);
 
     // Walking out closes the window after the rows have gone.
-    player->transform().SetPosition(area->transform().position() + glm::vec3(0.0f, 0.0f, 8.0f));
+    player->transform().SetWorldPosition(area->transform().worldPosition() + glm::vec3(0.0f, 0.0f, 8.0f));
     t.Frames(3);
     EXPECT_FALSE(window->holderAnmtr->GetBool("isShown"));
     t.Seconds(window->timeToShowHolder + 0.3);
@@ -59,18 +59,18 @@ TEST_F(UpgradeTest, OnlyThePlayerOpensTheWindowAndASecondEntryLeavesTheLineAlone
     engine::SceneObject& stranger = t.world.CreateObject("Stranger");
     auto& strangerCollider = stranger.AddComponent<engine::SphereCollider>();
     t.world.Spawn(stranger);
-    area->OnTriggerEnter(strangerCollider);
+    area->OnOverlapBegin(strangerCollider);
     t.Frames(2);
     EXPECT_FALSE(window->isShown());
     EXPECT_FALSE(Done(Tutorial::Upgrades));
 
     engine::SceneObject& line = game::GameManager::line()->sceneObject();
-    area->OnTriggerEnter(*playerCollider);
-    area->OnTriggerExit(*playerCollider);
+    area->OnOverlapBegin(*playerCollider);
+    area->OnOverlapEnd(*playerCollider);
     t.Seconds(1.5);
     ASSERT_FALSE(window->isShown());
-    line.SetActive(true);
-    area->OnTriggerEnter(*playerCollider);
+    line.SwitchOn(true);
+    area->OnOverlapBegin(*playerCollider);
     t.Frames(2);
     EXPECT_TRUE(window->isShown());
     EXPECT_TRUE(line.activeOwn());
@@ -97,7 +97,7 @@ TEST_F(UpgradeTest, RowsShowLevelsPriceAndAffordability) {
         vacuum->SetVacuumLength(c.type == UpgradeType::VACUUM_LENGTH ? c.index : 0);
         vacuum->SetVacuumStrength(c.type == UpgradeType::VACUUM_STRENGTH ? c.index : 0);
         game::UpgradeUIHolder& row = c.type == UpgradeType::VACUUM_LENGTH ? *lengthRow : *strengthRow;
-        row.sceneObject().SetActive(false);
+        row.sceneObject().SwitchOn(false);
         window->SetUpLevelUpHolders();
         std::string label = std::to_string(c.index) + " with " + std::to_string(c.balance);
         EXPECT_TRUE(row.sceneObject().activeOwn()) << label;
@@ -167,7 +167,7 @@ TEST_F(UpgradeTest, PressingAStaleLengthRowWithTooLittleMoneyEndsTheHandStepButS
     HoldField(0);
     SetBalance(100);
     OpenWindow();
-    lengthRow->tutorialHand->sceneObject().SetActive(true);
+    lengthRow->tutorialHand->sceneObject().SwitchOn(true);
     ASSERT_TRUE(lengthRow->btnUpgrade->interactable);
     SetBalance(10);  // spent elsewhere while the row still shows the old balance
     ASSERT_TRUE(lengthRow->btnUpgrade->Click());

@@ -30,28 +30,28 @@ protected:
 
 TEST_F(HelperRoutineTest, MoveWithNoTimePlacesAtOnceAndEnds) {
     auto h = host->StartRoutine(Helper::IEMove(target, {1, 2, 3}, 0.0f));
-    EXPECT_EQ(target->transform().position(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(target->transform().worldPosition(), glm::vec3(1, 2, 3));
     EXPECT_FALSE(host->IsRoutineRunning(h));
 }
 
 TEST_F(HelperRoutineTest, MoveInterpolatesAndEndsExactlyOnTheGoal) {
-    target->transform().SetPosition({0, 0, 0});
+    target->transform().SetWorldPosition({0, 0, 0});
     host->StartRoutine(Helper::IEMove(target, {10, 0, 0}, 1.0f));
     t.Seconds(0.5);
-    EXPECT_NEAR(target->transform().position().x, 5.0f, 0.2f);
+    EXPECT_NEAR(target->transform().worldPosition().x, 5.0f, 0.2f);
     t.Seconds(0.6);
-    EXPECT_EQ(target->transform().position(), glm::vec3(10, 0, 0));
+    EXPECT_EQ(target->transform().worldPosition(), glm::vec3(10, 0, 0));
 }
 
 TEST_F(HelperRoutineTest, MoveRotateAndScaleEndOnTheirGoals) {
     glm::quat goal = engine::QuatFromEuler({0, 90, 0});
     host->StartRoutine(Helper::IEMoveRotate(target, {0, 0, 5}, goal, 0.3f));
     host->StartRoutine(Helper::IEScale(target, glm::vec3(2), glm::vec3(4), 0.3f));
-    EXPECT_EQ(target->transform().localScale(), glm::vec3(2)) << "the scale jumps to from at once";
+    EXPECT_EQ(target->transform().scale(), glm::vec3(2)) << "the scale jumps to from at once";
     t.Seconds(0.4);
-    EXPECT_EQ(target->transform().position(), glm::vec3(0, 0, 5));
-    EXPECT_NEAR(std::abs(glm::dot(target->transform().rotation(), goal)), 1.0f, 1e-5f);
-    EXPECT_EQ(target->transform().localScale(), glm::vec3(4));
+    EXPECT_EQ(target->transform().worldPosition(), glm::vec3(0, 0, 5));
+    EXPECT_NEAR(std::abs(glm::dot(target->transform().worldRotation(), goal)), 1.0f, 1e-5f);
+    EXPECT_EQ(target->transform().scale(), glm::vec3(4));
 }
 
 TEST_F(HelperRoutineTest, FadeOutGoesFromOpaqueWhiteToTransparentBlack) {
@@ -109,12 +109,12 @@ TEST_F(HelperRoutineTest, CameraVibrateShakesWithinRangeAndStaysShaken) {
     engine::SceneObject& cam = t.world.CreateObject("Camera");
     cam.SetTag("MainCamera");
     cam.AddComponent<engine::Camera>();
-    cam.transform().SetLocalPosition({1, 2, 3});
+    cam.transform().SetPosition({1, 2, 3});
     t.world.Spawn(cam);
     auto h = host->StartRoutine(Helper::CameraVibrate());
     t.Seconds(0.5);
     EXPECT_FALSE(host->IsRoutineRunning(h));
-    glm::vec3 p = cam.transform().localPosition();
+    glm::vec3 p = cam.transform().position();
     EXPECT_LE(std::abs(p.x - 1.0f), 0.2f);
     EXPECT_LE(std::abs(p.y - 2.0f), 0.2f);
     EXPECT_EQ(p.z, 3.0f);

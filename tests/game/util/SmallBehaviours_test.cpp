@@ -22,53 +22,53 @@ void ExpectNear(glm::vec3 a, glm::vec3 b) { EXPECT_NEAR(glm::distance(a, b), 0.0
 TEST(FollowersTest, FollowOnXZKeepsItsHeightAndStaysWithoutATarget) {
     testkit::TestWorld t;
     auto& follower = Add<game::FollowObjectOnXZ>(t.world, "Follower");
-    follower.transform().SetPosition({1, 3, 1});
+    follower.transform().SetWorldPosition({1, 3, 1});
     t.Frames(1);
-    ExpectNear(follower.transform().position(), {1, 3, 1});
+    ExpectNear(follower.transform().worldPosition(), {1, 3, 1});
     engine::SceneObject& target = t.world.CreateObject("Target");
-    target.transform().SetPosition({5, -2, 7});
+    target.transform().SetWorldPosition({5, -2, 7});
     follower.followTarget = &target.transform();
     t.Frames(1);
-    ExpectNear(follower.transform().position(), {5, 3, 7});
+    ExpectNear(follower.transform().worldPosition(), {5, 3, 7});
 }
 
 TEST(FollowersTest, FollowTargetKeepsTheFirstFramesPlacement) {
     testkit::TestWorld t;
     engine::SceneObject& target = t.world.CreateObject("Target");
-    target.transform().SetPosition({2, 0, 2});
+    target.transform().SetWorldPosition({2, 0, 2});
     engine::SceneObject& o = t.world.CreateObject("Follower");
-    o.transform().SetPosition({0, 1, 0});
+    o.transform().SetWorldPosition({0, 1, 0});
     auto& follow = o.AddComponent<game::FollowTarget>();
     follow.target = &target.transform();
     t.world.Spawn(o);
     t.Frames(1);
-    ExpectNear(o.transform().position(), {0, 1, 0});
-    target.transform().SetPosition(target.transform().position() + glm::vec3(2, 0, -1));
+    ExpectNear(o.transform().worldPosition(), {0, 1, 0});
+    target.transform().SetWorldPosition(target.transform().worldPosition() + glm::vec3(2, 0, -1));
     t.Frames(1);
-    ExpectNear(o.transform().position(), {2, 1, -1});
+    ExpectNear(o.transform().worldPosition(), {2, 1, -1});
 }
 
 TEST(FollowersTest, FollowPlayerPositionCopiesAllThreeAxes) {
     testkit::TestWorld t;
     auto& follower = Add<game::FollowPlayerPosition>(t.world, "Follower");
     t.Frames(1);
-    ExpectNear(follower.transform().position(), {0, 0, 0});
+    ExpectNear(follower.transform().worldPosition(), {0, 0, 0});
     auto& player = Add<game::Player>(t.world, "Player");
-    player.transform().SetPosition({4, 5, 6});
+    player.transform().SetWorldPosition({4, 5, 6});
     t.Frames(1);
-    ExpectNear(follower.transform().position(), {4, 5, 6});
+    ExpectNear(follower.transform().worldPosition(), {4, 5, 6});
 }
 
 TEST(MantainXRotationTest, HoldsXAtZeroUnderATurnedParent) {
     testkit::TestWorld t;
     engine::SceneObject& parent = t.world.CreateObject("Parent");
-    parent.transform().SetAngles({30, 45, 10});
+    parent.transform().SetWorldAngles({30, 45, 10});
     auto& keeper = Add<game::MantainXRotation>(t.world, "Child", &parent);
     t.Frames(1);
-    glm::vec3 e = keeper.transform().angles();
+    glm::vec3 e = keeper.transform().worldAngles();
     EXPECT_NEAR(e.x, 0.0f, 1e-3f);
-    EXPECT_NEAR(e.y, parent.transform().angles().y, 1e-3f);
-    EXPECT_NEAR(e.z, parent.transform().angles().z, 1e-3f);
+    EXPECT_NEAR(e.y, parent.transform().worldAngles().y, 1e-3f);
+    EXPECT_NEAR(e.z, parent.transform().worldAngles().z, 1e-3f);
 }
 
 TEST(AnimationEventRelayTest, CallsListenersInOrderAndNothingWithoutThem) {
@@ -140,11 +140,11 @@ TEST(LookAtCameraTest, FacesTheSameWayAsTheMainCamera) {
     engine::SceneObject& cam = t.world.CreateObject("Camera");
     cam.SetTag("MainCamera");
     cam.AddComponent<engine::Camera>();
-    cam.transform().SetAngles({40, 10, 0});
+    cam.transform().SetWorldAngles({40, 10, 0});
     t.world.Spawn(cam);
     auto& look = Add<game::LookAtCamera>(t.world, "Sign");
     t.Frames(1);
-    EXPECT_NEAR(glm::dot(look.transform().rotation(), cam.transform().rotation()), 1.0f, 1e-5f);
+    EXPECT_NEAR(glm::dot(look.transform().worldRotation(), cam.transform().worldRotation()), 1.0f, 1e-5f);
 }
 
 }  // namespace

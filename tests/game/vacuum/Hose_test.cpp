@@ -74,20 +74,20 @@ protected:
         vacuum = player->vacuum.get();
         // Picked up at field 0's station, as walking into it does, and past the pay-out delay; the
         // player stands inside the station's volume, towards the sand, with room all round.
-        player->transform().SetPosition(content::tuning().hoseStation + glm::vec3(-2.0f, 0.0f, 2.0f));
+        player->transform().SetWorldPosition(content::tuning().hoseStation + glm::vec3(-2.0f, 0.0f, 2.0f));
         game::RopeAttacher* attacher = game::LevelManager::LevelAt(0)->ropeAttacher.get();
-        attacher->OnTriggerEnter(*player->Get<engine::CapsuleCollider>());
+        attacher->OnOverlapBegin(*player->Get<engine::CapsuleCollider>());
         t.Seconds(0.8);
         hose = vacuum->ropeLengthChecker.get();
         vacuum->SetVacuumLength(0);
-        station = hose->rope->endAttachment->position();
+        station = hose->rope->endAttachment->worldPosition();
     }
     // The screen drag that heads along a ground direction (the camera looks along +z).
     static glm::vec2 DragAlong(glm::vec3 direction) {
         glm::vec3 d = glm::normalize(glm::vec3(direction.x, 0.0f, direction.z));
         return {d.x * 100.0f, d.z * 100.0f};
     }
-    glm::vec3 AwayFromStation() const { return player->transform().position() - station; }
+    glm::vec3 AwayFromStation() const { return player->transform().worldPosition() - station; }
     float Distance() const {
         glm::vec3 d = AwayFromStation();
         return glm::length(glm::vec2(d.x, d.z));
@@ -123,11 +123,11 @@ TEST_F(CarriedHoseTest, PulledTheHosePaysOutAndPastItsReachOnlyTheWayBackIsOpen)
     // Sideways is refused too; back towards the station (within 60 degrees of the hose) is open.
     glm::vec3 away = AwayFromStation();
     glm::vec3 side(-away.z, 0.0f, away.x);
-    glm::vec3 before = player->transform().position();
+    glm::vec3 before = player->transform().worldPosition();
     t.FingerMove(0, origin + DragAlong(side));
     t.Seconds(0.5);
     EXPECT_FALSE(hose->playerAbleToMove);
-    EXPECT_LT(glm::distance(player->transform().position(), before), 0.5f);
+    EXPECT_LT(glm::distance(player->transform().worldPosition(), before), 0.5f);
     glm::vec3 back = -away + side * 0.5f;  // about 27 degrees off the way back
     t.FingerMove(0, origin + DragAlong(back));
     t.Seconds(1.0);
@@ -166,7 +166,7 @@ TEST_F(CarriedHoseTest, ThereIsOneTriggerVolumePerWholeUnitOfHose) {
     }
     // The active volumes sit along the path, the first at the character's end.
     engine::Transform* first = player->triggerParent->GetChild(0);
-    EXPECT_LT(glm::distance(first->position(), hose->PathWorldPosition(0.0f)), 1e-3f);
+    EXPECT_LT(glm::distance(first->worldPosition(), hose->PathWorldPosition(0.0f)), 1e-3f);
     t.FingerUp(0);
 }
 
@@ -195,7 +195,7 @@ TEST_F(CarriedHoseTest, TriggersFollowTheWholeUnitLengthBothWays) {
 
 TEST_F(CarriedHoseTest, WhileAbsorbingSpheresAreReleasedAndTravelTheHose) {
     // Off the sand, so nothing but this test switches the absorbing on and off.
-    player->transform().SetPosition(content::tuning().hoseStation + glm::vec3(-2.0f, 0.0f, -3.0f));
+    player->transform().SetWorldPosition(content::tuning().hoseStation + glm::vec3(-2.0f, 0.0f, -3.0f));
     t.Seconds(0.5);
     game::Player::SetIsAbsorbing(false);
     t.Seconds(3.5);
@@ -208,7 +208,7 @@ TEST_F(CarriedHoseTest, WhileAbsorbingSpheresAreReleasedAndTravelTheHose) {
     EXPECT_NEAR(active, 11, 1);
     auto* sphere = player->sphereParent->GetChild(0)->sceneObject().Get<game::FollowRope>();
     EXPECT_NEAR(sphere->ropePosition, sphere->eTime / sphere->time, 1e-5f);
-    EXPECT_LT(glm::distance(sphere->transform().position(), hose->PathWorldPosition(sphere->ropePosition)), 1e-3f);
+    EXPECT_LT(glm::distance(sphere->transform().worldPosition(), hose->PathWorldPosition(sphere->ropePosition)), 1e-3f);
     t.Seconds(2.5);
     EXPECT_GT(player->sphereParent->childCount(), authored) << "with every sphere busy, child 0 is cloned";
     game::Player::SetIsAbsorbing(false);

@@ -33,9 +33,9 @@ struct Field {
         spheres->resolution = resolution;
         spheres->sphereInstance = CellPrefab();
         engine::SceneObject& ul = world.CreateObject("UpperLeft");
-        ul.transform().SetPosition({-10.0f, 3.0f, 10.0f});
+        ul.transform().SetWorldPosition({-10.0f, 3.0f, 10.0f});
         engine::SceneObject& br = world.CreateObject("BottomRight");
-        br.transform().SetPosition({9.5f, 3.0f, -9.5f});
+        br.transform().SetWorldPosition({9.5f, 3.0f, -9.5f});
         spheres->upperLeftCorner = &ul.transform();
         spheres->bottomRightCorner = &br.transform();
         world.Spawn(root);
@@ -53,11 +53,11 @@ TEST(SandFieldTest, CreateCollidersLaysOutNamedCellsRowByRowFromTheCorners) {
     ASSERT_EQ(field.spheres->transform().childCount(), 1600u);
     engine::SceneObject& first = field.spheres->transform().GetChild(0)->sceneObject();
     EXPECT_EQ(first.name(), "0,0");
-    EXPECT_EQ(first.transform().position(), glm::vec3(-10.0f, 0.15f, -9.5f)) << "upper-left x, bottom-right z";
+    EXPECT_EQ(first.transform().worldPosition(), glm::vec3(-10.0f, 0.15f, -9.5f)) << "upper-left x, bottom-right z";
     EXPECT_EQ(field.spheres->transform().GetChild(41)->sceneObject().name(), "1,1");
     engine::SceneObject& last = field.spheres->transform().GetChild(1599)->sceneObject();
     EXPECT_EQ(last.name(), "39,39");
-    EXPECT_NEAR(glm::distance(last.transform().position(), glm::vec3(9.5f, 0.15f, 10.0f)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(last.transform().worldPosition(), glm::vec3(9.5f, 0.15f, 10.0f)), 0.0f, 1e-4f);
     auto* record = field.Cell(12, 7)->Get<game::ResistanceCounter>();
     EXPECT_EQ(record->sphere.coord, glm::vec2(12, 7));
     EXPECT_EQ(record->sphere.worldPos, glm::vec3(0.0f));
@@ -147,7 +147,7 @@ TEST(SandProgressTest, EachCellAddsItsShareAndTheFillSlides) {
         engine::SceneObject& fill = t.world.CreateObject("Fill");
         engine::SceneObject& from = t.world.CreateObject("From");
         engine::SceneObject& to = t.world.CreateObject("To");
-        to.transform().SetPosition({10.0f, 0.0f, 0.0f});
+        to.transform().SetWorldPosition({10.0f, 0.0f, 0.0f});
         progress.sandFill = &fill;
         progress.sandInitPos = &from.transform();
         progress.sandEndPos = &to.transform();
@@ -156,7 +156,7 @@ TEST(SandProgressTest, EachCellAddsItsShareAndTheFillSlides) {
         EXPECT_EQ(progress.percentageText->text, "0%");
         for (int i = 0; i < c.cells; ++i) progress.AdvancePercentage();
         EXPECT_EQ(progress.percentageText->text, c.text);
-        EXPECT_NEAR(fill.transform().position().x, 10.0f * c.t, 1e-4f);
+        EXPECT_NEAR(fill.transform().worldPosition().x, 10.0f * c.t, 1e-4f);
     }
 }
 
@@ -166,8 +166,8 @@ TEST(SandReadbackTest, TheCameraPublishesItsSizeAndPositionAndKeepsTheNewestPict
     auto& camera = cam.AddComponent<engine::Camera>();
     camera.orthographic = true;
     camera.orthographicSize = 10.0f;
-    cam.transform().SetPosition({0.0f, 20.0f, 0.0f});
-    cam.transform().SetAngles({90.0f, 0.0f, 0.0f});
+    cam.transform().SetWorldPosition({0.0f, 20.0f, 0.0f});
+    cam.transform().SetWorldAngles({90.0f, 0.0f, 0.0f});
     auto target = std::make_shared<engine::RenderTexture>(40, 40);
     auto& brush = cam.AddComponent<engine::RenderTargetBrush>();
     brush.target = target;

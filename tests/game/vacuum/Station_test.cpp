@@ -62,9 +62,9 @@ TEST_F(StationTest, APickupSwitchesTheHoseTheSellPointTheUpgradesAndTheSounds) {
     ASSERT_FALSE(air->isPlaying());
     ASSERT_NE(station->dustParticles.get(), nullptr);
     ASSERT_NE(station->grainParticles.get(), nullptr);
-    station->dustParticles->SetActive(false);
-    station->grainParticles->SetActive(false);
-    station->OnTriggerEnter(*body);
+    station->dustParticles->SwitchOn(false);
+    station->grainParticles->SwitchOn(false);
+    station->OnOverlapBegin(*body);
     game::VacuumManager* vacuum = game::VacuumManager::instance;
     EXPECT_EQ(vacuum->ropeLengthChecker.get(), station->ropeChecker.get());
     EXPECT_TRUE(rig->Get<engine::RopeSolver>()->enabled());
@@ -94,14 +94,14 @@ TEST_F(StationTest, APickupSwitchesTheHoseTheSellPointTheUpgradesAndTheSounds) {
 }
 
 TEST_F(StationTest, ADropFreezesTheHoseSwitchesTheEffectsOffAndPlaysTheDropSound) {
-    station->OnTriggerEnter(*body);
+    station->OnOverlapBegin(*body);
     t.Seconds(1.0);
     ASSERT_TRUE(air->isPlaying());
     ASSERT_TRUE(station->dustParticles->activeOwn());
     const engine::RopeSolver* solver = rig->Get<engine::RopeSolver>();
     ASSERT_GT(solver->stepCount(), 0u);
 
-    station->OnTriggerExit(*body);
+    station->OnOverlapEnd(*body);
     EXPECT_FALSE(solver->enabled());
     EXPECT_FALSE(rig->Get<engine::RopeFixedUpdater>()->enabled());
     EXPECT_FALSE(station->dustParticles->activeOwn());
@@ -131,31 +131,31 @@ TEST_F(StationTest, TheBackpackTurnsOntoTheAnchorAlongWithItsSlide) {
     const engine::Transform& anchor = *game::VacuumManager::instance->backpackAnchor;
     // Lying askew, so the turn shows on every axis.
     const glm::vec3 start(20.0f, 100.0f, 30.0f);
-    backpack.transform().SetRotation(anchor.rotation() * engine::QuatFromEuler(start));
+    backpack.transform().SetWorldRotation(anchor.worldRotation() * engine::QuatFromEuler(start));
     t.Frame(0.05f);  // the slide's first step runs inside the pickup, with this frame's time
-    station->OnTriggerEnter(*body);
+    station->OnOverlapBegin(*body);
     ASSERT_EQ(backpack.transform().parent(), &anchor);
     for (int step = 1; step <= 4; ++step) {
         // The angles shrink towards zero by four times the elapsed time.
         const glm::vec3 want = start * (1.0f - 0.2f * static_cast<float>(step));
-        const glm::vec3 got = backpack.transform().localAngles();
+        const glm::vec3 got = backpack.transform().angles();
         for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(got[axis], want[axis], 1e-2f) << "step " << step << ", axis " << axis;
         t.Frame(0.05f);
     }
     t.Frames(3);
-    EXPECT_EQ(backpack.transform().localAngles(), glm::vec3(0.0f));
-    EXPECT_EQ(backpack.transform().localRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    EXPECT_EQ(backpack.transform().localPosition(), glm::vec3(0.0f));
+    EXPECT_EQ(backpack.transform().angles(), glm::vec3(0.0f));
+    EXPECT_EQ(backpack.transform().rotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(backpack.transform().position(), glm::vec3(0.0f));
 }
 
 TEST_F(StationTest, TheHoseWaitsThreeQuartersOfASecondAndTheBackpackSlidesInAQuarter) {
-    station->OnTriggerEnter(*body);
+    station->OnOverlapBegin(*body);
     engine::SceneObject& backpack = *station->vacuumBackpack;
     EXPECT_EQ(backpack.transform().parent(), game::VacuumManager::instance->backpackAnchor.get());
     t.Seconds(0.2);
-    EXPECT_NE(backpack.transform().localPosition(), glm::vec3(0.0f)) << "still sliding";
+    EXPECT_NE(backpack.transform().position(), glm::vec3(0.0f)) << "still sliding";
     t.Seconds(0.1);
-    EXPECT_EQ(backpack.transform().localPosition(), glm::vec3(0.0f));
+    EXPECT_EQ(backpack.transform().position(), glm::vec3(0.0f));
     EXPECT_FALSE(RopeLengthChecker::canChangeRopeLength);
     t.Seconds(0.4);
     EXPECT_FALSE(RopeLengthChecker::canChangeRopeLength);
@@ -164,22 +164,22 @@ TEST_F(StationTest, TheHoseWaitsThreeQuartersOfASecondAndTheBackpackSlidesInAQua
 }
 
 TEST_F(StationTest, ADropBeforeThePickupsRoutinesEndCancelsThem) {
-    station->OnTriggerEnter(*body);
+    station->OnOverlapBegin(*body);
     t.Seconds(0.1);
-    station->OnTriggerExit(*body);
+    station->OnOverlapEnd(*body);
     engine::SceneObject& backpack = *station->vacuumBackpack;
-    glm::vec3 left = backpack.transform().position();
+    glm::vec3 left = backpack.transform().worldPosition();
     EXPECT_EQ(backpack.transform().parent(), nullptr);
     t.Seconds(1.0);
     EXPECT_FALSE(RopeLengthChecker::canChangeRopeLength) << "the hose stays fixed after the drop";
-    EXPECT_EQ(backpack.transform().position(), left) << "the backpack stays where it was left";
+    EXPECT_EQ(backpack.transform().worldPosition(), left) << "the backpack stays where it was left";
 }
 
 TEST_F(StationTest, OnlyThePlayersColliderPicksUp) {
     engine::SceneObject& other = t.world.CreateObject("Crate");
     auto& box = other.AddComponent<engine::BoxCollider>();
     t.world.Spawn(other);
-    station->OnTriggerEnter(box);
+    station->OnOverlapBegin(box);
     EXPECT_EQ(game::GameManager::instance->playerCurrentStandingFieldLevel, 0) << "unchanged from the scene's value";
     EXPECT_FALSE(game::VacuumManager::instance->ropeLengthChecker);
 }
@@ -191,18 +191,18 @@ TEST(ParticleAbsorbTest, ParticlesArePulledStraightToTheTargetAndLandOnIt) {
     ps.emitRate = 0.0f;
     ps.startSpeed = 0.0f;
     ps.lifetime = 100.0f;
-    ps.gravityModifier = 0.0f;
-    ps.simulationSpace = engine::ParticleSpace::World;
+    ps.gravityScale = 0.0f;
+    ps.inWorldSpace = true;
     auto& absorb = o.AddComponent<game::ParticleAbsorb>();
     engine::SceneObject& goal = t.world.CreateObject("Nozzle");
-    goal.transform().SetPosition({0.0f, 0.0f, 1.0f});
+    goal.transform().SetWorldPosition({0.0f, 0.0f, 1.0f});
     absorb.target = &goal.transform();
     absorb.speed = 2.0f;
     t.world.Spawn(o);
     std::vector<engine::Particle> seeds(2);
     seeds[0].position = {0.0f, 0.0f, 0.0f};
     seeds[1].position = {0.0f, 0.0f, 0.9f};
-    for (auto& p : seeds) p.remainingLifetime = p.lifetime = 100.0f;
+    for (auto& p : seeds) p.lifeLeft = p.lifetime = 100.0f;
     ps.SetParticles(seeds);
     t.Frames(1);
     std::vector<engine::Particle> now;

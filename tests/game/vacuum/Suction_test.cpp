@@ -41,7 +41,7 @@ struct CellScene {
         engine::SceneObject& field = t.world.CreateObject("Field");
         field.AddComponent<game::ColliderInitializer>().shaderEffects = surface;
         engine::SceneObject& cellObject = t.world.CreateObject("3,2", &field);
-        cellObject.transform().SetPosition({0.0f, 0.15f, 0.0f});
+        cellObject.transform().SetWorldPosition({0.0f, 0.15f, 0.0f});
         auto& box = cellObject.AddComponent<engine::BoxCollider>();
         box.isTrigger = true;
         box.SetSize({0.5f, 0.3f, 0.5f});
@@ -56,15 +56,15 @@ struct CellScene {
     engine::SceneObject& MakeVolume(const char* name, const char* tag) {
         engine::SceneObject& o = t.world.CreateObject(name);
         o.SetTag(tag);
-        o.transform().SetPosition({0.0f, 0.15f, 50.0f});
+        o.transform().SetWorldPosition({0.0f, 0.15f, 50.0f});
         o.AddComponent<engine::SphereCollider>().isTrigger = true;
         o.Get<engine::SphereCollider>()->SetRadius(0.4f);
         o.AddComponent<engine::Body>().kinematic = true;
         t.world.Spawn(o);
         return o;
     }
-    void Over(engine::SceneObject& volume) { volume.transform().SetPosition({0.0f, 0.15f, 0.0f}); }
-    void Away(engine::SceneObject& volume) { volume.transform().SetPosition({0.0f, 0.15f, 50.0f}); }
+    void Over(engine::SceneObject& volume) { volume.transform().SetWorldPosition({0.0f, 0.15f, 0.0f}); }
+    void Away(engine::SceneObject& volume) { volume.transform().SetWorldPosition({0.0f, 0.15f, 50.0f}); }
     // A picture 40 pixels wide with one green byte set.
     void Surface(std::size_t index, std::uint8_t value) {
         surface->colors.assign(3200, 0);
@@ -210,7 +210,7 @@ TEST(CellGuidanceTest, TheFiftyFifthCellLeadsTheLineToTheFirstMoneyStackOrSwitch
         gm.targetingLineRenderer = &line;
         engine::SceneObject& sand = world.CreateObject("Sand");
         line.target = &sand.transform();
-        lineObject.SetActive(c.lineShownBefore);
+        lineObject.SwitchOn(c.lineShownBefore);
         for (engine::SceneObject* o : {&managers, &lineObject, &sand}) world.Spawn(*o);
         economy_test::SellPointKit kit(world);
         if (!c.firstStack) kit.controller->firstMoneyAreaPosition = nullptr;
@@ -253,7 +253,7 @@ TEST(HoseStationTest, OnlyTheNeighbouringFieldsStayActive) {
         for (int i = 0; i < 5; ++i) {
             engine::SceneObject& level = t.world.CreateObject("Level");
             // The station leaves its own field alone: start it as the other fields would not be.
-            level.SetActive(i == c.field ? c.active[i] : i % 2 == 0);
+            level.SwitchOn(i == c.field ? c.active[i] : i % 2 == 0);
             levels.levels.emplace_back(&level);
         }
         engine::SceneObject& stationObject = t.world.CreateObject("Station");

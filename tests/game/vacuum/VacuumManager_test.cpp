@@ -25,7 +25,7 @@ protected:
         engine::SceneObject& ps = t.world.CreateObject("Suction", &o);
         vacuum->ps_invisibleParticle = &ps.AddComponent<engine::ParticleSystem>();
         engine::SceneObject& cone = t.world.CreateObject("Cone", &o);
-        cone.transform().SetLocalScale({1.0f, 1.0f, 7.0f});
+        cone.transform().SetScale({1.0f, 1.0f, 7.0f});
         vacuum->vfxParticleSuck = &cone;
         t.world.Spawn(managers);
         t.world.Spawn(o);
@@ -87,13 +87,13 @@ TEST_F(VacuumManagerTest, StrengthSetsTheFirstBurstTheEmitterAndTheConeUniformly
     ASSERT_FALSE(ps->bursts.empty());
     EXPECT_EQ(ps->bursts[0].count, 30);
     EXPECT_EQ(ps->shapeScale, glm::vec3(3.0f, 0.9f, 5.0f));
-    EXPECT_EQ(vacuum->vfxParticleSuck->transform().localScale(), glm::vec3(2.0f));
+    EXPECT_EQ(vacuum->vfxParticleSuck->transform().scale(), glm::vec3(2.0f));
     EXPECT_EQ(vacuum->GetParticleCone(), vacuum->vfxParticleSuck.get());
 }
 
 TEST_F(VacuumManagerTest, ChangingAllAttributesKeepsTheConesDepthAndIgnoresTheTopLevelRule) {
     vacuum->ChangeAllParticleAttributes(vacuum->vacuumUpgrades.back());
-    EXPECT_EQ(vacuum->vfxParticleSuck->transform().localScale(), glm::vec3(2.0f, 2.0f, 7.0f));
+    EXPECT_EQ(vacuum->vfxParticleSuck->transform().scale(), glm::vec3(2.0f, 2.0f, 7.0f));
     EXPECT_FLOAT_EQ(game::RopeLengthChecker::maxDistance, 55.0f);
     EXPECT_EQ(vacuum->ps_invisibleParticle->bursts[0].count, 30);
 }
