@@ -6,6 +6,7 @@
 
 #include "engine/anim/AnimatorController.hpp"
 #include "engine/core/World.hpp"
+#include "content/InterfaceKit.hpp"
 #include "content/LevelRounds.hpp"
 
 namespace content {
@@ -37,10 +38,6 @@ constexpr int kHoseTriggerLayer = 11;
 // Fields lie side by side along +z, this far apart.
 constexpr float kFieldSpacing = 40.0f;
 
-// A window that fades in and out on "isShown".
-engine::AnimatorControllerPtr WindowController();
-// The full-screen cover: starts in "ANM_Fade_Shown"; fades out and in on "isShown".
-engine::AnimatorControllerPtr FadeController();
 // One field's hose: a solver (its updater off until the hose is picked up) with the hose below it,
 // pinned at the station and at a backpack lying beside it.
 engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, glm::vec3 stationLocal);

@@ -1,0 +1,34 @@
+// The builders of the interface: the HUD with its buttons and the windows they open, the currency
+// counters and the score window. Each window has its own builder file.
+#pragma once
+#include "content/InterfaceKit.hpp"
+#include "content/LevelRounds.hpp"
+#include "game/save/SaveEnums.hpp"
+
+namespace game {
+class CollectionSubwindow;
+class CurrencyCounter;
+class GameplayWindow;
+class LevelSelectionSubWindow;
+class ScoreWindow;
+class SettingsWindow;
+class UpgradeSubWindow;
+}  // namespace game
+
+namespace content {
+
+game::CurrencyCounter& MakeCounter(engine::World& world, engine::SceneObject& ui, const char* name,
+                                   game::Currency currency);
+game::GameplayWindow& MakeHud(engine::World& world, engine::SceneObject& ui);
+game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneObject& parent);
+game::CollectionSubwindow& MakeCollection(engine::World& world, engine::SceneObject& parent);
+// The upgrade window: a hose-length row with the hand that points at it on a first purchase, and a
+// suction-strength row, on an inner panel that comes in after the window.
+game::UpgradeSubWindow& MakeUpgradeWindow(engine::World& world, engine::SceneObject& hud);
+// The end of a level: Next covers the screen and starts the next level behind the cover; Retry
+// covers and uncovers and leaves everything as it is.
+game::ScoreWindow& MakeScoreWindow(engine::World& world, engine::SceneObject& ui, LevelRounds& rounds);
+// The settings window: sound and vibration switches on a panel in the middle, and a button that closes it.
+game::SettingsWindow& MakeSettingsWindow(engine::World& world, engine::SceneObject& hud);
+
+}  // namespace content
