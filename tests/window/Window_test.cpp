@@ -29,95 +29,12 @@
 #include "engine/ui/Font.hpp"
 #include "game/player/Player.hpp"
 #include "tests/testkit/TempFolder.hpp"
+#include "tests/window/WindowSession.hpp"
 #include "tests/window/XvfbServer.hpp"
 
 namespace {
 
-constexpr int kWidth = 540, kHeight = 960;
-
-// One game in a window, as the executable runs it, stepped by fixed frames.
-struct Session {
-    engine::MemoryPrefStore store;
-    std::unique_ptr<engine::World> world;
-    std::unique_ptr<engine::SdlHost> host;
-    std::unique_ptr<engine::gles3::GlesRenderer> renderer;
-    engine::gles3::DrawList list;
-    bool running = true;
-
-    bool Open() {
-        engine::Statics::ResetAll();
-        engine::Prefs::Install(&store);
-        world = std::make_unique<engine::World>(1);
-        engine::WindowSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.vsync = false;
-        settings.audio = false;
-        std::string error;
-        host = engine::SdlHost::Open(*world, settings, &error);
-        if (!host) {
-            ADD_FAILURE() << error;
-            return false;
-        }
-        renderer = std::make_unique<engine::gles3::GlesRenderer>();
-        if (!renderer->Init(&error)) {
-            ADD_FAILURE() << error;
-            return false;
-        }
-        if (auto font = engine::Font::Default()) renderer->SetFontAtlas(font->atlas(), font->atlasWidth(), font->atlasHeight());
-        auto backend = std::make_unique<engine::gles3::GlesRenderBackend>();
-        if (!backend->Init(&error)) {
-            ADD_FAILURE() << error;
-            return false;
-        }
-        engine::RenderDevice::Install(*world, std::move(backend));
-        content::BuiltWorld built = content::BuildWorld(*world);
-        built.camera->AddComponent<content::CameraFollow>().Snap();
-        return true;
-    }
-    ~Session() {
-        world.reset();
-        renderer.reset();
-        host.reset();
-        engine::Prefs::Install(nullptr);
-    }
-    void Frame(app::DemoWalk* demo = nullptr) {
-        running = host->PumpEvents() && running;
-        const glm::ivec2 size = host->drawableSize();
-        if (demo) demo->Step(*world, size.x, size.y);
-        if (!host->paused()) world->Frame(1.0f / 70.0f);
-        Draw(true);
-    }
-    void Draw(bool withInterface) {
-        const glm::ivec2 size = host->drawableSize();
-        list.Clear();
-        if (withInterface) {
-            content::GatherFrame(*world, size.x, size.y, list);
-        } else {
-            engine::gles3::SetCamera(*world, size.x, size.y, list);
-            engine::gles3::GatherWorld(*world, content::GameLooks(), list);
-            content::GatherGame(*world, list);
-        }
-        renderer->Render(list, size.x, size.y);
-    }
-    void Frames(int n, app::DemoWalk* demo = nullptr) {
-        for (int i = 0; i < n; ++i) Frame(demo);
-    }
-    std::vector<std::uint8_t> Pixels() const {
-        std::vector<std::uint8_t> rgba;
-        const glm::ivec2 size = host->drawableSize();
-        engine::gles3::GlesRenderer::ReadPixels(size.x, size.y, rgba);
-        return rgba;
-    }
-};
-
-struct Rgb {
-    int r, g, b;
-};
-Rgb At(const std::vector<std::uint8_t>& p, int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
-    return {p[i], p[i + 1], p[i + 2]};
-}
+using namespace windowtest;
 
 // Pixels of the dug sand's dark brown in the picture.
 int DugPixels(const std::vector<std::uint8_t>& p) {
@@ -128,35 +45,6 @@ int DugPixels(const std::vector<std::uint8_t>& p) {
             if (c.r > c.g && c.g > c.b && c.r < 170 && c.r > 60 && c.b < 95 && c.r - c.b > 40) ++n;
         }
     return n;
-}
-
-void PushMouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.state = SDL_BUTTON_LMASK;
-        e.motion.windowID = 1;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        e.button.windowID = 1;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    }
-    SDL_PushEvent(&e);
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-int RunGame(const std::string& args) {
-    const std::string command = std::string(SANDSWEEP_BINARY) + " " + args + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
