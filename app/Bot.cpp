@@ -51,8 +51,8 @@ glm::vec2 ToWorld(const game::Level& level, glm::vec2 local) { return local + Gr
 glm::vec2 ToLocal(const game::Level& level, glm::vec2 world) { return world - Ground(level.transform().worldPosition()); }
 
 game::Level* LevelByField(int field) {
-    std::vector<FieldView> fields = Fields();
-    return field >= 0 && field < static_cast<int>(fields.size()) ? fields[static_cast<std::size_t>(field)].level : nullptr;
+    const std::vector<game::Level*>& levels = FieldLevels();
+    return field >= 0 && field < static_cast<int>(levels.size()) ? levels[static_cast<std::size_t>(field)] : nullptr;
 }
 
 game::SellManager* SellerOf(game::Level& level) {
@@ -88,6 +88,23 @@ const char* const kTutorialOrder[] = {"TutorialSuckSand", "TutorialMoney", "Tuto
 
 Bot::Bot(engine::World& world, std::FILE* out) : world_(world), out_(out) {}
 
+template <class T>
+const std::vector<T*>& Bot::Each(Kept<T>& kept, bool includeInactive) {
+    const std::vector<game::Level*>& levels = FieldLevels();
+    bool same = kept.found && kept.levels.size() == levels.size();
+    for (std::size_t i = 0; same && i < levels.size(); ++i) same = kept.levels[i].get() == levels[i];
+    if (!same) {
+        kept.found = true;
+        kept.levels.assign(levels.begin(), levels.end());
+        kept.all.clear();
+        for (T* t : world_.FindComponents<T>(true)) kept.all.emplace_back(t);
+    }
+    kept.live.clear();
+    for (const engine::Ref<T>& t : kept.all)
+        if (t && (includeInactive || t->sceneObject().active())) kept.live.push_back(t.get());
+    return kept.live;
+}
+
 void Bot::Say(const std::string& text) {
     if (!out_) return;
     std::fprintf(out_, "%7.1f s  %s\n", world_.time().time, text.c_str());
@@ -97,13 +114,13 @@ void Bot::Say(const std::string& text) {
 int Bot::FieldHere() const {
     const content::Tuning& t = content::tuning();
     const glm::vec2 p = PlayerAt();
-    std::vector<FieldView> fields = Fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const float z = ToLocal(*fields[i].level, p).y;
+    const std::vector<game::Level*>& levels = FieldLevels();
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const float z = ToLocal(*levels[i], p).y;
         if (z >= t.fenceSouth - 1.0f && z < t.fenceNorth) return static_cast<int>(i);
     }
     // Beyond the last gate: the finish area belongs to the last field.
-    return fields.empty() ? -1 : static_cast<int>(fields.size()) - 1;
+    return levels.empty() ? -1 : static_cast<int>(levels.size()) - 1;
 }
 
 bool Bot::InsideVolume(glm::vec2 local, int, float margin) const {
@@ -267,16 +284,18 @@ void Bot::Watch() {
     const int gems = Gems();
     if (gemsSeen_ >= 0 && gems > gemsSeen_) Say("picked up a gem (" + std::to_string(gems) + " gems)");
     gemsSeen_ = gems;
-    std::vector<FieldView> fields = Fields();
+    const std::vector<game::Level*>& levels = FieldLevels();
     const bool firstLook = gateSeen_.empty();
-    gateSeen_.resize(fields.size(), false);
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].gatePaid && !gateSeen_[i] && firstLook)
-            Say("the gate of field " + std::to_string(fields[i].levelIndex) + " was open already");
-        else if (fields[i].gatePaid && !gateSeen_[i])
-            Say("the gate of field " + std::to_string(fields[i].levelIndex) + " is open (" + std::to_string(gems) +
+    gateSeen_.resize(levels.size(), false);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        game::NextLevelSection* gate = GateOf(*levels[i]);
+        const bool paid = gate && gate->isComplete();
+        if (paid && !gateSeen_[i] && firstLook)
+            Say("the gate of field " + std::to_string(levels[i]->levelIndex) + " was open already");
+        else if (paid && !gateSeen_[i])
+            Say("the gate of field " + std::to_string(levels[i]->levelIndex) + " is open (" + std::to_string(gems) +
                 " gems left)");
-        gateSeen_[i] = fields[i].gatePaid;
+        gateSeen_[i] = paid;
     }
     if (game::VacuumManager* vacuum = game::VacuumManager::instance) {
         if (held >= 0 && heldField_ == held) {
@@ -392,13 +411,13 @@ void Bot::Decide() {
     // What lies on the sand within reach: treasures and gems already dug out.
     glm::vec2 best{0.0f};
     float bestDistance = std::numeric_limits<float>::infinity();
-    for (game::TreasureHandler* treasure : world_.FindComponents<game::TreasureHandler>(true)) {
+    for (game::TreasureHandler* treasure : Each(treasures_, true)) {
         if (treasure->GetInParent<game::Level>() != level || Acquired(static_cast<int>(treasure->treasureType))) continue;
         const glm::vec2 p = ToLocal(*level, Ground(treasure->transform().worldPosition()));
         if (!InsideVolume(p, field, 0.0f) || !reachable(p, 1.0f) || skipped_.count(Key(*level, p))) continue;
         if (const float d = glm::distance(p, here); d < bestDistance) bestDistance = d, best = p;
     }
-    for (game::SmoothMoveToTarget* gem : world_.FindComponents<game::SmoothMoveToTarget>(false)) {
+    for (game::SmoothMoveToTarget* gem : Each(movers_, false)) {
         if (gem->sceneObject().name() != "Gem" || gem->isFollowingTarget || gem->GetInParent<game::Level>() != level)
             continue;
         const glm::vec2 p = ToLocal(*level, Ground(gem->transform().worldPosition()));
@@ -416,7 +435,7 @@ void Bot::Decide() {
     glm::vec2 digAt{0.0f};
     bool outOfReach = false;
     bestDistance = std::numeric_limits<float>::infinity();
-    for (content::BuriedGem* buried : world_.FindComponents<content::BuriedGem>(true)) {
+    for (content::BuriedGem* buried : Each(buried_, true)) {
         if (buried->uncovered() || buried->GetInParent<game::Level>() != level || !buried->gem) continue;
         const glm::vec2 p = ToLocal(*level, Ground(buried->gem->transform().worldPosition()));
         if (!reachable(p, 2.0f)) {
@@ -482,10 +501,10 @@ bool Bot::PlanOutside(int field) {
         if (InsideVolume(p, field, 0.2f) || p.y >= t.fenceNorth || skipped_.count(Key(*level, p))) return;
         if (const float d = glm::distance(p, here); d < bestDistance) bestDistance = d, best = p;
     };
-    for (game::TreasureHandler* treasure : world_.FindComponents<game::TreasureHandler>(true))
+    for (game::TreasureHandler* treasure : Each(treasures_, true))
         if (treasure->GetInParent<game::Level>() == level && !Acquired(static_cast<int>(treasure->treasureType)))
             consider(ToLocal(*level, Ground(treasure->transform().worldPosition())));
-    for (game::SmoothMoveToTarget* gem : world_.FindComponents<game::SmoothMoveToTarget>(false))
+    for (game::SmoothMoveToTarget* gem : Each(movers_, false))
         if (gem->sceneObject().name() == "Gem" && !gem->isFollowingTarget && gem->GetInParent<game::Level>() == level)
             consider(ToLocal(*level, Ground(gem->transform().worldPosition())));
     if (!std::isfinite(bestDistance)) return false;
@@ -551,7 +570,7 @@ void Bot::PlanClaimAndBuy(int field) {
 // One lane of the sand within reach: the row with the most cells left, walked end to end.
 bool Bot::PlanSweep(int field, glm::vec2 station, float reach) {
     game::Level* level = LevelByField(field);
-    auto* sand = level->FindInChildren<game::ColliderSpheres>(true);
+    game::ColliderSpheres* sand = SandOf(*level);
     if (!sand) return false;
     struct Lane {
         int count = 0;
@@ -613,7 +632,7 @@ void Bot::PlanFinish(int field) {
     const glm::vec2 here = ToLocal(*level, PlayerAt());
     glm::vec2 best{0.0f};
     float bestDistance = std::numeric_limits<float>::infinity();
-    for (game::TreasureHandler* treasure : world_.FindComponents<game::TreasureHandler>(true)) {
+    for (game::TreasureHandler* treasure : Each(treasures_, true)) {
         if (treasure->GetInParent<game::Level>() != level || Acquired(static_cast<int>(treasure->treasureType))) continue;
         const glm::vec2 p = ToLocal(*level, Ground(treasure->transform().worldPosition()));
         if (p.y < t.fenceNorth || skipped_.count(Key(*level, p))) continue;

@@ -14,8 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
+
+namespace content {
+class BuriedGem;
+}  // namespace content
+namespace game {
+class Level;
+class SmoothMoveToTarget;
+class TreasureHandler;
+}  // namespace game
 
 namespace app {
 
@@ -59,6 +69,20 @@ private:
     bool PlanSweep(int field, glm::vec2 station, float reach);
     void PlanFinish(int field);
 
+    // The components of a kind the bot looks over several times a frame (treasures, gems, buried
+    // gems: they come only with a level's template), in the world's order, found again only when the
+    // roster's levels are other ones; the ones destroyed since read as empty and are passed over, and
+    // those switched off are left out unless asked for.
+    template <class T>
+    struct Kept {
+        std::vector<engine::Ref<game::Level>> levels;
+        bool found = false;
+        std::vector<engine::Ref<T>> all;
+        std::vector<T*> live;
+    };
+    template <class T>
+    const std::vector<T*>& Each(Kept<T>& kept, bool includeInactive);
+
     engine::World& world_;
     engine::Input* input_ = nullptr;
     std::FILE* out_;
@@ -86,6 +110,9 @@ private:
     std::vector<bool> gateSeen_;
     int gemsSeen_ = -1;
     int lengthSeen_ = -1, strengthSeen_ = -1;
+    Kept<game::TreasureHandler> treasures_;
+    Kept<game::SmoothMoveToTarget> movers_;
+    Kept<content::BuriedGem> buried_;
 };
 
 }  // namespace app

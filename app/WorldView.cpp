@@ -23,7 +23,51 @@
 
 namespace app {
 
-game::NextLevelSection* GateOf(game::Level& level) { return level.FindInChildren<game::NextLevelSection>(true); }
+namespace {
+
+// What the tools look up in a level's tree, found once per level: the bot asks for them several
+// times a frame, and a search of a field's thousands of objects costs far more than the frame it
+// reads. A level is built whole from its template, so it never gains a sand field or a gate later; a
+// part that is destroyed is looked for again.
+struct LevelParts {
+    engine::Ref<game::Level> level;
+    engine::Ref<game::ColliderSpheres> sand;
+    engine::Ref<game::NextLevelSection> gate;
+    bool hadSand = false;
+    bool hadGate = false;
+};
+
+// Kept in the level's slot of the roster; a slot is searched again when its level is another one.
+std::vector<LevelParts> partsBySlot;
+
+const LevelParts& PartsOf(game::Level& level) {
+    const std::size_t slot = level.levelIndex >= 0 ? static_cast<std::size_t>(level.levelIndex) : 0;
+    if (slot >= partsBySlot.size()) partsBySlot.resize(slot + 1);
+    LevelParts& parts = partsBySlot[slot];
+    const bool kept = parts.level.get() == &level && parts.hadSand == static_cast<bool>(parts.sand) &&
+                      parts.hadGate == static_cast<bool>(parts.gate);
+    if (kept) return parts;
+    parts.level = &level;
+    parts.sand = level.FindInChildren<game::ColliderSpheres>(true);
+    parts.gate = level.FindInChildren<game::NextLevelSection>(true);
+    parts.hadSand = static_cast<bool>(parts.sand);
+    parts.hadGate = static_cast<bool>(parts.gate);
+    return parts;
+}
+
+}  // namespace
+
+game::NextLevelSection* GateOf(game::Level& level) { return PartsOf(level).gate.get(); }
+game::ColliderSpheres* SandOf(game::Level& level) { return PartsOf(level).sand.get(); }
+
+const std::vector<game::Level*>& FieldLevels() {
+    static std::vector<game::Level*> levels;
+    levels.clear();
+    if (game::LevelManager* manager = game::LevelManager::instance)
+        for (std::size_t i = 0; i < manager->levels.size(); ++i)
+            if (game::Level* level = game::LevelManager::LevelAt(static_cast<int>(i))) levels.push_back(level);
+    return levels;
+}
 
 std::vector<FieldView> Fields() {
     std::vector<FieldView> out;
@@ -35,7 +79,7 @@ std::vector<FieldView> Fields() {
         FieldView f;
         f.levelIndex = level->levelIndex;
         f.level = level;
-        if (auto* sand = level->FindInChildren<game::ColliderSpheres>(true))
+        if (game::ColliderSpheres* sand = SandOf(*level))
             for (engine::Transform* cell : sand->transform().children())
                 if (cell->sceneObject().activeOwn()) ++f.cellsLeft;
         if (game::RopeAttacher* station = level->ropeAttacher.get())

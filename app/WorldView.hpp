@@ -8,6 +8,7 @@
 #include "engine/core/World.hpp"
 
 namespace game {
+class ColliderSpheres;
 class Level;
 class NextLevelSection;
 class RopeLengthChecker;
@@ -27,7 +28,10 @@ struct FieldView {
 
 // The fields of the roster, in field order; fields not built (a later level's places) are skipped.
 std::vector<FieldView> Fields();
+// Their levels alone, without counting what is on them; the list is kept until the next call.
+const std::vector<game::Level*>& FieldLevels();
 game::NextLevelSection* GateOf(game::Level& level);
+game::ColliderSpheres* SandOf(game::Level& level);
 // The hose the player carries, or none.
 game::RopeLengthChecker* CarriedHose();
 int StandingField();

@@ -79,7 +79,7 @@ public:
 
     // The engine's own kinds that its services look for among an object's components, so they can
     // tell them without a dynamic_cast (which compares type names on this toolchain).
-    enum class EngineKind : std::uint8_t { Other, Collider, Body, RopeCollider };
+    enum class EngineKind : std::uint8_t { Other, Collider, Body, RopeCollider, Image, Text, Canvas };
     EngineKind engineKind() const { return engineKind_; }
     // Whether the class overrides any of the hooks in the set of bits (kTriggerStayHookBit, ...).
     bool OverridesAny(std::uint8_t hookBits) const { return (hooks_ & hookBits) != 0; }

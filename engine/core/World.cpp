@@ -33,6 +33,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 }
 
 void World::Register(Component& c) {
+    ++componentsAdded_;
     c.registryIndex_ = registry_.size();
     registry_.push_back(&c);
     for (int h = 0; h < static_cast<int>(FrameHook::Count); ++h)

@@ -92,6 +92,9 @@ public:
     RoutineScheduler& routines() { return routines_; }
     std::size_t objectCount() const;
     std::size_t componentCount() const;
+    // Counts every component ever added to the world: a reader that keeps lists of components knows
+    // from it whether a new one may have come since it last looked.
+    std::uint64_t componentsAdded() const { return componentsAdded_; }
 
     // Per-world services that engine modules attach (physics world, input, ...), by type.
     // The answer for each type is kept until the next service is added, so looking a service up in a
@@ -198,6 +201,7 @@ private:
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> registry_;
+    std::uint64_t componentsAdded_ = 0;
     // The components whose class overrides each frame hook, in registry order; holes where they went.
     std::vector<Component*> hookLists_[static_cast<int>(FrameHook::Count)];
     // Components waiting for their first frame: a min-heap on registry index, so they are visited in

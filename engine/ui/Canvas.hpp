@@ -21,6 +21,7 @@ namespace engine {
 
 class Canvas : public Component {
 public:
+    Canvas() : Component(EngineKind::Canvas) {}
     // Portrait reference resolution the interface is authored for.
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
     Ref<Camera> camera;

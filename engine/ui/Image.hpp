@@ -11,6 +11,7 @@ namespace engine {
 // Animatable: "color.r", "color.g", "color.b", "color.a".
 class Image : public Component {
 public:
+    Image() : Component(EngineKind::Image) {}
     glm::vec4 color{1.0f};
     std::string sprite;
     // Blocks touches over its rectangle (whatever its alpha) when its canvas groups block raycasts.

@@ -15,6 +15,7 @@ class Canvas;
 
 class Text : public Component {
 public:
+    Text() : Component(EngineKind::Text) {}
     std::string text;
     // Pixels of line height (ascender to descender) at the canvas's reference resolution.
     float fontSize = 36.0f;

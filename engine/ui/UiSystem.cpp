@@ -9,11 +9,14 @@
 namespace engine {
 namespace {
 
+// By the engine's kinds: a raycast runs on every finger down and up, over every element.
 bool BlocksTouches(const Component& c) {
     if (!c.isRunning()) return false;
-    if (const auto* image = dynamic_cast<const Image*>(&c)) return image->touchable;
-    if (const auto* text = dynamic_cast<const Text*>(&c)) return text->touchable;
-    return false;
+    switch (c.engineKind()) {
+        case Component::EngineKind::Image: return static_cast<const Image&>(c).touchable;
+        case Component::EngineKind::Text: return static_cast<const Text&>(c).touchable;
+        default: return false;
+    }
 }
 
 // Walks one canvas in drawing order, resolving rectangles and groups on the way down.
@@ -73,9 +76,21 @@ UiSystem& UiSystem::Of(World& world) {
 }
 
 std::vector<Component*> UiSystem::RaycastAll(glm::vec2 screenPoint) const {
+    // The world's canvases in its order, looked for again only when a component was added since.
+    if (canvasesAt_ != world_.componentsAdded()) {
+        canvasesAt_ = world_.componentsAdded();
+        canvases_.clear();
+        world_.ForEachComponent(
+            [&](Component& c) {
+                if (c.engineKind() == Component::EngineKind::Canvas) canvases_.emplace_back(static_cast<Canvas*>(&c));
+            },
+            true);
+    }
     std::vector<Canvas*> roots;
-    for (Canvas* c : world_.FindComponents<Canvas>())
-        if (c->isRunning() && RootCanvasOf(c->sceneObject()) == c) roots.push_back(c);
+    for (const Ref<Canvas>& ref : canvases_)
+        if (Canvas* c = ref.get(); c && c->sceneObject().active() && !c->sceneObject().destroying() && c->isRunning() &&
+                                  RootCanvasOf(c->sceneObject()) == c)
+            roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<Component*> hits;

@@ -8,12 +8,14 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "engine/core/Ref.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 
 namespace engine {
 
 class Button;
+class Canvas;
 class Slider;
 
 class UiSystem : public World::ServiceBase {
@@ -42,6 +44,9 @@ private:
 
     World& world_;
     std::vector<Press> presses_;
+    // Kept by the raycast, which is const to its callers.
+    mutable std::vector<Ref<Canvas>> canvases_;
+    mutable std::uint64_t canvasesAt_ = ~std::uint64_t{0};
 };
 
 // Whether a screen point is over an element of the world's interface that blocks touches.
