@@ -20,6 +20,10 @@ public:
     virtual void Hide(bool animated);
     virtual engine::Routine IEHide();
 
+    // Whether a tap beside the window (on its backdrop) closes it; a window that waits for the player's
+    // choice answers false.
+    virtual bool ClosesOnTapOutside() const { return true; }
+
     // What "isShown" reads now (false without a controller).
     bool isShown() const;
 
