@@ -41,16 +41,14 @@ void Place(engine::SceneObject& o, glm::vec2 anchor, glm::vec2 offset, glm::vec2
     rect->sizeOffset = size;
 }
 
-// The backdrop is an element of its own under the window's others, so a tap on the window's panel
-// belongs to no control of the backdrop's and only a tap beside the panel closes the window.
+// The backdrop is an element of its own under the window's others, so only a tap that lands beside
+// the window's panel closes the window.
 void AddBackdrop(engine::SceneObject& window) {
     engine::SceneObject& o = window.world().CreateObject("Backdrop", &window);
     o.AddComponent<engine::UiRect>().Stretch();
     auto& backdrop = o.AddComponent<engine::Image>();
     backdrop.color = {0.05f, 0.08f, 0.15f, 0.6f};
-    o.AddComponent<engine::Button>().onClick.push_back([w = engine::Ref<game::Window>(window.Get<game::Window>())] {
-        if (w && w->isShown() && w->ClosesOnTapOutside()) w->Hide(true);
-    });
+    o.AddComponent<game::WindowBackdrop>().window = window.Get<game::Window>();
 }
 
 engine::Button& MakeTextButton(engine::World& world, engine::SceneObject& parent, const char* name, const char* caption,

@@ -58,7 +58,8 @@ game::SettingsWindow& MakeSettingsWindow(engine::World& world, engine::SceneObje
 
     engine::SceneObject& done = MakeHolder(world, panel, "BtnDone");
     Place(done, {0.5f, 0.0f}, {0.0f, 40.0f}, {320.0f, 110.0f});
-    done.AddComponent<engine::Image>().sprite = "button_wide";
+    // Orange as the settings button, so the way out does not read as one more switch.
+    done.AddComponent<engine::Image>().sprite = "button_settings";
     engine::Text& caption = MakeLabel(world, done, "Caption");
     caption.SetText("DONE");
     caption.fontSize = 48.0f;

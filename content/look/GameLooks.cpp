@@ -263,6 +263,8 @@ LookTable MakeLooks() {
     t.sprites["toggle_on"] = {QuadShape::RoundedRect, {0.36f, 0.80f, 0.36f, 1.0f}, 0.5f};
     t.sprites["toggle_off"] = {QuadShape::RoundedRect, {0.60f, 0.62f, 0.70f, 1.0f}, 0.5f};
     t.sprites["panel_row"] = {QuadShape::RoundedRect, {0.16f, 0.20f, 0.36f, 0.94f}, 0.15f};
+    // A switch that is off: a slate dark enough for its white caption, light enough to stand off the panel.
+    t.sprites["switch_off"] = {QuadShape::RoundedRect, {0.36f, 0.42f, 0.58f, 1.0f}, 0.5f};
     t.sprites["caption_plate"] = {QuadShape::RoundedRect, {0.10f, 0.12f, 0.24f, 0.72f}, 0.45f};
     t.sprites["button_close"] = {QuadShape::RoundedRect, {0.93f, 0.36f, 0.36f, 1.0f}, 0.5f};
     t.sprites["panel"] = {QuadShape::RoundedRect, {0.16f, 0.20f, 0.36f, 0.96f}, 0.08f};

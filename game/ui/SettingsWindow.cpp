@@ -107,7 +107,7 @@ void SettingsWindow::Refresh() {
     for (Switch s : kSwitches) {
         const bool on = IsOn(s);
         if (engine::Text* t = CaptionOf(s).get()) t->SetText(std::string(NameOf(s)) + (on ? ": ON" : ": OFF"));
-        if (engine::Image* i = LookOf(s).get()) i->sprite = on ? "toggle_on" : "toggle_off";
+        if (engine::Image* i = LookOf(s).get()) i->sprite = on ? "toggle_on" : "switch_off";
     }
 }
 

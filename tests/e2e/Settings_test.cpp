@@ -112,6 +112,11 @@ TEST(Settings, ATapBesideAnOpenWindowClosesItWithoutMovingThePlayer) {
         f.Tap(c.button);
         ASSERT_TRUE(window->isShown());
         const glm::vec2 start = e2e::PlayerGround();
+        // A drag across the backdrop is no tap: the window stays.
+        f.t.Drag(3, beside, beside + glm::vec2(300.0f, 0.0f), 20);
+        f.t.FingerUp(3);
+        f.t.Seconds(0.3);
+        EXPECT_TRUE(window->isShown()) << "a drag across the backdrop closed the window";
         // A finger that lands on the backdrop and drags as if to steer, then lifts where it landed.
         f.t.FingerDown(3, beside);
         f.t.Frames(2);

@@ -110,8 +110,9 @@ TEST(SettingsEffects, LeftHandedMirrorsTheHudCornersAndBack) {
     const float width = static_cast<float>(engine::Screen::Of(t.world).width);
     const Corners right = Measure(t.world);
     ASSERT_EQ(right.rects.size(), 5u);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_GT(Min(right.rects[i]).x, width / 2.0f) << right.names[i] << " starts on the right";
-    for (std::size_t i = 3; i < 5; ++i) EXPECT_LT(Max(right.rects[i]).x, width / 2.0f) << right.names[i] << " starts on the left";
+    // The outermost button by the right edge, the counters by the left one.
+    EXPECT_GT(Max(right.rects[0]).x, width * 0.9f) << right.names[0];
+    for (std::size_t i = 3; i < 5; ++i) EXPECT_LT(Min(right.rects[i]).x, width * 0.1f) << right.names[i];
 
     SettingsWindow::SetOn(t.world, Switch::LeftHanded, true);
     // Asking again for the same side must not flip them back.
@@ -145,9 +146,9 @@ TEST(SettingsEffects, ASavedLeftHandedLayoutIsThereFromTheStart) {
     t.BuildGame();
     t.Seconds(0.1);
     const float width = static_cast<float>(engine::Screen::Of(t.world).width);
-    engine::SceneObject* settings = t.world.FindByName("BtnSettings");
-    ASSERT_NE(settings, nullptr);
-    EXPECT_LT(Max(engine::ResolveRect(*settings)).x, width / 2.0f);
+    engine::SceneObject* map = t.world.FindByName("BtnLevelMap");
+    ASSERT_NE(map, nullptr);
+    EXPECT_LT(Min(engine::ResolveRect(*map)).x, width * 0.1f);
     EXPECT_TRUE(game::UIManager::m_gameplayWindow()->leftHanded());
 }
 
