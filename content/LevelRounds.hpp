@@ -7,13 +7,13 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
-#include "game/save/SaveKeys.hpp"
 
 namespace content {
 
 class LevelRounds : public engine::Component {
 public:
-    static constexpr const char* kRoundKey = game::SaveKeys::LevelRound;
+    // Named in the save's list of keys.
+    static const char* const kRoundKey;
     // The saved level (0 when nothing is saved or no store is installed).
     static int SavedRound();
 
