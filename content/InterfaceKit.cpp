@@ -82,6 +82,30 @@ engine::AnimatorControllerPtr WindowController() {
     return controller;
 }
 
+// The window's fade with its "Panel" growing from a little smaller as it comes in and shrinking as
+// it goes, so the window arrives and leaves rather than only appearing.
+engine::AnimationClipPtr PanelPopClip(const char* name, bool show) {
+    const float seconds = tuning().windowFadeSeconds;
+    const float from = show ? 0.9f : 1.0f, to = show ? 1.0f : 0.9f;
+    const float on = show ? 1.0f : 0.0f;
+    return engine::AnimationClipBuilder(name)
+        .Key("", "alpha", 0.0f, 1.0f - on)
+        .Key("", "alpha", seconds, on)
+        .Key("", "blocksTouches", 0.0f, on, true)
+        .Key("", "interactable", 0.0f, on, true)
+        .Key("Panel", "scale.x", 0.0f, from)
+        .Key("Panel", "scale.x", seconds, to)
+        .Key("Panel", "scale.y", 0.0f, from)
+        .Key("Panel", "scale.y", seconds, to)
+        .Build();
+}
+
+engine::AnimatorControllerPtr PanelWindowController() {
+    static const engine::AnimatorControllerPtr controller = engine::MakeShowHideController(
+        "PanelWindow", PanelPopClip("ANM_PanelWindow_Show", true), PanelPopClip("ANM_PanelWindow_Hide", false));
+    return controller;
+}
+
 engine::AnimatorControllerPtr FadeController() {
     static const engine::AnimatorControllerPtr controller = [] {
         auto in = AlphaClip("ANM_Fade_In", "color.a", 0.0f, 1.0f, tuning().coverFadeSeconds);

@@ -15,6 +15,8 @@ namespace content {
 
 // A window that fades in and out on "isShown".
 engine::AnimatorControllerPtr WindowController();
+// A window that fades in and out on "isShown" while its child "Panel" grows in and shrinks away.
+engine::AnimatorControllerPtr PanelWindowController();
 // The full-screen cover: starts in "ANM_Fade_Shown"; fades out and in on "isShown".
 engine::AnimatorControllerPtr FadeController();
 

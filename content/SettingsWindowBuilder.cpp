@@ -9,6 +9,7 @@ namespace content {
 game::SettingsWindow& MakeSettingsWindow(engine::World& world, engine::SceneObject& hud) {
     using Switch = game::SettingsWindow::Switch;
     auto& window = MakeWindow<game::SettingsWindow>(world, hud, "SettingsWindow");
+    window.anmtrWindow->controller = PanelWindowController();
     AddBackdrop(window.sceneObject());
     const engine::Ref<game::SettingsWindow> self(window);
     engine::SceneObject& panel = MakeHolder(world, window.sceneObject(), "Panel");

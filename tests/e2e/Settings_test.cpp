@@ -166,3 +166,30 @@ TEST(Settings, TheScoreWindowWaitsForNextOrRetry) {
     EXPECT_TRUE(score->isShown()) << "a tap beside the score window closed it";
     EXPECT_LT(glm::length(e2e::PlayerGround() - start), 0.01f);
 }
+
+TEST(Settings, ThePanelGrowsInAndShrinksAwayAsTheWindowFades) {
+    Fixture f;
+    engine::SceneObject* panel = nullptr;
+    for (engine::Transform* child : f.window->transform().children())
+        if (child->sceneObject().name() == "Panel") panel = &child->sceneObject();
+    ASSERT_NE(panel, nullptr);
+    const engine::CanvasGroup* group = f.window->sceneObject().Get<engine::CanvasGroup>();
+    auto scale = [&] { return panel->transform().scale().x; };
+    const float seconds = content::tuning().windowFadeSeconds;
+    f.window->Show(true);
+    f.t.Seconds(seconds / 2.0f);
+    EXPECT_GT(scale(), 0.9f);
+    EXPECT_LT(scale(), 1.0f);
+    EXPECT_GT(group->alpha, 0.0f);
+    EXPECT_LT(group->alpha, 1.0f);
+    f.t.Seconds(seconds);
+    EXPECT_FLOAT_EQ(scale(), 1.0f);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    f.window->Hide(true);
+    f.t.Seconds(seconds / 2.0f);
+    EXPECT_LT(scale(), 1.0f);
+    EXPECT_GT(group->alpha, 0.0f);
+    f.t.Seconds(seconds);
+    EXPECT_FLOAT_EQ(scale(), 0.9f);
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+}

@@ -61,11 +61,8 @@ TEST(SettingsWindow, AFingerOnItsButtonOpensItDrawnWithItsCaptionsAndATapBesideC
     ASSERT_NE(panel, nullptr);
     engine::SceneObject* title = Child(*panel, "Title");
     ASSERT_NE(title, nullptr);
-    const Box panelBox = BoxOf(*panel), titleBox = BoxOf(*title), buttonBox = BoxOf(*button);
-    ASSERT_GT(panelBox.x1 - panelBox.x0, 200);
-    const int panelArea = (panelBox.x1 - panelBox.x0) * (panelBox.y1 - panelBox.y0);
+    const Box buttonBox = BoxOf(*button);
     const auto closed = s.Pixels();
-    EXPECT_LT(Count(closed, panelBox, PanelBlue), panelArea / 10) << "the panel shows before it is opened";
 
     // A tap on the HUD button, as a finger does: down and up a few frames apart.
     PushMouse(SDL_MOUSEBUTTONDOWN, buttonBox.cx(), buttonBox.cy());
@@ -73,8 +70,14 @@ TEST(SettingsWindow, AFingerOnItsButtonOpensItDrawnWithItsCaptionsAndATapBesideC
     PushMouse(SDL_MOUSEBUTTONUP, buttonBox.cx(), buttonBox.cy());
     s.Frames(25);
     ASSERT_TRUE(window->isShown());
+    // Measured open: the panel grows in from a little smaller.
+    const Box panelBox = BoxOf(*panel), titleBox = BoxOf(*title);
+    ASSERT_GT(panelBox.x1 - panelBox.x0, 200);
+    const int panelArea = (panelBox.x1 - panelBox.x0) * (panelBox.y1 - panelBox.y0);
+    EXPECT_LT(Count(closed, panelBox, PanelBlue), panelArea / 10) << "the panel showed before it was opened";
     const auto open = s.Pixels();
-    EXPECT_GT(Count(open, panelBox, PanelBlue), panelArea / 2) << "the panel is not drawn";
+    // The switches' rows cover nearly half of it; the blue shows round them.
+    EXPECT_GT(Count(open, panelBox, PanelBlue), panelArea / 3) << "the panel is not drawn";
     EXPECT_GT(Count(open, titleBox, White), 150) << "the title's letters are not drawn";
 
     std::vector<std::string> captions;
