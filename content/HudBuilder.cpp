@@ -16,24 +16,32 @@ namespace {
 
 // A square HUD button in the top right corner, slot 0 the outermost, that opens its window and closes
 // it again, closing the other window first. A finger that lands on it is over the interface, so it
-// never starts a joystick drag.
+// never starts a joystick drag. The caption sits on a dark plate under it, readable over sand and grass.
 void MakeWindowToggle(engine::World& world, engine::SceneObject& hud, const char* name, const char* sprite,
                       const char* caption, int slot, game::Window& window, game::Window& other) {
     const Tuning& t = tuning();
     engine::SceneObject& o = world.CreateObject(name, &hud);
     auto& rect = o.AddComponent<engine::UiRect>();
     rect.SetAnchors({1.0f, 1.0f});
-    rect.pivot = {1.0f, 1.0f};
+    rect.pivot = {0.5f, 1.0f};
     rect.sizeOffset = {t.hudButtonSize, t.hudButtonSize};
-    rect.anchorOffset = {-t.hudButtonMargin - static_cast<float>(slot) * (t.hudButtonSize + t.hudButtonMargin),
+    // The outermost caption plate, the widest part, keeps the margin from the screen's edge; the
+    // others follow by pitch.
+    const float plateWidth = t.hudButtonPitch - 12.0f;
+    rect.anchorOffset = {-t.hudButtonMargin - plateWidth / 2.0f - static_cast<float>(slot) * t.hudButtonPitch,
                          -t.hudButtonMargin};
+    if (auto* gameplay = hud.Get<game::GameplayWindow>()) gameplay->cornerElements.emplace_back(&rect);
     o.AddComponent<engine::Image>().sprite = sprite;
     auto& button = o.AddComponent<engine::Button>();
-    engine::Text& label = MakeLabel(world, o, "Caption");
+    engine::SceneObject& plate = MakeHolder(world, o, "CaptionPlate");
+    Place(plate, {0.5f, 0.0f}, {0.0f, -8.0f}, {plateWidth, t.hudCaptionSize + 16.0f});
+    plate.Get<engine::UiRect>()->pivot = {0.5f, 1.0f};
+    plate.AddComponent<engine::Image>().sprite = "caption_plate";
+    engine::Text& label = MakeLabel(world, plate, "Caption");
     label.SetText(caption);
-    label.fontSize = 22.0f;
+    label.fontSize = t.hudCaptionSize;
     label.touchable = false;
-    label.sceneObject().Get<engine::UiRect>()->anchorOffset = {0.0f, -t.hudButtonSize / 2.0f - 16.0f};
+    label.sceneObject().Get<engine::UiRect>()->Stretch();
     button.onClick.push_back([w = engine::Ref<game::Window>(window), o2 = engine::Ref<game::Window>(other)] {
         if (!w) return;
         if (w->isShown()) {
@@ -58,6 +66,9 @@ game::CurrencyCounter& MakeCounter(engine::World& world, engine::SceneObject& ui
     Place(panel, {0.0f, 1.0f}, {40.0f, -40.0f - 110.0f * row}, {340.0f, 90.0f});
     counter.txtCurrency->alignment = engine::TextAlignment::Left;
     counter.txtCurrency->fontSize = 56.0f;
+    // The counters change sides with the HUD's buttons in the left-handed layout.
+    if (auto* hud = world.FindComponent<game::GameplayWindow>(true))
+        hud->cornerElements.emplace_back(panel.Get<engine::UiRect>());
     return counter;
 }
 

@@ -28,7 +28,8 @@ game::UpgradeSubWindow& MakeUpgradeWindow(engine::World& world, engine::SceneObj
 // The end of a level: Next covers the screen and starts the next level behind the cover; Retry
 // covers and uncovers and leaves everything as it is.
 game::ScoreWindow& MakeScoreWindow(engine::World& world, engine::SceneObject& ui, LevelRounds& rounds);
-// The settings window: sound and vibration switches on a panel in the middle, and a button that closes it.
+// The settings window: its switches (sound, vibration, left-handed, reduced motion, larger text) on a
+// panel in the middle, with a close button and DONE.
 game::SettingsWindow& MakeSettingsWindow(engine::World& world, engine::SceneObject& hud);
 
 }  // namespace content

@@ -1,6 +1,7 @@
 #include "content/InterfaceKit.hpp"
 
 #include "content/Tuning.hpp"
+#include "game/ui/Window.hpp"
 
 namespace content {
 
@@ -40,11 +41,14 @@ void Place(engine::SceneObject& o, glm::vec2 anchor, glm::vec2 offset, glm::vec2
     rect->sizeOffset = size;
 }
 
-// A dimmed backdrop that takes the touches while its window is open, so the world underneath does
-// not steer.
+// The backdrop is an element of its own under the window's others, so only a tap that lands beside
+// the window's panel closes the window.
 void AddBackdrop(engine::SceneObject& window) {
-    auto& backdrop = window.AddComponent<engine::Image>();
+    engine::SceneObject& o = window.world().CreateObject("Backdrop", &window);
+    o.AddComponent<engine::UiRect>().Stretch();
+    auto& backdrop = o.AddComponent<engine::Image>();
     backdrop.color = {0.05f, 0.08f, 0.15f, 0.6f};
+    o.AddComponent<game::WindowBackdrop>().window = window.Get<game::Window>();
 }
 
 engine::Button& MakeTextButton(engine::World& world, engine::SceneObject& parent, const char* name, const char* caption,
@@ -75,6 +79,30 @@ engine::AnimationClipPtr WindowClip(const char* name, bool show) {
 engine::AnimatorControllerPtr WindowController() {
     static const engine::AnimatorControllerPtr controller =
         engine::MakeShowHideController("Window", WindowClip("ANM_Window_Show", true), WindowClip("ANM_Window_Hide", false));
+    return controller;
+}
+
+// The window's fade with its "Panel" growing from a little smaller as it comes in and shrinking as
+// it goes, so the window arrives and leaves rather than only appearing.
+engine::AnimationClipPtr PanelPopClip(const char* name, bool show) {
+    const float seconds = tuning().windowFadeSeconds;
+    const float from = show ? 0.9f : 1.0f, to = show ? 1.0f : 0.9f;
+    const float on = show ? 1.0f : 0.0f;
+    return engine::AnimationClipBuilder(name)
+        .Key("", "alpha", 0.0f, 1.0f - on)
+        .Key("", "alpha", seconds, on)
+        .Key("", "blocksTouches", 0.0f, on, true)
+        .Key("", "interactable", 0.0f, on, true)
+        .Key("Panel", "scale.x", 0.0f, from)
+        .Key("Panel", "scale.x", seconds, to)
+        .Key("Panel", "scale.y", 0.0f, from)
+        .Key("Panel", "scale.y", seconds, to)
+        .Build();
+}
+
+engine::AnimatorControllerPtr PanelWindowController() {
+    static const engine::AnimatorControllerPtr controller = engine::MakeShowHideController(
+        "PanelWindow", PanelPopClip("ANM_PanelWindow_Show", true), PanelPopClip("ANM_PanelWindow_Hide", false));
     return controller;
 }
 

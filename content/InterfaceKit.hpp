@@ -15,6 +15,8 @@ namespace content {
 
 // A window that fades in and out on "isShown".
 engine::AnimatorControllerPtr WindowController();
+// A window that fades in and out on "isShown" while its child "Panel" grows in and shrinks away.
+engine::AnimatorControllerPtr PanelWindowController();
 // The full-screen cover: starts in "ANM_Fade_Shown"; fades out and in on "isShown".
 engine::AnimatorControllerPtr FadeController();
 
@@ -37,7 +39,8 @@ engine::SceneObject& MakeHolder(engine::World& world, engine::SceneObject& paren
 // Places an element inside its parent: anchored at `anchor` (0..1 of the parent), pivot there too.
 void Place(engine::SceneObject& o, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);
 // A dimmed backdrop that takes the touches while its window is open, so the world underneath does
-// not steer.
+// not steer; a tap on it closes the window unless the window needs one of its own buttons. Made
+// before the window's other elements, so it lies under them.
 void AddBackdrop(engine::SceneObject& window);
 engine::Button& MakeTextButton(engine::World& world, engine::SceneObject& parent, const char* name, const char* caption,
                                glm::vec2 at);

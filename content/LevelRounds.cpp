@@ -9,10 +9,13 @@
 #include "game/flow/Level.hpp"
 #include "game/flow/LevelManager.hpp"
 #include "game/player/Player.hpp"
+#include "game/save/SaveKeys.hpp"
 #include "game/ui/ScoreWindow.hpp"
 #include "game/ui/UIManager.hpp"
 
 namespace content {
+
+const char* const LevelRounds::kRoundKey = game::SaveKeys::LevelRound;
 
 int LevelRounds::SavedRound() {
     if (!engine::Prefs::IsInstalled()) return 0;

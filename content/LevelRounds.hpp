@@ -12,7 +12,8 @@ namespace content {
 
 class LevelRounds : public engine::Component {
 public:
-    static constexpr const char* kRoundKey = "LevelRound";
+    // Named in the save's list of keys.
+    static const char* const kRoundKey;
     // The saved level (0 when nothing is saved or no store is installed).
     static int SavedRound();
 

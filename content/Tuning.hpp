@@ -140,6 +140,10 @@ struct Tuning {
     // Square HUD buttons along the top right, in reference pixels.
     float hudButtonSize = 120.0f;
     float hudButtonMargin = 24.0f;
+    // From one HUD button's centre to the next: room for the captions under them side by side, larger
+    // text included.
+    float hudButtonPitch = 214.0f;
+    float hudCaptionSize = 30.0f;
 
     // --- Sound ------------------------------------------------------------------------------------
     float globalVolume = 0.8f;

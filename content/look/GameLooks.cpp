@@ -191,9 +191,12 @@ void Decorate(const engine::SceneObject& o, const engine::ScreenRect& rect, floa
     if (name == "TxtCurrency") {
         const engine::SceneObject* parent = o.transform().parent() ? &o.transform().parent()->sceneObject() : nullptr;
         const bool gems = parent && parent->name() == "GemCurrencyCounter";
-        Pill(list, centre + glm::vec2(half.y * 0.2f, 0.0f), {half.x + half.y * 0.2f, half.y * 0.72f},
+        // The icon sits at the end away from the number, which reads from the screen's edge.
+        const engine::Text* label = o.Get<engine::Text>();
+        const float side = label && label->alignment == engine::TextAlignment::Right ? -1.0f : 1.0f;
+        Pill(list, centre + glm::vec2(side * half.y * 0.2f, 0.0f), {half.x + half.y * 0.2f, half.y * 0.72f},
              fade({0.10f, 0.14f, 0.28f, 0.55f}));
-        const glm::vec2 icon{centre.x + half.x - half.y * 0.55f, centre.y};
+        const glm::vec2 icon{centre.x + side * (half.x - half.y * 0.55f), centre.y};
         if (gems) {
             list.AddScreenShape(QuadShape::Diamond, icon, glm::vec2(half.y * 0.55f), fade(kGem));
         } else {
@@ -260,6 +263,10 @@ LookTable MakeLooks() {
     t.sprites["toggle_on"] = {QuadShape::RoundedRect, {0.36f, 0.80f, 0.36f, 1.0f}, 0.5f};
     t.sprites["toggle_off"] = {QuadShape::RoundedRect, {0.60f, 0.62f, 0.70f, 1.0f}, 0.5f};
     t.sprites["panel_row"] = {QuadShape::RoundedRect, {0.16f, 0.20f, 0.36f, 0.94f}, 0.15f};
+    // A switch that is off: a slate dark enough for its white caption, light enough to stand off the panel.
+    t.sprites["switch_off"] = {QuadShape::RoundedRect, {0.36f, 0.42f, 0.58f, 1.0f}, 0.5f};
+    t.sprites["caption_plate"] = {QuadShape::RoundedRect, {0.10f, 0.12f, 0.24f, 0.72f}, 0.45f};
+    t.sprites["button_close"] = {QuadShape::RoundedRect, {0.93f, 0.36f, 0.36f, 1.0f}, 0.5f};
     t.sprites["panel"] = {QuadShape::RoundedRect, {0.16f, 0.20f, 0.36f, 0.96f}, 0.08f};
     t.sprites["map_shape_on"] = {QuadShape::Circle, kGold, 0.5f};
     t.sprites["map_shape_off"] = {QuadShape::Circle, {0.62f, 0.64f, 0.72f, 1.0f}, 0.5f};

@@ -22,6 +22,9 @@ public:
 
     // The pull that gravityScale scales, in world space; the same as the physics default.
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+    // The share of each system's births that happen, 0 to 1: below 1 every effect thins evenly
+    // (bursts, streams and direct emission alike), for players who want less motion on screen.
+    float density = 1.0f;
 
     void Add(ParticleSystem& system);
     void Remove(ParticleSystem& system);

@@ -115,6 +115,14 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::EmitAged(int count, float age, const Pose& pose) {
+    const float density = simulator_ ? std::clamp(simulator_->density, 0.0f, 1.0f) : 1.0f;
+    if (density < 1.0f) {
+        // Carried over from call to call, so a stream of single births thins as evenly as one burst.
+        const float owed = densityCarry_ + density * static_cast<float>(count);
+        count = static_cast<int>(std::floor(owed));
+        densityCarry_ = owed - static_cast<float>(count);
+        if (count <= 0) return;
+    }
     const std::size_t room = particles_.capacity() - particles_.size();
     const std::size_t n = std::min(static_cast<std::size_t>(count), room);
     for (std::size_t i = 0; i < n; ++i) {

@@ -144,6 +144,8 @@ private:
     float cycleTime_ = 0.0f;
     // Fractions of a particle owed by the rate, carried from frame to frame.
     float rateCarry_ = 0.0f;
+    // The part of a birth the simulator's density has owed so far.
+    float densityCarry_ = 0.0f;
 };
 
 }  // namespace engine

@@ -28,6 +28,9 @@ public:
     float matchWidthOrHeight = 0.0f;
     // Canvases with a higher order lie on top; equal orders stack in creation order.
     int sortingOrder = 0;
+    // Multiplies the size of every label on the canvas, for players who want larger text; the
+    // rectangles keep their sizes.
+    float textScale = 1.0f;
 
     // Screen pixels per canvas unit, from the world's Screen.
     float scaleFactor() const;

@@ -2,6 +2,7 @@
 // Depends on the fonts and the rectangles.
 #include "engine/ui/Text.hpp"
 
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/UiRect.hpp"
 
 namespace engine {
@@ -14,6 +15,11 @@ const Font* Text::ResolvedFont() const {
 glm::vec2 Text::preferredSize() const {
     const Font* f = ResolvedFont();
     return f ? f->Measure(text, fontSize) : glm::vec2(0.0f);
+}
+
+float Text::drawnFontSize() const {
+    const Canvas* c = canvas();
+    return c ? fontSize * c->textScale : fontSize;
 }
 
 Canvas* Text::canvas() const { return RootCanvasOf(sceneObject()); }

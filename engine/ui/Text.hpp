@@ -32,6 +32,8 @@ public:
 
     // The font the label draws with: its own or the default one (null only when neither could be loaded).
     const Font* ResolvedFont() const;
+    // The size the label is drawn at: fontSize, times its canvas's textScale on a canvas.
+    float drawnFontSize() const;
     // The text's width and height in font pixels at fontSize; zero without a font.
     glm::vec2 preferredSize() const;
     // The root canvas the label lies on; null for a label in the world.

@@ -7,6 +7,7 @@
 #include "engine/prefs/PrefStore.hpp"
 #include "game/economy/CurrencyCounter.hpp"
 #include "game/player/Player.hpp"
+#include "game/save/SaveKeys.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/ui/UIManager.hpp"
 
@@ -17,7 +18,7 @@ bool IsPlayer(const engine::Collider& other) { return other.sceneObject().Get<Pl
 CurrencyCounter* GemCounter() { return UIManager::instance ? UIManager::instance->gemCurrencyCounter.get() : nullptr; }
 }  // namespace
 
-std::string NextLevelSection::PriceKey(int levelIndex) { return "NextLevelPriceOnLevel" + std::to_string(levelIndex); }
+std::string NextLevelSection::PriceKey(int levelIndex) { return SaveKeys::NextLevelPricePrefix + std::to_string(levelIndex); }
 
 int NextLevelSection::ChargeAt(int charge, int balance, int remaining) {
     // Compared as floats: the step size outgrows an int long before the balance could.

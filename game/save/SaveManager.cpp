@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/prefs/PrefStore.hpp"
+#include "game/save/SaveKeys.hpp"
 
 namespace game {
 namespace {
@@ -19,8 +20,8 @@ int EnsureAndGet(const std::string& key) {
     return Store().GetInt(key);
 }
 
-const std::string kCurrentLevel = "CurrentLevel";
-const std::string kPlayerExperience = "PlayerExperience";
+const std::string kCurrentLevel = SaveKeys::CurrentLevel;
+const std::string kPlayerExperience = SaveKeys::PlayerExperience;
 }  // namespace
 
 std::string CurrencyName(Currency currency) {
@@ -34,20 +35,24 @@ std::string CurrencyName(Currency currency) {
 }
 
 const std::map<Tutorial, std::string> SaveManager::tutorialNames = {
-    {Tutorial::BigBox, "TutorialBigBox"},       {Tutorial::Money, "TutorialMoney"},
-    {Tutorial::Upgrades, "TutorialUpgrades"},   {Tutorial::NextLevel, "TutorialNextLevel"},
-    {Tutorial::SuckSand, "TutorialSuckSand"},   {Tutorial::BuyLength, "TutorialBuyLength"},
+    {Tutorial::BigBox, SaveKeys::TutorialBigBox},     {Tutorial::Money, SaveKeys::TutorialMoney},
+    {Tutorial::Upgrades, SaveKeys::TutorialUpgrades}, {Tutorial::NextLevel, SaveKeys::TutorialNextLevel},
+    {Tutorial::SuckSand, SaveKeys::TutorialSuckSand}, {Tutorial::BuyLength, SaveKeys::TutorialBuyLength},
 };
 
 const std::string& SaveManager::TutorialKey(Tutorial tutorial) { return tutorialNames.at(tutorial); }
-std::string SaveManager::CurrencyKey(Currency currency) { return CurrencyName(currency) + "Currency"; }
-std::string SaveManager::LevelUnlockedKey(int level) { return "IsLevel" + std::to_string(level) + "Unlocked"; }
-std::string SaveManager::LevelCompletedKey(int level) { return "IsLevel" + std::to_string(level) + "Completed"; }
+std::string SaveManager::CurrencyKey(Currency currency) { return CurrencyName(currency) + SaveKeys::CurrencySuffix; }
+std::string SaveManager::LevelUnlockedKey(int level) {
+    return SaveKeys::LevelPrefix + std::to_string(level) + SaveKeys::UnlockedSuffix;
+}
+std::string SaveManager::LevelCompletedKey(int level) {
+    return SaveKeys::LevelPrefix + std::to_string(level) + SaveKeys::CompletedSuffix;
+}
 std::string SaveManager::UpgradeKey(int fieldLevel, UpgradeType type) {
-    return std::to_string(fieldLevel) + "_" + UpgradeTypeName(type);
+    return std::to_string(fieldLevel) + SaveKeys::UpgradeSeparator + UpgradeTypeName(type);
 }
 std::string SaveManager::CollectionItemKey(int itemId) {
-    return "IsCollectionItem" + std::to_string(itemId) + "Aquired";
+    return SaveKeys::CollectionItemPrefix + std::to_string(itemId) + SaveKeys::CollectionItemSuffix;
 }
 
 void SaveManager::SaveTutorialState(Tutorial tutorial, bool isDone) { Store().SetInt(TutorialKey(tutorial), isDone ? 1 : 0); }

@@ -2,6 +2,7 @@
 // sub-windows and elements other systems open or fill.
 #pragma once
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/UiRect.hpp"
@@ -30,14 +31,27 @@ public:
     engine::Ref<engine::Animator> txtFilledAnmtr;
     engine::Ref<engine::Animator> bagAnmtr;
     engine::Ref<engine::Text> bagAmount;
+    // The buttons and counters that sit in the screen's corners; a left-handed layout mirrors them,
+    // so the thumb reaches them from the other side.
+    std::vector<engine::Ref<engine::UiRect>> cornerElements;
 
     // speed: the drag vector in screen pixels.
     void SetDragFeedback(glm::vec2 speed);
     void StartJoystickHideTimer();
     engine::Routine IEHideJoystick();
 
+    // Mirrors the corner elements across the screen's middle when the wish differs from the layout
+    // they have now; asking twice for the same side changes nothing.
+    void SetLeftHanded(bool on);
+    bool leftHanded() const { return leftHanded_; }
+    // Left and right swapped: anchors, pivot and offset, and the alignment of a label on the element.
+    static void Mirror(engine::UiRect& rect);
+
     // The knob's anchored position for a drag vector.
     static glm::vec2 KnobPosition(glm::vec2 speed, glm::vec2 range);
+
+private:
+    bool leftHanded_ = false;
 };
 
 }  // namespace game

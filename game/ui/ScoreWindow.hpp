@@ -15,6 +15,8 @@ public:
     void Show(bool animated) override;
     engine::Routine IEShow() override;
     void Hide(bool animated) override;
+    // Only NEXT or RETRY leaves the end of a level.
+    bool ClosesOnTapOutside() const override { return false; }
 
     void CompleteLevel();
     void Retry();

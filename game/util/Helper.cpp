@@ -8,6 +8,7 @@
 
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
+#include "game/ui/SettingsWindow.hpp"
 
 namespace game {
 namespace {
@@ -151,6 +152,8 @@ engine::Routine Helper::IETextWriter(engine::Ref<engine::Text> txtObject, std::s
 
 engine::Routine Helper::CameraVibrate() {
     engine::Component& owner = co_await engine::ThisRoutineOwner();
+    // A player who asked for reduced motion gets no shake at all.
+    if (SettingsWindow::IsReducedMotion()) co_return;
     engine::Camera* camera = engine::Camera::main(owner.world());
     if (!camera) co_return;
     engine::Ref<engine::Camera> cam(camera);

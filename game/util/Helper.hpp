@@ -40,7 +40,8 @@ public:
     static engine::Routine SetFloatAnimator(engine::Ref<engine::Animator> anmtr, std::string param, float value,
                                             float delay);
     static engine::Routine IETextWriter(engine::Ref<engine::Text> txtObject, std::string textToType, float timePerLetter);
-    // Shakes the main camera seven times; it stays at its last shaken position.
+    // Shakes the main camera seven times; it stays at its last shaken position. Nothing happens with
+    // reduced motion switched on in the settings.
     static engine::Routine CameraVibrate();
 
     static glm::vec3 GetVectorX(float x) { return {x, 0.0f, 0.0f}; }

@@ -1,10 +1,14 @@
 // The settings window through one finger: the settings button opens it, each switch flips sound or
-// vibration, saves it at once and puts it into force, and a new game starts with what was saved.
+// vibration, saves it at once and puts it into force, and a new game starts with what was saved. And
+// how the windows close: a tap beside one (not the score window) or on its close button.
 #include <gtest/gtest.h>
 
 #include "game/feedback/AudioManager.hpp"
 #include "game/feedback/HapticsManager.hpp"
+#include "game/ui/GameplayWindow.hpp"
+#include "game/ui/ScoreWindow.hpp"
 #include "game/ui/SettingsWindow.hpp"
+#include "game/ui/UIManager.hpp"
 #include "tests/e2e/WorldKit.hpp"
 
 namespace {
@@ -75,4 +79,117 @@ TEST(Settings, ANewGameStartsWithTheSavedSwitches) {
     f.Tap("BtnSound");
     EXPECT_GT(game::AudioManager::instance->m_GlobalVolume, 0.0f);
     EXPECT_EQ(store.GetInt(game::SettingsWindow::kSoundOnKey), 1);
+}
+
+namespace {
+
+struct Opened {
+    const char* button;
+    const char* window;
+};
+
+game::Window* WindowNamed(testkit::TestWorld& t, const char* name) {
+    engine::SceneObject* o = t.world.FindByName(name);
+    return o ? o->Get<game::Window>() : nullptr;
+}
+
+}  // namespace
+
+TEST(Settings, ATapBesideAnOpenWindowClosesItWithoutMovingThePlayer) {
+    const Opened cases[] = {{"BtnLevelMap", "LevelSelectionSubwindow"},
+                            {"BtnCollection", "CollectionSubwindow"},
+                            {"BtnSettings", "SettingsWindow"}};
+    Fixture f;
+    game::GameplayWindow* hud = game::UIManager::m_gameplayWindow();
+    ASSERT_NE(hud, nullptr);
+    engine::Animator* joystick = hud->dragParent->Get<engine::Animator>();
+    // Low on the left, where no window has anything of its own.
+    const glm::vec2 beside{80.0f, 300.0f};
+    for (const Opened& c : cases) {
+        SCOPED_TRACE(c.window);
+        game::Window* window = WindowNamed(f.t, c.window);
+        ASSERT_NE(window, nullptr);
+        f.Tap(c.button);
+        ASSERT_TRUE(window->isShown());
+        const glm::vec2 start = e2e::PlayerGround();
+        // A drag across the backdrop is no tap: the window stays.
+        f.t.Drag(3, beside, beside + glm::vec2(300.0f, 0.0f), 20);
+        f.t.FingerUp(3);
+        f.t.Seconds(0.3);
+        EXPECT_TRUE(window->isShown()) << "a drag across the backdrop closed the window";
+        // A finger that lands on the backdrop and drags as if to steer, then lifts where it landed.
+        f.t.FingerDown(3, beside);
+        f.t.Frames(2);
+        f.t.FingerMove(3, beside + glm::vec2(0.0f, 200.0f));
+        f.t.Seconds(0.5);
+        EXPECT_FALSE(joystick->GetBool("isShown")) << "the joystick came up under the window";
+        f.t.FingerMove(3, beside);
+        f.t.FingerUp(3);
+        f.t.Seconds(0.6);
+        EXPECT_FALSE(window->isShown());
+        EXPECT_LT(glm::length(e2e::PlayerGround() - start), 0.01f) << "the player moved under the window";
+        // Faded out through its animation within a second and a half.
+        const engine::CanvasGroup* group = window->sceneObject().Get<engine::CanvasGroup>();
+        EXPECT_TRUE(f.t.FramesUntil([&] { return group->alpha == 0.0f; }, 105)) << "not faded out";
+    }
+}
+
+TEST(Settings, ATapOnTheSettingsPanelKeepsItOpenAndTheCloseButtonClosesIt) {
+    Fixture f;
+    f.Tap("BtnSettings");
+    ASSERT_TRUE(f.window->isShown());
+    engine::SceneObject* title = nullptr;
+    for (engine::Transform* child : f.window->transform().children())
+        if (child->sceneObject().name() == "Panel")
+            for (engine::Transform* inner : child->children())
+                if (inner->sceneObject().name() == "Title") title = &inner->sceneObject();
+    ASSERT_NE(title, nullptr);
+    // The title takes no touch: the finger lands on the panel.
+    e2e::TapElement(f.t, *title);
+    f.t.Seconds(0.6);
+    EXPECT_TRUE(f.window->isShown()) << "a tap on the panel closed the window";
+    EXPECT_EQ(f.window->sceneObject().Get<engine::CanvasGroup>()->alpha, 1.0f) << "not faded in";
+    f.Tap("BtnClose");
+    EXPECT_FALSE(f.window->isShown());
+}
+
+TEST(Settings, TheScoreWindowWaitsForNextOrRetry) {
+    Fixture f;
+    game::ScoreWindow* score = game::UIManager::instance->scoreWindow.get();
+    ASSERT_NE(score, nullptr);
+    score->Show(false);
+    f.t.Seconds(1.0);
+    ASSERT_TRUE(score->isShown());
+    const glm::vec2 start = e2e::PlayerGround();
+    f.t.Tap(3, {80.0f, 300.0f});
+    f.t.Seconds(0.6);
+    EXPECT_TRUE(score->isShown()) << "a tap beside the score window closed it";
+    EXPECT_LT(glm::length(e2e::PlayerGround() - start), 0.01f);
+}
+
+TEST(Settings, ThePanelGrowsInAndShrinksAwayAsTheWindowFades) {
+    Fixture f;
+    engine::SceneObject* panel = nullptr;
+    for (engine::Transform* child : f.window->transform().children())
+        if (child->sceneObject().name() == "Panel") panel = &child->sceneObject();
+    ASSERT_NE(panel, nullptr);
+    const engine::CanvasGroup* group = f.window->sceneObject().Get<engine::CanvasGroup>();
+    auto scale = [&] { return panel->transform().scale().x; };
+    const float seconds = content::tuning().windowFadeSeconds;
+    f.window->Show(true);
+    f.t.Seconds(seconds / 2.0f);
+    EXPECT_GT(scale(), 0.9f);
+    EXPECT_LT(scale(), 1.0f);
+    EXPECT_GT(group->alpha, 0.0f);
+    EXPECT_LT(group->alpha, 1.0f);
+    f.t.Seconds(seconds);
+    EXPECT_FLOAT_EQ(scale(), 1.0f);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    f.window->Hide(true);
+    f.t.Seconds(seconds / 2.0f);
+    EXPECT_LT(scale(), 1.0f);
+    EXPECT_GT(group->alpha, 0.0f);
+    f.t.Seconds(seconds);
+    EXPECT_FLOAT_EQ(scale(), 0.9f);
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
 }

@@ -244,10 +244,10 @@ void DrawInterfaceTree(const SceneObject& o, const ScreenRect& rect, const Group
                 for (glm::vec2 off : {glm::vec2(px, -px), glm::vec2(-px, -px), glm::vec2(0.0f, -1.5f * px)}) {
                     std::array<glm::vec3, 4> moved = corners;
                     for (auto& c : moved) c += right * off.x + up * off.y;
-                    AddTextBlock(list.screenQuads, text->text, text->fontSize, text->alignment,
+                    AddTextBlock(list.screenQuads, text->text, text->drawnFontSize(), text->alignment,
                                  {0.10f, 0.10f, 0.20f, color.a * 0.55f}, moved, size);
                 }
-                AddTextBlock(list.screenQuads, text->text, text->fontSize, text->alignment, color, corners, size);
+                AddTextBlock(list.screenQuads, text->text, text->drawnFontSize(), text->alignment, color, corners, size);
             }
         }
     }

@@ -390,3 +390,21 @@ TEST(ParticleSystemTest, PausedTimeFreezesAllButUnscaledSystems) {
 }
 
 }  // namespace
+
+TEST(ParticleSystemDensityTest, TheSimulatorsDensityThinsBirthsEvenlyAcrossCalls) {
+    struct Case {
+        float density;
+        int singles;  // Emit(1) this many times
+        int expected;
+    };
+    const Case cases[] = {{1.0f, 12, 12}, {0.25f, 12, 3}, {0.5f, 7, 3}, {0.0f, 12, 0}, {1.5f, 4, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "density " << c.density);
+        testkit::TestWorld t(1, kDt);
+        engine::ParticleSimulator::Of(t.world).density = c.density;
+        auto& ps = AddSystem(t.world, "Sparks");
+        t.world.Spawn(ps.sceneObject());
+        for (int i = 0; i < c.singles; ++i) ps.Emit(1);
+        EXPECT_EQ(ps.particleCount(), c.expected);
+    }
+}

@@ -175,3 +175,20 @@ TEST(UIManagerTest, ASecondInterfaceRootRemovesItself) {
 }
 
 }  // namespace
+
+TEST(WindowBackdropTest, OnlyAFingerThatComesUpNearWhereItWentDownIsATap) {
+    struct Case {
+        glm::vec2 start, end;
+        bool tap;
+    };
+    // A 1080-pixel-wide screen with taps of up to 3 % of it: 32.4 pixels.
+    const Case cases[] = {
+        {{100.0f, 100.0f}, {100.0f, 100.0f}, true},
+        {{100.0f, 100.0f}, {130.0f, 110.0f}, true},
+        {{100.0f, 100.0f}, {100.0f, 133.0f}, false},
+        {{100.0f, 100.0f}, {-100.0f, 100.0f}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::WindowBackdrop::IsTap(c.start, c.end, 1080.0f, 0.03f), c.tap)
+            << c.start.x << "," << c.start.y << " to " << c.end.x << "," << c.end.y;
+}
