@@ -84,11 +84,12 @@ TEST_F(MoneyStackTest, ABillIsMadeAtTheCreationPointAndLandsExactlyOnItsPlaceAft
     EXPECT_NEAR(glm::dot(bill->transform().worldRotation(), flat), 1.0f, 1e-6f) << "lying flat";
     EXPECT_EQ(bill->goal, ExpectedGoal(*k.Stack(0), 4)) << "the fifth bill starts the second floor";
 
-    // Frames of 1/16 s: two frames of waiting, then 0.2 s of flight (the last step is clamped to it).
-    const float frame = 1.0f / 16.0f;
+    // Frames of 1/32 s: two frames of waiting, then 0.2 s of flight: six frames fall short of it
+    // (6/32 = 0.1875 s) and the seventh is clamped onto it.
+    const float frame = 1.0f / 32.0f;
     for (int i = 0; i < 2; ++i) t.Frame(frame);
     EXPECT_EQ(bill->transform().worldPosition(), made) << "the flight has not started";
-    for (int i = 0; i < 3; ++i) t.Frame(frame);
+    for (int i = 0; i < 6; ++i) t.Frame(frame);
     EXPECT_NE(bill->transform().worldPosition(), bill->goal);
     EXPECT_GT(bill->transform().worldPosition().y, bill->goal.y) << "on the way down from the creation point";
     t.Frame(frame);

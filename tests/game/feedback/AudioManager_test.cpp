@@ -249,7 +249,7 @@ TEST_F(AudioManagerTest, AbsorbingAgainDuringTheFadeOutRestartsTheSandLoopOnlyAf
     t.Frame(kStep);
     ASSERT_TRUE(sand->isPlaying());
     t.Seconds(0.5);
-    const float full = 0.5f * game::AudioManager::kSandSuctionVolume;
+    const float full = 0.5f * 0.1f;  // the sand loop's 0.1 of the global volume
     ASSERT_FLOAT_EQ(sand->volume, full);
 
     game::Player::SetIsAbsorbing(false);

@@ -153,9 +153,16 @@ TEST(LevelManagerTest, WithoutAManagerTheSetterClampsToTenThousand) {
     EXPECT_EQ(LevelManager::noLevels(), 0);
     EXPECT_EQ(LevelManager::GetLevel(0), nullptr);
     EXPECT_EQ(LevelManager::CurrentActiveLevel(), nullptr);
+    const std::size_t objects = t.world.objectCount();
     LevelManager::LoadLevelInstantly(1);
     LevelManager::LoadCurrentLevel();
     LevelManager::ActivateCorrectLevels(0.5f);
+    t.Frames(1);
+    // With no roster to load from, the loads leave everything as it was.
+    EXPECT_EQ(t.world.objectCount(), objects) << "nothing cloned";
+    EXPECT_EQ(LevelManager::currentLevelInstance(), nullptr);
+    EXPECT_EQ(LevelManager::CurrentLevel(), 10000);
+    EXPECT_FALSE(t.prefs.HasKey("CurrentLevel")) << "the setter and the loads store nothing";
 }
 
 TEST(LevelManagerTest, AStoredSevenWithThreeLevelsReadsThreeAndLoadsEntryZero) {

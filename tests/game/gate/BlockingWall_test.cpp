@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/game/gate/GateKit.hpp"
 #include "tests/testkit/TestKit.hpp"
 
@@ -35,6 +37,8 @@ TEST_F(WallTest, SwitchingOffFiresOpenDropsTheColliderAtOnceAndFadesTheSignOut) 
     for (int i = 0; i < 8; ++i) {
         t.Frame(kStep);
         EXPECT_LE(Alpha(), last) << "frame " << i;
+        // After the one-frame wait the fade moves 0.05 s of its 0.25 s a frame: a fifth of the way.
+        EXPECT_NEAR(Alpha(), 0.4f * std::max(0.0f, 1.0f - 0.2f * static_cast<float>(i)), 1e-5f) << "frame " << i;
         between = between || (Alpha() > 0.0f && Alpha() < 0.4f);
         last = Alpha();
     }

@@ -155,6 +155,26 @@ TEST_F(GemTest, ACollectorRunningAwayKeepsTheGemAtTheFloorSpeed) {
     EXPECT_TRUE(gem->isFollowingTarget);
 }
 
+TEST_F(GemTest, TheGemIsCollectedOnlyOnceCloserThanAFifthOfAUnit) {
+    struct Case {
+        float distance;
+        bool collected;
+    };
+    // Without the wobble the aim point is the collector itself; a frame moves the gem at most
+    // 25 x 0.02 = 0.5 units, so the first frame decides on the starting distance alone.
+    const Case cases[] = {{0.25f, false}, {0.19f, true}};
+    SpawnGem();
+    gem->_randomPosRange = 0.0f;
+    for (const Case& c : cases) {
+        gem->transform().SetWorldPosition(kGemAt);
+        collector->transform().SetWorldPosition(kGemAt + glm::vec3(c.distance, 0.0f, 0.0f));
+        gem->StartFollow(collector->transform());
+        t.Frame(kStep);
+        EXPECT_EQ(!gem->sceneObject().activeOwn(), c.collected) << c.distance;
+        EXPECT_EQ(gem->isFollowingTarget, !c.collected) << c.distance;
+    }
+}
+
 TEST_F(GemTest, ARotatedGemStillFliesToItsCollector) {
     gem->transform().SetWorldRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
     SpawnGem();

@@ -46,8 +46,12 @@ protected:
 
 TEST_F(HudTest, SetDragFeedbackPlacesTheWorldsKnob) {
     hud->SetDragFeedback({3.0f, 4.0f});
-    EXPECT_EQ(hud->dragJoystick->anchorOffset,
-              game::GameplayWindow::KnobPosition({3.0f, 4.0f}, hud->dragJoystickRange));
+    // (3, 4) is clamped to (0.6, 0.8); the knob's x runs the other way.
+    const glm::vec2 range = hud->dragJoystickRange;
+    ASSERT_NE(range.x, 0.0f);
+    ASSERT_NE(range.y, 0.0f);
+    EXPECT_NEAR(hud->dragJoystick->anchorOffset.x, -0.6f * range.x, 1e-4f);
+    EXPECT_NEAR(hud->dragJoystick->anchorOffset.y, 0.8f * range.y, 1e-4f);
     hud->SetDragFeedback({0.0f, 0.0f});
     EXPECT_EQ(hud->dragJoystick->anchorOffset, glm::vec2(0.0f));
 }

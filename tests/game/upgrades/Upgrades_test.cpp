@@ -91,6 +91,7 @@ TEST_F(UpgradeTest, RowsShowLevelsPriceAndAffordability) {
         {UpgradeType::VACUUM_STRENGTH, 4, 0, "5", "6", true, false, 0.3f, 0.5f},
         {UpgradeType::VACUUM_LENGTH, 9, 1500, "MAX LEVEL", "MAX LEVEL", false, false, 0.3f, 0.5f},
         {UpgradeType::VACUUM_STRENGTH, 9, 1000000, "MAX LEVEL", "MAX LEVEL", false, false, 0.3f, 1.0f},
+        {UpgradeType::VACUUM_STRENGTH, 9, 999999, "MAX LEVEL", "MAX LEVEL", false, false, 0.3f, 0.5f},
     };
     for (const auto& c : cases) {
         SetBalance(c.balance);

@@ -121,6 +121,29 @@ TEST_F(HelperRoutineTest, CameraVibrateShakesWithinRangeAndStaysShaken) {
     EXPECT_NE(p, glm::vec3(1, 2, 3));
 }
 
+TEST_F(HelperRoutineTest, CameraVibrateShakesSevenTimes) {
+    engine::SceneObject& cam = t.world.CreateObject("Camera");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<engine::Camera>();
+    cam.transform().SetPosition({1, 2, 3});
+    t.world.Spawn(cam);
+    // Frames longer than the 0.02 s pause: one shake as it starts, then one a frame.
+    glm::vec3 last = cam.transform().position();
+    int shakes = 0;
+    auto count = [&] {
+        if (cam.transform().position() != last) ++shakes;
+        last = cam.transform().position();
+    };
+    auto h = host->StartRoutine(Helper::CameraVibrate());
+    count();
+    for (int i = 0; i < 12; ++i) {
+        t.Frame(0.05f);
+        count();
+    }
+    EXPECT_FALSE(host->IsRoutineRunning(h));
+    EXPECT_EQ(shakes, 7);
+}
+
 TEST_F(HelperRoutineTest, ATargetDestroyedMidwayEndsTheTransition) {
     auto h = host->StartRoutine(Helper::IEMove(target, {10, 0, 0}, 1.0f));
     t.world.Destroy(*target);

@@ -67,8 +67,8 @@ TEST(MantainXRotationTest, HoldsXAtZeroUnderATurnedParent) {
     t.Frames(1);
     glm::vec3 e = keeper.transform().worldAngles();
     EXPECT_NEAR(e.x, 0.0f, 1e-3f);
-    EXPECT_NEAR(e.y, parent.transform().worldAngles().y, 1e-3f);
-    EXPECT_NEAR(e.z, parent.transform().worldAngles().z, 1e-3f);
+    EXPECT_NEAR(e.y, 45.0f, 1e-3f);
+    EXPECT_NEAR(e.z, 10.0f, 1e-3f);
 }
 
 TEST(AnimationEventRelayTest, CallsListenersInOrderAndNothingWithoutThem) {
@@ -133,6 +133,11 @@ TEST(FPSCounterTest, ShowsTheRoundedUpRateOfOneFrameEveryHalfSecond) {
     EXPECT_EQ(label.text, "FPS: 63") << "not refreshed before half a second";
     t.Frame(0.5f);
     EXPECT_EQ(label.text, "FPS: 2");
+    // Refreshed at 0.616 s, so the next refresh is due after 1.116 s.
+    t.Frame(0.49f);
+    EXPECT_EQ(label.text, "FPS: 2") << "1.106 s: not yet half a second since the last refresh";
+    t.Frame(0.025f);
+    EXPECT_EQ(label.text, "FPS: 40") << "1.131 s: refreshed";
 }
 
 TEST(LookAtCameraTest, FacesTheSameWayAsTheMainCamera) {

@@ -31,6 +31,7 @@ TEST(HoseRegulationTest, RestLengthFollowsTheRealLength) {
         {30.0f, 25.0f, 20.0f, 20.0f},            // cut to the reach in one frame
         {80.0f, 25.0f, 20.0f, 25.0f + dt},       // paying out has no upper clamp
         {5.6f, 4.0f, 20.0f, 4.0f - 30.0f * dt},  // exactly 1.4 is not beyond it
+        {5.8f, 4.0f, 20.0f, 4.0f + dt},          // ratio 1.45: already beyond 1.4, pays out
     };
     for (const auto& c : cases)
         EXPECT_NEAR(RopeLengthChecker::RegulatedRestLength(c.current, c.rest, c.reach, dt), c.expected, 1e-5f)
@@ -62,6 +63,22 @@ TEST(FollowRopeTest, SpheresGrowInAndShrinkAwayInTheirLastSecond) {
         EXPECT_LE(s, previous + 1e-6f);
         previous = s;
     }
+}
+
+TEST(FollowRopeTest, ASphereTravelsTheWholeHoseInThreeSeconds) {
+    testkit::TestWorld t;
+    engine::SceneObject& o = t.world.CreateObject("Sphere");
+    auto& sphere = o.AddComponent<game::FollowRope>();
+    t.world.Spawn(o);
+    // Quarter-second frames add up exactly: 1.5 s is half way, 2.75 s is still on the hose.
+    for (int i = 0; i < 6; ++i) t.Frame(0.25f);
+    EXPECT_FLOAT_EQ(sphere.ropePosition, 0.5f);
+    for (int i = 0; i < 5; ++i) t.Frame(0.25f);
+    EXPECT_FLOAT_EQ(sphere.ropePosition, 2.75f / 3.0f);
+    EXPECT_TRUE(o.activeOwn());
+    t.Frame(0.25f);
+    EXPECT_FLOAT_EQ(sphere.ropePosition, 1.0f);
+    EXPECT_FALSE(o.activeOwn()) << "at the station after 3 s it frees itself";
 }
 
 // The game's world with field 0's hose carried by the player, as a pickup leaves it.

@@ -133,7 +133,8 @@ TEST(SandProgressTest, EachCellAddsItsShareAndTheFillSlides) {
         const char* text;
         float t;
     };
-    const Case cases[] = {{40, 16, "1%", 0.01f}, {40, 1600, "100%", 1.0f}, {2, 3, "75%", 0.75f}, {2, 6, "150%", 1.0f}};
+    const Case cases[] = {{40, 16, "1%", 0.01f}, {40, 1600, "100%", 1.0f}, {2, 3, "75%", 0.75f}, {2, 6, "150%", 1.0f},
+                          {40, 26, "2%", 0.01625f}};  // 1.625% is shown to the nearest whole
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         testkit::TestWorld t;

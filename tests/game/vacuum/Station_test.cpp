@@ -93,6 +93,23 @@ TEST_F(StationTest, APickupSwitchesTheHoseTheSellPointTheUpgradesAndTheSounds) {
     EXPECT_TRUE(loop[0].loop);
 }
 
+TEST_F(StationTest, APickupAtAnotherFieldLoadsThatFieldsUpgrades) {
+    // Field 0 holds length 3 and strength 0; field 1 holds other levels of both.
+    t.prefs.SetInt("1_VACUUM_LENGTH", 6);
+    t.prefs.SetInt("1_VACUUM_STRENGTH", 2);
+    station->OnOverlapBegin(*body);
+    station->OnOverlapEnd(*body);
+    game::RopeAttacher* second = game::LevelManager::LevelAt(1)->ropeAttacher.get();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->fieldLevel, 1);
+    second->OnOverlapBegin(*body);
+    game::VacuumManager* vacuum = game::VacuumManager::instance;
+    EXPECT_EQ(game::GameManager::instance->playerCurrentStandingFieldLevel, 1);
+    EXPECT_EQ(vacuum->ropeLengthChecker.get(), second->ropeChecker.get());
+    EXPECT_EQ(vacuum->VacuumLength(), 6) << "field 1's saved length, not field 0's 3";
+    EXPECT_EQ(vacuum->VacuumStrength(), 2) << "field 1's saved strength, not field 0's 0";
+}
+
 TEST_F(StationTest, ADropFreezesTheHoseSwitchesTheEffectsOffAndPlaysTheDropSound) {
     station->OnOverlapBegin(*body);
     t.Seconds(1.0);

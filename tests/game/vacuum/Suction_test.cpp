@@ -108,7 +108,9 @@ TEST_F(CellTest, UnderSuctionGrainComesEveryFifthStepAndDustEveryTenth) {
     t.Frames(1);        // stay 5
     EXPECT_EQ(grain->particleCount(), grainBefore + 3);
     EXPECT_EQ(dust->particleCount(), dustBefore);
-    t.Frames(5);        // stay 10
+    t.Frames(4);        // stay 9
+    EXPECT_EQ(dust->particleCount(), dustBefore) << "no dust before the tenth stay";
+    t.Frames(1);        // stay 10
     EXPECT_EQ(grain->particleCount(), grainBefore + 6);
     EXPECT_EQ(dust->particleCount(), dustBefore + 2);
     EXPECT_EQ(dust->startColor, glm::vec4(0.8f, 0.6f, 0.4f, 0.55f));
