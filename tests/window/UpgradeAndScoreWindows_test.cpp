@@ -234,6 +234,18 @@ TEST(UpgradeAndScoreWindows, WalkingIntoTheUpgradeAreaOpensTheRowsAndATapBuysWha
     EXPECT_FALSE(length.btnUpgrade->interactable);
     EXPECT_GT(WarningRedPixels(s.Pixels(), BoxOf(length.txtCost->sceneObject())), 300);
 
+    // At the top level the row has no next level to offer: its "MAX LEVEL" stands alone, without a price.
+    vacuum->SetVacuumLength(game::VacuumManager::maxUpgradeLevel - 1);
+    window->SetUpLevelUpHolders();
+    s.Frames(2);
+    SavePicture(s.Pixels(), "window-upgrade-top.png");
+    EXPECT_EQ(length.txtCurrentLevel->text, "MAX LEVEL");
+    EXPECT_FALSE(length.txtNextLevel->sceneObject().activeOwn());
+    EXPECT_EQ(length.txtCost->text, "");
+    vacuum->SetVacuumLength(1);
+    window->SetUpLevelUpHolders();
+    EXPECT_TRUE(length.txtNextLevel->sceneObject().activeOwn()) << "a level below the top shows its next one again";
+
     // Stepping off the area closes the window: the panel fades away and the world shows again.
     ASSERT_TRUE(SteerTo(s, approach, [&] { return !window->isShown(); }));
     Unseen(s, 30);
@@ -246,20 +258,25 @@ TEST(UpgradeAndScoreWindows, WalkingIntoTheUpgradeAreaOpensTheRowsAndATapBuysWha
 TEST(UpgradeAndScoreWindows, TheFinishShowsTheLevelsSummaryWithConfettiAndItsButtonsWork) {
     START_XVFB_OR_SKIP(server);
     Session s;
+    s.store.SetInt("RegularCurrency", 385);
+    s.store.SetInt("PremiumCurrency", 4);
     ASSERT_TRUE(s.Open());
     Unseen(s, 180);
+    // Over a minute of play, in long steps: nothing moves meanwhile, so nothing is lost by them.
+    for (int i = 0; i < 150; ++i) s.world->Frame(0.5f);
 
     // Some of the level played: cells dug in both fields (field 1's sand is worth one more a cell) and
-    // three treasures found.
+    // nine treasures found.
     game::LevelManager* roster = game::LevelManager::instance;
     ASSERT_NE(roster, nullptr);
-    const int dug[] = {12, 5};
+    const int dug[] = {300, 110};
     for (int field = 0; field < 2; ++field) {
         auto* sand = roster->levels.at(static_cast<std::size_t>(field))->FindInChildren<game::ColliderSpheres>(true);
         ASSERT_NE(sand, nullptr);
-        for (int i = 0; i < dug[field]; ++i) sand->transform().children().at(static_cast<std::size_t>(i * 3))->sceneObject().SwitchOn(false);
+        for (int i = 0; i < dug[field]; ++i)
+            sand->transform().children().at(static_cast<std::size_t>(i * 3))->sceneObject().SwitchOn(false);
     }
-    for (int id : {0, 4, 14}) game::SaveManager::SaveCollectionItemAquired(id, true);
+    for (int id : {0, 2, 3, 5, 7, 8, 11, 13, 14}) game::SaveManager::SaveCollectionItemAquired(id, true);
 
     // What the finish pad does when the character steps on it.
     auto* pad = roster->levels.at(1)->FindInChildren<content::FinishArea>(true);
@@ -295,8 +312,8 @@ TEST(UpgradeAndScoreWindows, TheFinishShowsTheLevelsSummaryWithConfettiAndItsBut
         std::string value;
     };
     const StatCase stats[] = {
-        {"MoneyMade", "MONEY MADE", "22"},
-        {"Treasures", "TREASURES", "3/15"},
+        {"MoneyMade", "MONEY MADE", "520"},
+        {"Treasures", "TREASURES", "9/15"},
         {"TimePlayed", "TIME", game::LevelSummary::PlayTimeText(static_cast<float>(finishedAt))},
     };
     for (const StatCase& c : stats) {
@@ -306,7 +323,7 @@ TEST(UpgradeAndScoreWindows, TheFinishShowsTheLevelsSummaryWithConfettiAndItsBut
         EXPECT_EQ(TextOf(*line, "Caption"), c.caption);
         EXPECT_EQ(TextOf(*line, "Value"), c.value);
     }
-    EXPECT_EQ(stats[2].value, "0:02") << "the clock runs from the game's start";
+    EXPECT_EQ(stats[2].value, "1:17") << "the clock runs from the game's start";
     EXPECT_EQ(TextOf(*ChildNamed(w, "BtnNext"), "Caption"), "NEXT");
     EXPECT_EQ(TextOf(*ChildNamed(w, "BtnRetry"), "Caption"), "RETRY");
 
