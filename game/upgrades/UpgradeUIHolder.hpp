@@ -28,7 +28,7 @@ public:
     static constexpr int kNoPrice = 1000000;
     static constexpr float kDimmedLabelAlpha = 0.3f;
     static constexpr float kDimmedRowAlpha = 0.5f;
-    // The buy button's picture while it cannot be pressed: grey, whatever its own colour.
+    // The tint over the buy button's picture while it cannot be pressed, greying whatever colour it has.
     static constexpr glm::vec4 kDimmedButtonTint{0.42f, 0.45f, 0.52f, 1.0f};
 
     void SetUp();

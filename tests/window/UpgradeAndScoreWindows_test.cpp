@@ -214,9 +214,9 @@ TEST(UpgradeAndScoreWindows, WalkingIntoTheUpgradeAreaOpensTheRowsAndATapBuysWha
             EXPECT_EQ(WarningRedPixels(shown, chip), 0) << "an affordable price shows no warning";
         } else {
             EXPECT_GT(WarningRedPixels(shown, chip), 300) << "the price out of reach is not on a red chip";
-            EXPECT_EQ(c.row->btnUpgrade->sceneObject().Get<engine::Image>()->color,
-                      game::UpgradeUIHolder::kDimmedButtonTint);
         }
+        EXPECT_EQ(c.row->btnUpgrade->sceneObject().Get<engine::Image>()->color,
+                  c.affordable ? glm::vec4(1.0f) : game::UpgradeUIHolder::kDimmedButtonTint);
     }
     EXPECT_EQ(TextOf(*ChildNamed(holder, "UpgradesHeader"), "Caption"), "UPGRADES");
 
@@ -232,6 +232,7 @@ TEST(UpgradeAndScoreWindows, WalkingIntoTheUpgradeAreaOpensTheRowsAndATapBuysWha
     EXPECT_EQ(length.txtNextLevel->text, "3");
     EXPECT_EQ(length.txtCost->text, std::to_string(strengthCost));
     EXPECT_FALSE(length.btnUpgrade->interactable);
+    EXPECT_EQ(length.btnUpgrade->sceneObject().Get<engine::Image>()->color, game::UpgradeUIHolder::kDimmedButtonTint);
     EXPECT_GT(WarningRedPixels(s.Pixels(), BoxOf(length.txtCost->sceneObject())), 300);
 
     // At the top level the row has no next level to offer: its "MAX LEVEL" stands alone, without a price.
