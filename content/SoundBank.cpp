@@ -135,6 +135,7 @@ engine::AudioClipPtr Clip(const char* name, std::vector<float> samples) {
 constexpr double kA2 = 110.00, kC3 = 130.81, kE3 = 164.81, kG3 = 196.00;
 constexpr double kC5 = 523.25, kD5 = 587.33, kE5 = 659.26, kG5 = 783.99, kA5 = 880.00;
 constexpr double kC6 = 1046.50, kE6 = 1318.51, kB6 = 1975.53;
+constexpr double kG6 = 1567.98;
 
 }  // namespace
 
@@ -259,6 +260,33 @@ engine::AudioClipPtr MakeMusicLoop() {
     // carries the mix's balance.
     Normalize(buffer, kMusicPeak);
     return Clip("MusicLoop", std::move(buffer));
+}
+
+engine::AudioClipPtr MakeLevelFanfare() {
+    constexpr double kLength = 1.2;
+    std::vector<float> buffer = Silence(kLength);
+    // Da-da-da-daa: three quick notes up the chord and a long top note, with the chord held under it.
+    const Note melody[] = {{0.00, 0.16, kG5, 0.40, 6.0, 0.3},
+                           {0.12, 0.16, kC6, 0.40, 6.0, 0.3},
+                           {0.24, 0.16, kE6, 0.40, 6.0, 0.3},
+                           {0.36, kLength - 0.36, kG6, 0.50, 2.6, 0.3, 0.005, 0.25}};
+    for (const Note& n : melody) AddNote(buffer, n, false);
+    for (double f : {kC5, kE5, kG5})
+        AddNote(buffer, {0.36, kLength - 0.36, f, 0.16, 2.0, 0.2, 0.02, 0.3}, false);
+    // A sparkle of high noise on the top note, like a cymbal, so it reads as a celebration.
+    NoiseSource noise(0xfa7fa7u);
+    double low = 0.0;
+    const double bright = OnePoleCoefficient(6000.0);
+    for (std::size_t i = 0; i < buffer.size(); ++i) {
+        const double t = Seconds(i) - 0.36;
+        if (t < 0.0) continue;
+        const double n = noise.Next();
+        low += bright * (n - low);
+        buffer[i] += static_cast<float>(0.12 * (n - low) * std::min(1.0, t / 0.004) * std::exp(-t * 5.0));
+    }
+    FadeOut(buffer, 0.05);
+    Normalize(buffer, 0.8f);
+    return Clip("LevelFanfare", std::move(buffer));
 }
 
 SoundBank SoundBank::Build() {

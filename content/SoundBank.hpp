@@ -37,5 +37,7 @@ engine::AudioClipPtr MakeVacuumDrop();
 engine::AudioClipPtr MakeAirSuctionLoop();
 engine::AudioClipPtr MakeSandSuctionLoop();
 engine::AudioClipPtr MakeMusicLoop();
+// The end of a level: a bright rising fanfare over a held chord, 1.2 s; the score window plays it.
+engine::AudioClipPtr MakeLevelFanfare();
 
 }  // namespace content

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/Tuning.hpp"
+#include "content/look/WindowLooks.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/render/Camera.hpp"
@@ -183,6 +184,7 @@ void Pill(DrawList& list, glm::vec2 centre, glm::vec2 half, glm::vec4 color) {
 
 // Icons and backings of interface objects that are only a label or an empty rectangle in the layout.
 void Decorate(const engine::SceneObject& o, const engine::ScreenRect& rect, float alpha, DrawList& list) {
+    if (DecorateWindowPart(o, rect, alpha, list)) return;
     const std::string& name = o.name();
     const auto c = rect.Corners();
     const glm::vec2 centre = (glm::vec2(c[0]) + glm::vec2(c[2])) * 0.5f;
@@ -270,6 +272,7 @@ LookTable MakeLooks() {
     t.sprites["panel"] = {QuadShape::RoundedRect, {0.16f, 0.20f, 0.36f, 0.96f}, 0.08f};
     t.sprites["map_shape_on"] = {QuadShape::Circle, kGold, 0.5f};
     t.sprites["map_shape_off"] = {QuadShape::Circle, {0.62f, 0.64f, 0.72f, 1.0f}, 0.5f};
+    AddWindowSprites(t);
     return t;
 }
 

@@ -33,7 +33,10 @@ void UpgradeUIHolder::SetUp() {
         const bool length = upgradeType == UpgradeType::VACUUM_LENGTH;
         const int index = length ? vacuum->VacuumLength() : vacuum->VacuumStrength();
         bool interactable = false;
-        if (index + 1 > VacuumManager::maxUpgradeLevel - 1) {
+        const bool top = index + 1 > VacuumManager::maxUpgradeLevel - 1;
+        // The top level has no next one to show beside it: its "MAX LEVEL" stands alone.
+        if (engine::Text* next = txtNextLevel.get()) next->sceneObject().SwitchOn(!top);
+        if (top) {
             SetLabel(txtCurrentLevel.get(), "MAX LEVEL");
             SetLabel(txtNextLevel.get(), "MAX LEVEL");
             SetLabel(txtCost.get(), "");
@@ -45,7 +48,12 @@ void UpgradeUIHolder::SetUp() {
             SetLabel(txtCost.get(), std::to_string(price));
             interactable = balance >= price;
         }
-        if (engine::Button* button = btnUpgrade.get()) button->interactable = interactable;
+        if (engine::Button* button = btnUpgrade.get()) {
+            button->interactable = interactable;
+            // Greyed while it cannot be pressed, so the row says so before the player tries.
+            if (auto* picture = button->sceneObject().Get<engine::Image>())
+                picture->color = interactable ? glm::vec4(1.0f) : kDimmedButtonTint;
+        }
         const float labelAlpha = interactable ? 1.0f : kDimmedLabelAlpha;
         SetAlpha(txtUpgrade.get(), labelAlpha);
         SetAlpha(txtCost.get(), labelAlpha);

@@ -1,10 +1,11 @@
 // One row of the upgrade window: the current and next level of one upgrade, its price and the buy button,
-// dimmed while the player cannot afford the next level.
+// dimmed while the player cannot afford the next level, its button greyed.
 #pragma once
 #include "engine/anim/Animator.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/upgrades/UpgradeType.hpp"
 
@@ -27,6 +28,8 @@ public:
     static constexpr int kNoPrice = 1000000;
     static constexpr float kDimmedLabelAlpha = 0.3f;
     static constexpr float kDimmedRowAlpha = 0.5f;
+    // The tint over the buy button's picture while it cannot be pressed, greying whatever colour it has.
+    static constexpr glm::vec4 kDimmedButtonTint{0.42f, 0.45f, 0.52f, 1.0f};
 
     void SetUp();
     void Upgrade();

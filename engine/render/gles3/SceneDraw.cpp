@@ -180,6 +180,8 @@ void GatherWorld(const SceneIndex& index, const LookTable& looks, DrawList& list
     for (ParticleSystem* system : index.Of<ParticleSystem>()) {
         // A system named invisible only carries forces (the suction's pull); it has no picture.
         if (!Shown(*system) || system->sceneObject().name().find("Invisible") != std::string::npos) continue;
+        // One on the interface lives in its canvas's units and is drawn with the interface, by its look.
+        if (RootCanvasOf(system->sceneObject())) continue;
         const auto particles = system->particles();
         if (particles.empty()) continue;
         const glm::mat4 toWorld = system->simulationToWorld();

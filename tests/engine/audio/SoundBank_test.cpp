@@ -128,4 +128,20 @@ TEST(SoundBankTest, BuildingTwiceGivesTheSameSamples) {
     }
 }
 
+TEST(SoundBankTest, TheLevelFanfareIsAOneShotThatStandsOverTheMusic) {
+    const AudioClipPtr fanfare = content::MakeLevelFanfare();
+    ASSERT_NE(fanfare, nullptr);
+    EXPECT_EQ(fanfare->name(), "LevelFanfare");
+    EXPECT_EQ(fanfare->sampleRate(), content::kSoundSampleRate);
+    EXPECT_NEAR(fanfare->length(), 1.2, 1.0 / content::kSoundSampleRate);
+    const std::vector<float>& s = fanfare->samples();
+    for (float v : s) ASSERT_TRUE(std::isfinite(v));
+    EXPECT_LE(Peak(s), 1.0);
+    EXPECT_GT(Peak(s), 2.0 * Peak(Bank().music->samples()));
+    EXPECT_GT(RootMeanSquare(s), 0.03);
+    EXPECT_LT(std::fabs(s.front()), 0.01f);
+    EXPECT_LT(std::fabs(s.back()), 0.01f);
+    EXPECT_EQ(content::MakeLevelFanfare()->samples(), s);
+}
+
 }  // namespace
