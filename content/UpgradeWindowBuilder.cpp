@@ -42,8 +42,7 @@ game::UpgradeSubWindow& MakeUpgradeWindow(engine::World& world, engine::SceneObj
     Place(length.sceneObject(), {0.5f, 1.0f}, {0.0f, 0.0f}, {980.0f, 220.0f});
     auto& strength = MakeUpgradeRow(world, holder, "StrengthRow", game::UpgradeType::VACUUM_STRENGTH);
     Place(strength.sceneObject(), {0.5f, 0.0f}, {0.0f, 0.0f}, {980.0f, 220.0f});
-    engine::SceneObject& hand = MakePanel(world, length.sceneObject(), "Hand");
-    hand.SwitchOn(false);
+    engine::SceneObject& hand = MakeTapHand(world, length.btnUpgrade->sceneObject(), "Hand");
     length.tutorialHand = hand.Get<engine::Animator>();
     window.tutorialHand = &hand;
     window.upgradeHolders = {&length, &strength};
