@@ -1,6 +1,5 @@
 #include "game/ui/SettingsWindow.hpp"
 
-#include "engine/core/Statics.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "game/feedback/AudioManager.hpp"
 #include "game/feedback/HapticsManager.hpp"
@@ -14,15 +13,10 @@ bool ReadSwitch(const char* key) {
     return !store.HasKey(key) || store.GetInt(key) != 0;
 }
 
-float g_fullVolume = -1.0f;
-engine::StaticReset g_reset([] { g_fullVolume = -1.0f; });
-
 }  // namespace
 
 bool SettingsWindow::IsSoundOn() { return ReadSwitch(kSoundOnKey); }
 bool SettingsWindow::IsVibrationOn() { return ReadSwitch(kVibrationOnKey); }
-
-float& SettingsWindow::fullVolume() { return g_fullVolume; }
 
 void SettingsWindow::SetSoundOn(bool on) {
     engine::Prefs::Get().SetInt(kSoundOnKey, on ? 1 : 0);
@@ -35,11 +29,9 @@ void SettingsWindow::SetVibrationOn(bool on) {
 }
 
 void SettingsWindow::Apply() {
-    if (AudioManager* audio = AudioManager::instance) {
-        // The authored volume is learnt the first time, before sound is ever switched off.
-        if (g_fullVolume < 0.0f) g_fullVolume = audio->m_GlobalVolume;
-        audio->m_GlobalVolume = IsSoundOn() ? g_fullVolume : 0.0f;
-    }
+    // A silence, not a volume: the volume reaches a sound only when it starts, so a loop already
+    // playing would go on sounding, and one started while silent would stay silent once sound is back.
+    if (AudioManager* audio = AudioManager::instance) audio->SetSoundOn(IsSoundOn());
     HapticsManager::hapticsEnabled = IsVibrationOn();
 }
 

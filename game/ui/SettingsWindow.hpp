@@ -1,6 +1,6 @@
 // The settings a player expects: sound on or off and vibration on or off, each a button on the
 // settings window, saved in the store at once ("SoundOn", "VibrationOn"; 1 on, 0 off, on when missing)
-// and applied through the audio manager's global volume and the haptics switch.
+// and applied through the audio manager's sound switch and the haptics switch.
 #pragma once
 #include <string>
 
@@ -22,8 +22,6 @@ public:
     // Saved at once and applied.
     static void SetSoundOn(bool on);
     static void SetVibrationOn(bool on);
-    // The global volume with sound on, kept so switching sound back on restores it.
-    static float& fullVolume();
     // Puts the saved switches into force on the audio and haptics managers.
     static void Apply();
 
