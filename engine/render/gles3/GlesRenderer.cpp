@@ -72,8 +72,10 @@ uniform vec2 uUvScale;
 uniform vec2 uSolidUv;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vSolid;
 void main() {
-    vUv = aUv.y > 1.5 ? uSolidUv : aUv * uUvScale;
+    vSolid = aUv.y > 1.5 ? 1 : 0;
+    vUv = vSolid == 1 ? uSolidUv : aUv * uUvScale;
     vColor = aColor;
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
@@ -82,16 +84,22 @@ void main() {
 // A glyph drawn smaller than its bake spans several atlas texels a pixel, and one filtered tap then
 // lands between the strokes: whole letters of a small caption dropped out. The coverage is averaged over
 // the pixel's footprint in the atlas instead, at most as far past the glyph as the atlas pads it. Shapes
-// sample one solid texel, whose footprint is nothing, in one tap.
+// carry their whole coverage in their colour and skip the atlas: most of the screen's quad pixels are
+// theirs, and a software renderer feels every instruction of them.
 const char* kQuadFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
+flat in int vSolid;
 uniform sampler2D uAtlas;
 uniform vec2 uAtlasTexels;
 uniform float uMaxSpan;
 out vec4 fragColor;
 void main() {
+    if (vSolid == 1) {
+        fragColor = vColor;
+        return;
+    }
     vec2 dx = dFdx(vUv);
     vec2 dy = dFdy(vUv);
     vec2 span = vec2(length(dx * uAtlasTexels), length(dy * uAtlasTexels));
