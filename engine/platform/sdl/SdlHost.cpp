@@ -269,8 +269,6 @@ bool SdlHost::PumpEvents() {
 
 void SdlHost::FeedAudio() {
     if (!audioDevice_ || paused_) return;
-    // The voices as the frame left them are what sounds until the next frame: mix one frame's length of
-    // them, more when the queue runs low, none when it is already well ahead.
     AudioMixer& mixer = AudioMixer::For(world_);
     // What the queue holds was mixed before the sound was switched off or on: the switch is heard now,
     // not a queue's length later.
@@ -278,6 +276,8 @@ void SdlHost::FeedAudio() {
         audioSilenceSeen_ = mixer.silenceCount();
         SDL_ClearQueuedAudio(audioDevice_);
     }
+    // The voices as the frame left them are what sounds until the next frame: mix one frame's length of
+    // them, more when the queue runs low, none when it is already well ahead.
     const double now = Now();
     double frame = lastAudioNow_ > 0.0 ? std::clamp(now - lastAudioNow_, 0.0, 0.1) : 1.0 / 70.0;
     lastAudioNow_ = now;
