@@ -127,4 +127,37 @@ engine::AnimatorControllerPtr FadeController() {
     return controller;
 }
 
+// A press and a rest: the hand shrinks towards its fingertip and comes back, over and over.
+engine::AnimatorControllerPtr TapHandController() {
+    static const engine::AnimatorControllerPtr controller = [] {
+        auto tap = engine::AnimationClipBuilder("ANM_Hand_Tap")
+                       .Key("", "scale.x", 0.0f, 1.0f)
+                       .Key("", "scale.y", 0.0f, 1.0f)
+                       .Key("", "scale.x", 0.25f, 0.86f)
+                       .Key("", "scale.y", 0.25f, 0.86f)
+                       .Key("", "scale.x", 0.5f, 1.0f)
+                       .Key("", "scale.y", 0.5f, 1.0f)
+                       .Length(1.0f)
+                       .Loop()
+                       .Build();
+        engine::AnimatorControllerBuilder b("Hand");
+        b.State("ANM_Hand_Tap", tap);
+        return b.Build();
+    }();
+    return controller;
+}
+
+engine::SceneObject& MakeTapHand(engine::World& world, engine::SceneObject& target, const char* name) {
+    engine::SceneObject& o = MakeHolder(world, target, name);
+    auto* rect = o.Get<engine::UiRect>();
+    rect->SetAnchors({0.5f, 0.5f});
+    rect->pivot = kHandFingertip;
+    rect->anchorOffset = {40.0f, -25.0f};
+    rect->sizeOffset = {130.0f, 160.0f};
+    // No canvas group of its own: it is seen exactly while it is on, at its window's alpha.
+    o.AddComponent<engine::Animator>().controller = TapHandController();
+    o.SwitchOn(false);
+    return o;
+}
+
 }  // namespace content

@@ -45,4 +45,12 @@ void AddBackdrop(engine::SceneObject& window);
 engine::Button& MakeTextButton(engine::World& world, engine::SceneObject& parent, const char* name, const char* caption,
                                glm::vec2 at);
 
+// Where a tapping hand's fingertip sits in its own rectangle (0..1 from the bottom left); the hand is
+// drawn from it down and to the right, and presses towards it.
+inline constexpr glm::vec2 kHandFingertip{0.22f, 0.92f};
+// A pointing hand over `target`, switched off: while it is on it is seen at once and taps on the
+// target's middle, a little below and right of it, in a loop. It takes no touches, so the target
+// under it is pressed through it.
+engine::SceneObject& MakeTapHand(engine::World& world, engine::SceneObject& target, const char* name);
+
 }  // namespace content

@@ -73,6 +73,8 @@ void LevelRounds::StartNextRound() {
     }
     // Points the guidance line's origin at the player on the new first field.
     game::LevelManager::SetCurrentLevel(static_cast<int>(first));
+    // The score window hid the counters as it went; the new level is played with them, as after the opening.
+    if (game::UIManager* ui = game::UIManager::instance) ui->ShowPlayWindows();
 }
 
 void FinishArea::OnOverlapBegin(engine::Collider& other) {

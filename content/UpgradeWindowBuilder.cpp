@@ -112,13 +112,10 @@ game::UpgradeSubWindow& MakeUpgradeWindow(engine::World& world, engine::SceneObj
     Place(length.sceneObject(), {0.5f, 1.0f}, {0.0f, -80.0f}, {970.0f, 222.0f});
     auto& strength = MakeUpgradeRow(world, holder, "StrengthRow", game::UpgradeType::VACUUM_STRENGTH);
     Place(strength.sceneObject(), {0.5f, 0.0f}, {0.0f, 22.0f}, {970.0f, 222.0f});
-    engine::SceneObject& hand = MakePanel(world, length.sceneObject(), "Hand");
-    hand.SwitchOn(false);
+    engine::SceneObject& hand = MakeTapHand(world, length.btnUpgrade->sceneObject(), "Hand");
     length.tutorialHand = hand.Get<engine::Animator>();
     window.tutorialHand = &hand;
     window.upgradeHolders = {&length, &strength};
-    // Over the buy button's lower corner, pointing at it.
-    Place(hand, {1.0f, 0.5f}, {-40.0f, -60.0f}, {120.0f, 120.0f});
     return window;
 }
 

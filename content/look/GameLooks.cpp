@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
+#include "content/InterfaceKit.hpp"
 #include "content/Tuning.hpp"
 #include "content/look/WindowLooks.hpp"
 #include "engine/anim/Animator.hpp"
@@ -182,6 +183,43 @@ void Pill(DrawList& list, glm::vec2 centre, glm::vec2 half, glm::vec4 color) {
     list.AddScreenShape(QuadShape::RoundedRect, centre, half, color, std::min(half.x, half.y));
 }
 
+// A pointing hand in its rectangle: the index finger up to the fingertip, the folded fingers, the thumb
+// and a cuff, each with a dark rim so it reads over the buttons and the world, and a ring where it taps.
+template <class Fade>
+void DrawPointingHand(const std::array<glm::vec3, 4>& c, const Fade& fade, DrawList& list) {
+    const glm::vec2 o(c[0]), right = glm::vec2(c[3]) - o, up = glm::vec2(c[1]) - o;
+    const float w = glm::length(right);
+    if (w <= 0.0f) return;
+    auto at = [&](float fx, float fy) { return o + right * fx + up * fy; };
+    const float h = glm::length(up);
+    const float angle = std::atan2(right.y, right.x);
+    const glm::vec4 skin{1.0f, 0.84f, 0.68f, 1.0f};
+    struct Part {
+        QuadShape shape;
+        glm::vec2 at, half;
+        float turn;
+    };
+    const Part parts[] = {
+        {QuadShape::RoundedRect, at(0.47f, 0.32f), {0.30f * w, 0.26f * h}, 0.0f},
+        {QuadShape::RoundedRect, at(0.22f, 0.67f), {0.10f * w, 0.25f * h}, 0.0f},
+        {QuadShape::Circle, at(0.43f, 0.53f), glm::vec2(0.11f * w), 0.0f},
+        {QuadShape::Circle, at(0.60f, 0.51f), glm::vec2(0.11f * w), 0.0f},
+        {QuadShape::Circle, at(0.75f, 0.45f), glm::vec2(0.10f * w), 0.0f},
+        {QuadShape::RoundedRect, at(0.16f, 0.36f), {0.08f * w, 0.15f * h}, 0.55f},
+    };
+    const float rim = std::max(2.0f, 0.035f * w);
+    const glm::vec2 tip = at(kHandFingertip.x, kHandFingertip.y);
+    list.AddScreenShape(QuadShape::Ring, tip, glm::vec2(0.30f * w), fade({1.0f, 1.0f, 1.0f, 0.85f}), 0.0f, angle);
+    for (const Part& p : parts)
+        list.AddScreenShape(p.shape, p.at, p.half + glm::vec2(rim), fade(kNavy), std::min(p.half.x, p.half.y) + rim,
+                            angle + p.turn);
+    for (const Part& p : parts)
+        list.AddScreenShape(p.shape, p.at, p.half, fade(skin), std::min(p.half.x, p.half.y), angle + p.turn);
+    list.AddScreenShape(QuadShape::RoundedRect, at(0.56f, 0.07f), {0.27f * w + rim, 0.07f * h + rim}, fade(kNavy),
+                        0.07f * h + rim, angle);
+    list.AddScreenShape(QuadShape::RoundedRect, at(0.56f, 0.07f), {0.27f * w, 0.07f * h}, fade(kHose), 0.07f * h, angle);
+}
+
 // Icons and backings of interface objects that are only a label or an empty rectangle in the layout.
 void Decorate(const engine::SceneObject& o, const engine::ScreenRect& rect, float alpha, DrawList& list) {
     if (DecorateWindowPart(o, rect, alpha, list)) return;
@@ -231,8 +269,7 @@ void Decorate(const engine::SceneObject& o, const engine::ScreenRect& rect, floa
                                 0.785398f * static_cast<float>(k));
         list.AddScreenShape(QuadShape::Ring, icon, glm::vec2(half.x * 0.34f), fade(kWhite));
     } else if (name == "Hand") {
-        list.AddScreenShape(QuadShape::Circle, centre, glm::vec2(std::min(half.x, half.y) * 0.6f), fade({1.0f, 0.85f, 0.70f, 1}));
-        list.AddScreenShape(QuadShape::Ring, centre, glm::vec2(std::min(half.x, half.y)), fade(kWhite));
+        DrawPointingHand(c, fade, list);
     } else if (name == "Locked") {
         if (o.activeOwn()) list.AddScreenShape(QuadShape::RoundedRect, centre, {30, 26}, fade(kNavy), 6.0f);
     } else if (name == "Bag") {

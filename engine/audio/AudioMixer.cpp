@@ -31,11 +31,19 @@ void AudioMixer::Advance(double seconds) {
         if (s->isRunning()) s->Advance(seconds);
 }
 
+void AudioMixer::SetSilenced(bool silenced) {
+    if (silenced == silenced_) return;
+    silenced_ = silenced;
+    ++silenceCount_;
+}
+
 std::vector<AudioVoice> AudioMixer::Voices() const {
     std::vector<AudioVoice> voices;
     for (const AudioSource* s : sources_) {
         if (!s->isRunning() || s->paused_) continue;
-        const float gain = std::clamp(s->volume, 0.0f, 1.0f);
+        // Applied here rather than to the volumes, so a sound that starts, fades or is retuned while
+        // silenced is heard as it should be the moment the silence ends.
+        const float gain = silenced_ ? 0.0f : std::clamp(s->volume, 0.0f, 1.0f);
         if (s->playingClip_) voices.push_back({s->playingClip_, s->time_, gain, s->loop});
         for (const AudioSource::OneShot& shot : s->oneShots_)
             voices.push_back({shot.clip, shot.time, gain * shot.volumeScale, false});

@@ -41,6 +41,13 @@ public:
     // last frame's hooks ran. Held (inactive, disabled) and paused sources stay where they are.
     void Advance(double seconds);
 
+    // Silenced, every voice keeps its place and time but renders at gain 0, whatever the volumes of
+    // the sources say; a device that buffers ahead drops what it holds when this changes (silenceCount).
+    void SetSilenced(bool silenced);
+    bool silenced() const { return silenced_; }
+    // Goes up by one at every change of the silence, so a device sees a change between two of its reads.
+    unsigned silenceCount() const { return silenceCount_; }
+
     // Every voice of every running, unpaused source, in the order the sources were created.
     std::vector<AudioVoice> Voices() const;
     // Overwrites out[0, frames) with the current voices from their present positions, at the given
@@ -51,6 +58,8 @@ public:
 private:
     World& world_;
     std::vector<AudioSource*> sources_;
+    bool silenced_ = false;
+    unsigned silenceCount_ = 0;
 };
 
 }  // namespace engine

@@ -21,7 +21,7 @@ struct Font::Impl {
     int atlasWidth = 0;
     int atlasHeight = 0;
     std::vector<std::uint8_t> atlas;
-    std::vector<stbtt_bakedchar> baked;
+    std::vector<stbtt_packedchar> baked;
     int ascent = 0;
     int descent = 0;
     int lineGap = 0;
@@ -135,10 +135,26 @@ std::shared_ptr<const Font> Font::Load(const std::string& path, float bakedPixel
     int h = 128;
     for (;;) {
         impl->atlas.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-        const int result = stbtt_BakeFontBitmap(impl->data.data(), static_cast<int>(offset), bakedPixelHeight,
-                                                impl->atlas.data(), w, h, static_cast<int>(kFirstBaked), count,
-                                                impl->baked.data());
-        if (result > 0) break;
+        // The packer leaves the padding after each glyph; starting it that far in leaves it before the
+        // first row and column too.
+        const int pad = kAtlasPadding;
+        stbtt_pack_context pack;
+        bool packed = stbtt_PackBegin(&pack, impl->atlas.data() + pad * w + pad, w - pad, h - pad, w, pad, nullptr) != 0;
+        if (packed) {
+            // The first font of the file is the one FirstFontOffset checked: index 0.
+            packed = stbtt_PackFontRange(&pack, impl->data.data(), 0, bakedPixelHeight, static_cast<int>(kFirstBaked),
+                                         count, impl->baked.data()) != 0;
+            stbtt_PackEnd(&pack);
+        }
+        if (packed) {
+            for (stbtt_packedchar& b : impl->baked) {
+                b.x0 = static_cast<unsigned short>(b.x0 + pad);
+                b.x1 = static_cast<unsigned short>(b.x1 + pad);
+                b.y0 = static_cast<unsigned short>(b.y0 + pad);
+                b.y1 = static_cast<unsigned short>(b.y1 + pad);
+            }
+            break;
+        }
         if (w >= 8192) return Fail("Font '" + path + "': glyphs too big to bake", error);
         (w <= h ? w : h) *= 2;
     }
@@ -221,7 +237,7 @@ std::vector<GlyphQuad> Font::Layout(std::string_view utf8, float fontSize, TextA
             if (previous) pen += static_cast<float>(stbtt_GetGlyphKernAdvance(&impl_->info, previous, glyph)) * scale;
             previous = glyph;
             if (cp >= kFirstBaked && cp <= kLastBaked) {
-                const stbtt_bakedchar& b = impl_->baked[cp - kFirstBaked];
+                const stbtt_packedchar& b = impl_->baked[cp - kFirstBaked];
                 if (b.x1 > b.x0 && b.y1 > b.y0) {
                     GlyphQuad q;
                     q.codepoint = cp;

@@ -29,6 +29,10 @@ public:
     // Latin-1 is baked (space to ÿ); other characters are measured but have no atlas picture.
     static constexpr char32_t kFirstBaked = 32;
     static constexpr char32_t kLastBaked = 255;
+    // Empty texels round every glyph of the atlas. A glyph drawn far smaller than its bake averages the
+    // atlas over each pixel's footprint, which reaches this far past the glyph's edge at 1/8 of the bake
+    // size: the neighbours in the atlas stay out of it.
+    static constexpr int kAtlasPadding = 4;
 
     // Reads the file and bakes its glyphs at bakedPixelHeight. A file that is missing or not a font gives
     // nullptr, an error naming the path (logged, and in *error when asked for), never a crash.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/audio/AudioMixer.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Statics.hpp"
 #include "engine/core/World.hpp"
@@ -23,6 +24,10 @@ void AudioManager::OnCreate() {
 void AudioManager::OnRemoved() {
     if (instance == this) instance = nullptr;
 }
+
+void AudioManager::SetSoundOn(bool on) { engine::AudioMixer::For(world()).SetSilenced(!on); }
+
+bool AudioManager::soundOn() const { return !engine::AudioMixer::For(world()).silenced(); }
 
 void AudioManager::OnPhysicsStep() {
     if (engine::AudioSource* music = mainMusic.get()) music->volume = m_GlobalVolume;

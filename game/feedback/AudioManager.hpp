@@ -61,6 +61,11 @@ public:
     engine::Routine IE_FadeOutVolumeTransition(engine::Ref<engine::AudioSource> source, float maxVolume,
                                                float timeToFade);
 
+    // The player's sound switch. Off silences everything that sounds or starts, at once, while every
+    // sound goes on keeping its time, volume and fades underneath; on lets them be heard as they are.
+    void SetSoundOn(bool on);
+    bool soundOn() const;
+
     void OnCreate() override;
     void OnPhysicsStep() override;
     void OnRemoved() override;

@@ -82,9 +82,16 @@ void ScoreWindow::Retry() {
     UIManager* ui = UIManager::instance;
     if (!ui) return;
     FadeWindow* fade = ui->fadeWindow.get();
-    if (fade) fade->midAction = [] {};
+    // Hiding this window takes the counters with it: behind the cover, play comes back as it was.
+    if (fade)
+        fade->midAction = [] {
+            if (UIManager* manager = UIManager::instance) manager->ShowPlayWindows();
+        };
     if (ScoreWindow* score = ui->scoreWindow.get()) score->Hide(true);
-    if (fade) fade->Show(true);
+    if (fade)
+        fade->Show(true);
+    else
+        ui->ShowPlayWindows();
 }
 
 }  // namespace game

@@ -2,7 +2,6 @@
 
 #include <cassert>
 
-#include "engine/core/Statics.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/render/ParticleSimulator.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -11,13 +10,6 @@
 #include "game/ui/GameplayWindow.hpp"
 
 namespace game {
-
-namespace {
-
-float g_fullVolume = -1.0f;
-engine::StaticReset g_reset([] { g_fullVolume = -1.0f; });
-
-}  // namespace
 
 const char* SettingsWindow::KeyOf(Switch s) {
     switch (s) {
@@ -53,19 +45,15 @@ bool SettingsWindow::IsOn(Switch s) {
     return store.HasKey(key) ? store.GetInt(key) != 0 : OnWhenMissing(s);
 }
 
-float& SettingsWindow::fullVolume() { return g_fullVolume; }
-
 void SettingsWindow::SetOn(engine::World& world, Switch s, bool on) {
     engine::Prefs::Get().SetInt(KeyOf(s), on ? 1 : 0);
     Apply(world);
 }
 
 void SettingsWindow::Apply(engine::World& world) {
-    if (AudioManager* audio = AudioManager::instance) {
-        // The authored volume is learnt the first time, before sound is ever switched off.
-        if (g_fullVolume < 0.0f) g_fullVolume = audio->m_GlobalVolume;
-        audio->m_GlobalVolume = IsSoundOn() ? g_fullVolume : 0.0f;
-    }
+    // A silence, not a volume: the volume reaches a sound only when it starts, so a loop already
+    // playing would go on sounding, and one started while silent would stay silent once sound is back.
+    if (AudioManager* audio = AudioManager::instance) audio->SetSoundOn(IsSoundOn());
     HapticsManager::hapticsEnabled = IsVibrationOn();
     const bool leftHanded = IsLeftHanded();
     for (GameplayWindow* hud : world.FindComponents<GameplayWindow>(true)) hud->SetLeftHanded(leftHanded);

@@ -47,9 +47,7 @@ public:
     static bool IsLargerText() { return IsOn(Switch::LargerText); }
     // Saved at once and put into force in the world.
     static void SetOn(engine::World& world, Switch s, bool on);
-    // The global volume with sound on, kept so switching sound back on restores it.
-    static float& fullVolume();
-    // Puts every saved switch into force: the audio manager's volume, the haptics switch, the HUD's
+    // Puts every saved switch into force: the audio manager's sound switch, the haptics switch, the HUD's
     // side, the particles' density and the canvases' text scale.
     static void Apply(engine::World& world);
 

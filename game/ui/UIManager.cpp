@@ -54,11 +54,15 @@ void UIManager::OnRemoved() {
     if (instance == this) instance = nullptr;
 }
 
-engine::Routine UIManager::IELoadNextLevel() {
-    co_await engine::WaitSeconds(kOpeningSeconds);
+void UIManager::ShowPlayWindows() {
     ShowIf(normalCurrencyCounter.get());
     ShowIf(gemCurrencyCounter.get());
     ShowIf(gameplayWindow.get());
+}
+
+engine::Routine UIManager::IELoadNextLevel() {
+    co_await engine::WaitSeconds(kOpeningSeconds);
+    ShowPlayWindows();
     HideIf(fadeWindow.get());
     if (auto* canvas = Get<engine::Canvas>()) canvas->camera = engine::Camera::main(world());
 }

@@ -37,6 +37,10 @@ public:
 
     void SetMoreLevelsSign(engine::Animator* sign) { moreLevelsSign = sign; }
 
+    // The windows of play coming in: both counters and the HUD, as the opening brings them. A level
+    // started behind the cover calls it too, since the score window took the counters away with it.
+    void ShowPlayWindows();
+
     void OnCreate() override;
     void OnFirstFrame() override;
     void OnRemoved() override;

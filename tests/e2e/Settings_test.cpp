@@ -54,7 +54,9 @@ TEST(Settings, TheSwitchesSaveAndApplySoundAndVibration) {
         f.Tap(s.button);
         SCOPED_TRACE(s.button);
         EXPECT_EQ(f.t.prefs.GetInt(game::SettingsWindow::kSoundOnKey, -1), s.sound ? 1 : 0);
-        EXPECT_EQ(audio->m_GlobalVolume, s.sound ? full : 0.0f);
+        EXPECT_EQ(audio->soundOn(), s.sound);
+        // A silence rather than a volume: the mix stays as authored, for when sound comes back.
+        EXPECT_EQ(audio->m_GlobalVolume, full);
         // Reading a switch never creates its key: vibration is saved only once it has been switched.
         EXPECT_EQ(f.t.prefs.HasKey(game::SettingsWindow::kVibrationOnKey), &s != &steps[0]);
         EXPECT_EQ(game::HapticsManager::hapticsEnabled, s.vibration);
@@ -71,13 +73,14 @@ TEST(Settings, ANewGameStartsWithTheSavedSwitches) {
     store.SetInt(game::SettingsWindow::kVibrationOnKey, 0);
     Fixture f(&store);
     ASSERT_NE(game::AudioManager::instance, nullptr);
-    EXPECT_EQ(game::AudioManager::instance->m_GlobalVolume, 0.0f);
+    EXPECT_FALSE(game::AudioManager::instance->soundOn());
     EXPECT_FALSE(game::HapticsManager::hapticsEnabled);
     EXPECT_EQ(f.window->txtSound->text, "SOUND: OFF");
-    // Switching sound on restores the authored volume, learnt before it was silenced.
+    // Switching sound on lets the authored volume be heard.
     f.Tap("BtnSettings");
     f.Tap("BtnSound");
     EXPECT_GT(game::AudioManager::instance->m_GlobalVolume, 0.0f);
+    EXPECT_TRUE(game::AudioManager::instance->soundOn());
     EXPECT_EQ(store.GetInt(game::SettingsWindow::kSoundOnKey), 1);
 }
 

@@ -38,14 +38,16 @@ struct Session {
     std::unique_ptr<engine::gles3::GlesRenderer> renderer;
     engine::gles3::DrawList list;
     bool running = true;
+    // The window's size when it opens.
+    int width = kWidth, height = kHeight;
 
     bool Open() {
         engine::Statics::ResetAll();
         engine::Prefs::Install(&store);
         world = std::make_unique<engine::World>(1);
         engine::WindowSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
+        settings.width = width;
+        settings.height = height;
         settings.vsync = false;
         settings.audio = false;
         std::string error;

@@ -269,6 +269,13 @@ bool SdlHost::PumpEvents() {
 
 void SdlHost::FeedAudio() {
     if (!audioDevice_ || paused_) return;
+    AudioMixer& mixer = AudioMixer::For(world_);
+    // What the queue holds was mixed before the sound was switched off or on: the switch is heard now,
+    // not a queue's length later.
+    if (mixer.silenceCount() != audioSilenceSeen_) {
+        audioSilenceSeen_ = mixer.silenceCount();
+        SDL_ClearQueuedAudio(audioDevice_);
+    }
     // The voices as the frame left them are what sounds until the next frame: mix one frame's length of
     // them, more when the queue runs low, none when it is already well ahead.
     const double now = Now();
@@ -280,7 +287,7 @@ void SdlHost::FeedAudio() {
     const std::size_t frames = static_cast<std::size_t>(frame * audioRate_);
     if (frames == 0) return;
     std::vector<float> buffer(frames);
-    AudioMixer::For(world_).MixInto(buffer.data(), frames, audioRate_);
+    mixer.MixInto(buffer.data(), frames, audioRate_);
     SDL_QueueAudio(audioDevice_, buffer.data(), static_cast<Uint32>(frames * sizeof(float)));
 }
 

@@ -73,6 +73,8 @@ private:
     // Game audio time up to which the device's queue is filled, relative to the mixer's voices now.
     double queuedAhead_ = 0.0;
     double lastAudioNow_ = 0.0;
+    // The mixer's silence count the queue was last filled under.
+    unsigned audioSilenceSeen_ = 0;
     std::size_t hapticsSeen_ = 0;
     bool paused_ = false;
     bool vsync_ = false;

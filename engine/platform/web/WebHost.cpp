@@ -234,6 +234,9 @@ void WebHost::StartAudio() {
 
 void WebHost::FeedAudio() {
     if (!audioSource_ || paused_) return;
+    // The buffers already queued were mixed before a switch of the sound: the source's own gain makes
+    // the switch heard at once instead of a few buffers later.
+    alSourcef(audioSource_, AL_GAIN, AudioMixer::For(world_).silenced() ? 0.0f : 1.0f);
     ALint processed = 0;
     alGetSourcei(audioSource_, AL_BUFFERS_PROCESSED, &processed);
     const double now = Now();

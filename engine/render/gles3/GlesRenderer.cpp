@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.hpp"
+#include "engine/ui/Font.hpp"
 
 namespace engine::gles3 {
 
@@ -71,21 +72,53 @@ uniform vec2 uUvScale;
 uniform vec2 uSolidUv;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vSolid;
 void main() {
-    vUv = aUv.y > 1.5 ? uSolidUv : aUv * uUvScale;
+    vSolid = aUv.y > 1.5 ? 1 : 0;
+    vUv = vSolid == 1 ? uSolidUv : aUv * uUvScale;
     vColor = aColor;
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
 )";
 
+// A glyph drawn smaller than its bake spans several atlas texels a pixel, and one filtered tap then
+// lands between the strokes: whole letters of a small caption dropped out. The coverage is averaged over
+// the pixel's footprint in the atlas instead, at most as far past the glyph as the atlas pads it. Shapes
+// carry their whole coverage in their colour and skip the atlas: most of the screen's quad pixels are
+// theirs, and a software renderer feels every instruction of them.
 const char* kQuadFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 in vec4 vColor;
+flat in int vSolid;
 uniform sampler2D uAtlas;
+uniform vec2 uAtlasTexels;
+uniform float uMaxSpan;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+    if (vSolid == 1) {
+        fragColor = vColor;
+        return;
+    }
+    vec2 dx = dFdx(vUv);
+    vec2 dy = dFdy(vUv);
+    vec2 span = vec2(length(dx * uAtlasTexels), length(dy * uAtlasTexels));
+    vec2 kept = min(span, vec2(uMaxSpan));
+    dx *= span.x > 0.0 ? kept.x / span.x : 0.0;
+    dy *= span.y > 0.0 ? kept.y / span.y : 0.0;
+    int nx = int(clamp(ceil(kept.x), 1.0, 8.0));
+    int ny = int(clamp(ceil(kept.y), 1.0, 8.0));
+    float coverage = 0.0;
+    for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            vec2 f = (vec2(float(i), float(j)) + 0.5) / vec2(float(nx), float(ny)) - 0.5;
+            coverage += textureLod(uAtlas, vUv + dx * f.x + dy * f.y, 0.0).r;
+        }
+    }
+    coverage /= float(nx * ny);
+    // Averaged, the thin strokes of a small letter come out faint: lifted, they read as strokes again.
+    if (nx * ny > 1) coverage = pow(coverage, 0.7);
+    fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }
 )";
 
@@ -217,8 +250,8 @@ void AddBoxGrid(const MeshInstance& box, const ViewVolume& volume, glm::vec3 eye
 struct GlesRenderer::Impl {
     GLuint lit = 0, quad = 0;
     GLint litViewProjection = -1, litSun = -1, litCamera = -1, litFog = -1, quadMatrix = -1, quadAtlas = -1, quadUvScale = -1,
-          quadSolidUv = -1;
-    glm::vec2 uvScale{1.0f}, solidUv{0.5f};
+          quadSolidUv = -1, quadAtlasTexels = -1, quadMaxSpan = -1;
+    glm::vec2 uvScale{1.0f}, solidUv{0.5f}, atlasTexels{1.0f};
     // A shared mesh: its distinct corners and the triangles' indices into them.
     struct Mesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
@@ -292,6 +325,8 @@ bool GlesRenderer::Init(std::string* error) {
     impl->quadAtlas = glGetUniformLocation(impl->quad, "uAtlas");
     impl->quadUvScale = glGetUniformLocation(impl->quad, "uUvScale");
     impl->quadSolidUv = glGetUniformLocation(impl->quad, "uSolidUv");
+    impl->quadAtlasTexels = glGetUniformLocation(impl->quad, "uAtlasTexels");
+    impl->quadMaxSpan = glGetUniformLocation(impl->quad, "uMaxSpan");
 
     glGenBuffers(1, &impl->instanceBuffer);
     const std::vector<LitVertex> shapes[] = {MakeCube(), MakeSphere(), MakeCylinder(false), MakeCylinder(true), MakeDisc()};
@@ -366,6 +401,7 @@ void GlesRenderer::SetFontAtlas(const std::vector<std::uint8_t>& coverage, int w
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
     impl_->uvScale = {1.0f, static_cast<float>(height) / static_cast<float>(h)};
     impl_->solidUv = {0.5f, (static_cast<float>(h) - 0.5f) / static_cast<float>(h)};
+    impl_->atlasTexels = {static_cast<float>(w), static_cast<float>(h)};
 }
 
 void GlesRenderer::Render(const DrawList& list, int width, int height) {
@@ -481,6 +517,9 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
     glUniform1i(g.quadAtlas, 0);
     glUniform2f(g.quadUvScale, g.uvScale.x, g.uvScale.y);
     glUniform2f(g.quadSolidUv, g.solidUv.x, g.solidUv.y);
+    glUniform2f(g.quadAtlasTexels, g.atlasTexels.x, g.atlasTexels.y);
+    // Half of it either side of a pixel's centre, which is inside its glyph: no further than the padding.
+    glUniform1f(g.quadMaxSpan, 2.0f * static_cast<float>(Font::kAtlasPadding));
     glBindVertexArray(g.quadVao);
     auto drawQuads = [&](const std::vector<QuadVertex>& quads, const glm::mat4& matrix) {
         if (quads.empty()) return;

@@ -70,7 +70,17 @@ void AddTextBlock(std::vector<QuadVertex>& out, const std::string& text, float f
     if (alignment == TextAlignment::Center) x0 = (blockSize.x - measured.x) * 0.5f;
     if (alignment == TextAlignment::Right) x0 = blockSize.x - measured.x;
     const float y0 = (blockSize.y - measured.y) * 0.5f;
-    for (const GlyphQuad& g : font->Layout(text, fontSize, alignment)) {
+    // Each quad takes in the empty padding round its glyph: drawn small, a glyph's ink reaches pixels
+    // whose centres lie outside its tight box, and only a pixel inside the quad is drawn at all.
+    const float pad = static_cast<float>(Font::kAtlasPadding);
+    const glm::vec2 padUv(pad / static_cast<float>(std::max(font->atlasWidth(), 1)),
+                          pad / static_cast<float>(std::max(font->atlasHeight(), 1)));
+    const float padPixels = pad * fontSize / font->bakedPixelHeight();
+    for (GlyphQuad g : font->Layout(text, fontSize, alignment)) {
+        g.min -= glm::vec2(padPixels);
+        g.max += glm::vec2(padPixels);
+        g.uvMin -= padUv;
+        g.uvMax += padUv;
         auto at = [&](float x, float y) { return c[0] + right * (x0 + x) + up * (y0 + y); };
         DrawList::AddQuad(out, {at(g.min.x, g.min.y), at(g.min.x, g.max.y), at(g.max.x, g.max.y), at(g.max.x, g.min.y)},
                           g.uvMin, g.uvMax, color, QuadShape::Glyph);

@@ -98,5 +98,36 @@ TEST(AudioMixerTest, AVoiceSnapshotOutlivesItsSource) {
     EXPECT_TRUE(AudioMixer::For(world).Voices().empty());
 }
 
+TEST(AudioMixerTest, SilencedEveryVoiceKeepsItsPlaceAtGainZeroAndComesBackAsItWas) {
+    World world;
+    AudioSource& loop = AddSource(world, Level(1.0, 0.5f));
+    loop.loop = true;
+    loop.volume = 0.4f;
+    loop.Play();
+    AudioMixer& mixer = AudioMixer::For(world);
+    const unsigned before = mixer.silenceCount();
+    mixer.SetSilenced(true);
+    EXPECT_TRUE(mixer.silenced());
+    EXPECT_EQ(mixer.silenceCount(), before + 1);
+    mixer.SetSilenced(true);
+    EXPECT_EQ(mixer.silenceCount(), before + 1) << "only a change counts";
+
+    // What starts and what is retuned under the silence is silent too.
+    AudioSource& shot = AddSource(world);
+    shot.PlayOnce(Level(1.0, 0.5f), 1.0f);
+    loop.volume = 0.6f;
+    world.Frame(0.25f);
+    ASSERT_EQ(mixer.Voices().size(), 2u);
+    for (const AudioVoice& v : mixer.Voices()) EXPECT_EQ(v.gain, 0.0f);
+    EXPECT_TRUE(audiotest::Silent(Mix(world, 64)));
+    EXPECT_GT(mixer.Voices()[0].time, 0.0) << "time goes on under the silence";
+
+    mixer.SetSilenced(false);
+    EXPECT_EQ(mixer.silenceCount(), before + 2);
+    EXPECT_FLOAT_EQ(mixer.Voices()[0].gain, 0.6f);
+    EXPECT_FLOAT_EQ(mixer.Voices()[1].gain, 1.0f);
+    EXPECT_NEAR(Mix(world, 1)[0], 0.8f, 1e-6f);
+}
+
 }  // namespace
 }  // namespace engine

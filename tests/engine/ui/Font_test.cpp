@@ -103,4 +103,38 @@ TEST(FontTest, AFileThatIsNotAFontIsAClearErrorNamingThePath) {
     }
 }
 
+// A glyph drawn far smaller than its bake is averaged over a pixel's footprint in the atlas, which
+// reaches past the glyph: every glyph keeps the padding empty round it, against the atlas's edges too.
+TEST(FontTest, EveryBakedGlyphHasItsPaddingEmptyRoundIt) {
+    for (const float bake : {32.0f, 48.0f}) {
+        const auto font = engine::Font::Load(engine::Font::kDefaultPath, bake);
+        ASSERT_NE(font, nullptr);
+        const int w = font->atlasWidth(), h = font->atlasHeight(), pad = engine::Font::kAtlasPadding;
+        std::string all;
+        for (char c = 33; c < 127; ++c) all += c;
+        all += "\xC3\xA9\xC3\xBF";  // and two of the upper half
+        const auto glyphs = font->Layout(all, bake);
+        ASSERT_EQ(glyphs.size(), all.size() - 2);
+        for (const engine::GlyphQuad& g : glyphs) {
+            const int x0 = static_cast<int>(std::lround(g.uvMin.x * static_cast<float>(w)));
+            const int y0 = static_cast<int>(std::lround(g.uvMin.y * static_cast<float>(h)));
+            const int x1 = static_cast<int>(std::lround(g.uvMax.x * static_cast<float>(w)));
+            const int y1 = static_cast<int>(std::lround(g.uvMax.y * static_cast<float>(h)));
+            ASSERT_GE(x0, pad) << static_cast<char>(g.codepoint);
+            ASSERT_GE(y0, pad) << static_cast<char>(g.codepoint);
+            ASSERT_LE(x1 + pad, w) << static_cast<char>(g.codepoint);
+            ASSERT_LE(y1 + pad, h) << static_cast<char>(g.codepoint);
+            int inked = 0;
+            for (int y = y0 - pad; y < y1 + pad; ++y)
+                for (int x = x0 - pad; x < x1 + pad; ++x) {
+                    const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+                    const std::uint8_t v = font->atlas()[static_cast<std::size_t>(y * w + x)];
+                    if (inside) inked += v > 0;
+                    else ASSERT_EQ(v, 0) << "beside '" << static_cast<char>(g.codepoint) << "' at " << x << ", " << y;
+                }
+            EXPECT_GT(inked, 0) << static_cast<char>(g.codepoint);
+        }
+    }
+}
+
 }  // namespace
