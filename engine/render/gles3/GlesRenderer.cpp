@@ -1,5 +1,6 @@
 #include "engine/render/gles3/GlesRenderer.hpp"
 #include "engine/render/gles3/GlProgram.hpp"
+#include "engine/render/gles3/GlesPictureSheet.hpp"
 
 #include <GLES3/gl3.h>
 
@@ -71,8 +72,11 @@ uniform vec2 uUvScale;
 uniform vec2 uSolidUv;
 out vec2 vUv;
 out vec4 vColor;
+out float vPicture;
 void main() {
-    vUv = aUv.y > 1.5 ? uSolidUv : aUv * uUvScale;
+    // Pictures keep their sheet's uv as (u, -1 - v).
+    vPicture = aUv.y < -0.5 ? 1.0 : 0.0;
+    vUv = aUv.y > 1.5 ? uSolidUv : (aUv.y < -0.5 ? vec2(aUv.x, -1.0 - aUv.y) : aUv * uUvScale);
     vColor = aColor;
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
@@ -82,10 +86,13 @@ const char* kQuadFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
+in float vPicture;
 uniform sampler2D uAtlas;
+uniform sampler2D uPictures;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+    if (vPicture > 0.5) fragColor = vColor * texture(uPictures, vUv);
+    else fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
 }
 )";
 
@@ -217,7 +224,7 @@ void AddBoxGrid(const MeshInstance& box, const ViewVolume& volume, glm::vec3 eye
 struct GlesRenderer::Impl {
     GLuint lit = 0, quad = 0;
     GLint litViewProjection = -1, litSun = -1, litCamera = -1, litFog = -1, quadMatrix = -1, quadAtlas = -1, quadUvScale = -1,
-          quadSolidUv = -1;
+          quadSolidUv = -1, quadPictures = -1;
     glm::vec2 uvScale{1.0f}, solidUv{0.5f};
     // A shared mesh: its distinct corners and the triangles' indices into them.
     struct Mesh {
@@ -232,6 +239,9 @@ struct GlesRenderer::Impl {
     std::vector<MeshInstance> instances;
     // The large opaque boxes of the frame as grids of lit triangles, drawn with the free triangles.
     std::vector<LitVertex> grids;
+    std::unique_ptr<GlesPictureSheet> pictures;
+    // The texture the quad pass samples pictures from: the sheet, or its placeholder while baking it.
+    GLuint picturesBound = 0;
 
     ~Impl() {
         for (Mesh& m : meshes) {
@@ -292,6 +302,8 @@ bool GlesRenderer::Init(std::string* error) {
     impl->quadAtlas = glGetUniformLocation(impl->quad, "uAtlas");
     impl->quadUvScale = glGetUniformLocation(impl->quad, "uUvScale");
     impl->quadSolidUv = glGetUniformLocation(impl->quad, "uSolidUv");
+    impl->quadPictures = glGetUniformLocation(impl->quad, "uPictures");
+    impl->pictures = std::make_unique<GlesPictureSheet>();
 
     glGenBuffers(1, &impl->instanceBuffer);
     const std::vector<LitVertex> shapes[] = {MakeCube(), MakeSphere(), MakeCylinder(false), MakeCylinder(true), MakeDisc()};
@@ -368,17 +380,40 @@ void GlesRenderer::SetFontAtlas(const std::vector<std::uint8_t>& coverage, int w
     impl_->solidUv = {0.5f, (static_cast<float>(h) - 0.5f) / static_cast<float>(h)};
 }
 
+std::uint64_t GlesRenderer::bakedPictures() const { return impl_ ? impl_->pictures->bakedId() : 0; }
+
 void GlesRenderer::Render(const DrawList& list, int width, int height) {
     stats_ = {};
     if (!impl_) return;
     Impl& g = *impl_;
+    if (list.pictures && list.pictures->id != g.pictures->triedId()) {
+        g.picturesBound = g.pictures->placeholder();
+        g.pictures->Bake(*list.pictures, [this](const DrawList& scene, int x, int y, int size) {
+            DrawScene(scene, x, y, size, size, true);
+        });
+        // The frame's own counts, not the bake's.
+        stats_ = {};
+    }
+    g.picturesBound = g.pictures->texture();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    DrawScene(list, 0, 0, width, height, false);
+}
+
+void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int height, bool picture) {
+    Impl& g = *impl_;
     glBlendEquation(GL_FUNC_ADD);
-    glViewport(0, 0, width, height);
-    glClearColor(list.background.r, list.background.g, list.background.b, 1.0f);
+    glViewport(x, y, width, height);
+    if (picture) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, width, height);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    } else {
+        glClearColor(list.background.r, list.background.g, list.background.b, 1.0f);
+    }
     glClearDepthf(1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (picture) glDisable(GL_SCISSOR_TEST);
 
     const glm::mat4 viewProjection = list.projection * list.view;
     const ViewVolume volume(viewProjection);
@@ -481,6 +516,10 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
     glUniform1i(g.quadAtlas, 0);
     glUniform2f(g.quadUvScale, g.uvScale.x, g.uvScale.y);
     glUniform2f(g.quadSolidUv, g.solidUv.x, g.solidUv.y);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, g.picturesBound ? g.picturesBound : g.pictures->placeholder());
+    glUniform1i(g.quadPictures, 1);
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(g.quadVao);
     auto drawQuads = [&](const std::vector<QuadVertex>& quads, const glm::mat4& matrix) {
         if (quads.empty()) return;
