@@ -13,17 +13,16 @@ namespace {
 
 constexpr int kSpotsPerPage = 8;
 constexpr float kSpotSize = 150.0f;
-// Where a page's spots lie, from the bottom up, on a path that winds across the panel.
 // Where a page's spots lie, from the bottom up: a path that snakes across the panel and back, two
 // spots a row, with a little rise along each row so it reads as a road rather than a grid.
-constexpr glm::vec2 kSpotPlaces[kSpotsPerPage] = {{-250.0f, -330.0f}, {190.0f, -290.0f}, {250.0f, -90.0f}, {-190.0f, -50.0f},
-                                                  {-250.0f, 140.0f},  {190.0f, 180.0f},  {250.0f, 370.0f}, {-190.0f, 400.0f}};
+constexpr glm::vec2 kSpotPlaces[kSpotsPerPage] = {{-250.0f, -307.0f}, {190.0f, -270.0f}, {250.0f, -84.0f}, {-190.0f, -47.0f},
+                                                  {-250.0f, 130.0f},  {190.0f, 167.0f},  {250.0f, 344.0f}, {-190.0f, 372.0f}};
 // One dot of the path every this many units of the gap between two spots' rims.
 constexpr float kDotSpacing = 75.0f;
 
 engine::Button& MakePageButton(engine::World& world, engine::SceneObject& panel, const char* name, float x) {
     engine::SceneObject& o = MakeHolder(world, panel, name);
-    Place(o, {0.5f, 0.0f}, {x, 24.0f}, {150.0f, 110.0f});
+    Place(o, {0.5f, 0.0f}, {x, 16.0f}, {150.0f, 100.0f});
     o.AddComponent<engine::Image>().sprite = "button_page";
     return o.AddComponent<engine::Button>();
 }
@@ -40,7 +39,8 @@ game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneO
     holder.AddComponent<engine::Image>().sprite = "panel";
     // The map itself: a sandy board inside the panel's frame.
     engine::SceneObject& board = MakeHolder(world, holder, "MapBoard");
-    Place(board, {0.5f, 0.5f}, {0.0f, -30.0f}, {920.0f, 940.0f});
+    // Room below it for the page buttons.
+    Place(board, {0.5f, 0.5f}, {0.0f, -5.0f}, {920.0f, 890.0f});
     board.AddComponent<engine::Image>().sprite = "map_board";
     board.Get<engine::Image>()->touchable = false;
     MakeTitle(world, holder, "MAP");
@@ -52,7 +52,7 @@ game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneO
         const int slot = i % kSpotsPerPage;
         if (slot == 0) {
             page = &MakeHolder(world, holder, "MapPage");
-            Place(*page, {0.5f, 0.5f}, {0.0f, -60.0f}, {1000.0f, 1000.0f});
+            Place(*page, {0.5f, 0.5f}, {0.0f, -40.0f}, {1000.0f, 1000.0f});
             map.pages.emplace_back(page);
         }
         const glm::vec2 at = kSpotPlaces[slot];
@@ -104,7 +104,7 @@ game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneO
     map.btnPreviousPage = &MakePageButton(world, holder, "BtnPreviousPage", -300.0f);
     map.btnNextPage = &MakePageButton(world, holder, "BtnNextPage", 300.0f);
     engine::Text& pageText = MakeLabel(world, holder, "TxtPage");
-    Place(pageText.sceneObject(), {0.5f, 0.0f}, {0.0f, 44.0f}, {300.0f, 70.0f});
+    Place(pageText.sceneObject(), {0.5f, 0.0f}, {0.0f, 30.0f}, {300.0f, 70.0f});
     pageText.fontSize = 44.0f;
     pageText.touchable = false;
     map.txtPage = &pageText;
