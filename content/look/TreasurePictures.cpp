@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "content/WorldBuilder.hpp"
 #include "content/look/GameLooks.hpp"
@@ -47,30 +48,32 @@ std::shared_ptr<const PictureSheet> MakeSheet() {
 }  // namespace
 
 void FrameScene(DrawList& scene, glm::vec3 lookDirection, float margin) {
-    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    auto grow = [&](glm::vec3 p) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    };
-    // Every shared mesh lies inside the unit cube about its origin.
+    // Every shared mesh lies inside the unit cube about its origin: its corners bound what is drawn.
+    std::vector<glm::vec3> points;
     for (const auto* lists : {&scene.opaque, &scene.blended})
         for (const auto& list : *lists)
             for (const auto& instance : list)
                 for (int k = 0; k < 8; ++k)
-                    grow(glm::vec3(instance.model * glm::vec4((k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f,
-                                                              (k & 4) ? 0.5f : -0.5f, 1.0f)));
-    for (const auto& v : scene.triangles) grow(v.position);
-    if (lo.x > hi.x) lo = hi = glm::vec3(0.0f);
+                    points.push_back(glm::vec3(instance.model * glm::vec4((k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f,
+                                                                          (k & 4) ? 0.5f : -0.5f, 1.0f)));
+    for (const auto& v : scene.triangles) points.push_back(v.position);
+    if (points.empty()) points.emplace_back(0.0f);
+    glm::vec3 lo = points.front(), hi = points.front();
+    for (const glm::vec3& p : points) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
     const glm::vec3 centre = (lo + hi) * 0.5f;
     const float reach = std::max(glm::length(hi - lo), 0.01f);
     const glm::vec3 eye = centre - glm::normalize(lookDirection) * (reach * 2.0f + 2.0f);
     // The world's z runs forward, GL's eye looks down its -z: the same turn the game's camera takes.
     scene.view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::lookAtLH(eye, centre, {0.0f, 1.0f, 0.0f});
     scene.cameraPosition = eye;
+    // Framed on the corners as the eye sees them, not on the box round them, which a turned model
+    // would leave far inside.
     glm::vec3 eyeLo(std::numeric_limits<float>::max()), eyeHi(-std::numeric_limits<float>::max());
-    for (int k = 0; k < 8; ++k) {
-        const glm::vec3 corner{(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z};
-        const glm::vec3 e = glm::vec3(scene.view * glm::vec4(corner, 1.0f));
+    for (const glm::vec3& p : points) {
+        const glm::vec3 e = glm::vec3(scene.view * glm::vec4(p, 1.0f));
         eyeLo = glm::min(eyeLo, e);
         eyeHi = glm::max(eyeHi, e);
     }
