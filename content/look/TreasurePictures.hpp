@@ -1,5 +1,5 @@
 // The collection's icons: every treasure's own model, seen on its own from above and in front, as
-// one picture sheet the renderer bakes once (at the first frame drawn), and the sprite looks that
+// one picture sheet the renderer bakes once (the first time one is shown), and the sprite looks that
 // point the collection's tiles into it. Depends on the world builder's models and the look table.
 #pragma once
 #include <memory>

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/look/TreasurePictures.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "game/ui/GameplayWindow.hpp"
@@ -209,8 +210,10 @@ TEST(CollectionAndMap, TreasureIconsAreTheirModelsInColourOrAsThatModelsBlackSil
     ASSERT_TRUE(s.Open());
     s.Frames(200);
     game::CollectionSubwindow& collection = *game::UIManager::m_gameplayWindow()->collectionSubwindow;
+    EXPECT_EQ(s.renderer->bakedPictures(), 0u) << "the icons are made before anything shows them";
     collection.Show(true);
     s.Frames(kOpening);
+    EXPECT_EQ(s.renderer->bakedPictures(), content::TreasurePictures()->id);
     // Inside the tile's rounded corners, which would count as a figure in every tile; the tile's own
     // colour is read just inside the icon's left edge, in the margin the picture leaves round its model.
     const Box bicycleIcon = BoxOf(collection.collectables[0]->icon->sceneObject());

@@ -89,7 +89,7 @@ struct DrawList {
     glm::vec3 cameraPosition{0.0f};
     glm::vec4 background{0.55f, 0.80f, 0.95f, 1.0f};
     // The pictures the interface's picture quads point into; the renderer bakes a sheet once, the
-    // first time a frame brings it.
+    // first time a frame shows one of them.
     std::shared_ptr<const PictureSheet> pictures;
 
     void Clear();

@@ -386,7 +386,13 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
     stats_ = {};
     if (!impl_) return;
     Impl& g = *impl_;
-    if (list.pictures && list.pictures->id != g.pictures->triedId()) {
+    // Baked the first time a frame shows one of its pictures, so a start-up that shows none pays nothing.
+    const auto showsPicture = [&list] {
+        for (const QuadVertex& v : list.screenQuads)
+            if (v.uv.y < -0.5f) return true;
+        return false;
+    };
+    if (list.pictures && list.pictures->id != g.pictures->triedId() && showsPicture()) {
         g.picturesBound = g.pictures->placeholder();
         g.pictures->Bake(*list.pictures, [this](const DrawList& scene, int x, int y, int size) {
             DrawScene(scene, x, y, size, size, true);

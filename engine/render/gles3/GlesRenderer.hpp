@@ -30,7 +30,7 @@ public:
     void SetFontAtlas(const std::vector<std::uint8_t>& coverage, int width, int height);
 
     // Draws the list into the default framebuffer of the given size in pixels; the first frame that
-    // brings a new picture sheet bakes it first.
+    // shows a picture of a new sheet bakes the sheet first.
     void Render(const DrawList& list, int width, int height);
     // The id of the picture sheet baked, 0 while none is.
     std::uint64_t bakedPictures() const;
