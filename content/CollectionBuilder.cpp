@@ -35,6 +35,12 @@ game::CollectionSubwindow& MakeCollection(engine::World& world, engine::SceneObj
     count.touchable = false;
     collection.txtFound = &count;
     MakeCloseButton(world, holder, collection);
+    engine::Text& hint = MakeLabel(world, holder, "TxtHint");
+    Place(hint.sceneObject(), {0.5f, 0.0f}, {0.0f, 34.0f}, {800.0f, 56.0f});
+    hint.fontSize = 34.0f;
+    hint.color = {0.78f, 0.84f, 1.0f, 1.0f};
+    hint.touchable = false;
+    collection.txtHint = &hint;
 
     engine::SceneObject& grid = MakeHolder(world, holder, "Tiles");
     Place(grid, {0.5f, 0.5f}, {0.0f, -88.0f}, {kColumnStep * kColumns, kRowStep * 3.0f});

@@ -14,8 +14,9 @@ public:
     float timeToShowHolder = 0.5f;
     // Entry i is the tile of treasure id i.
     std::vector<engine::Ref<CollectionItemUI>> collectables;
-    // "found / all", kept with the tiles.
+    // "found / all", kept with the tiles, and a line under them that changes once all are found.
     engine::Ref<engine::Text> txtFound;
+    engine::Ref<engine::Text> txtHint;
 
     void OnFirstFrame() override { SetUp(); }
     void SetUp();

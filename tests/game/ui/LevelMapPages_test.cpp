@@ -7,6 +7,8 @@
 
 #include "content/Interface.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Font.hpp"
+#include "engine/ui/UiRect.hpp"
 #include "game/ui/GameplayWindow.hpp"
 #include "game/ui/LevelSelectionSubWindow.hpp"
 #include "game/ui/UIManager.hpp"
@@ -125,6 +127,31 @@ TEST_F(LevelMapPagesTest, EverySpotOnALaterPageShowsItsStateAndItsNumber) {
     }
     EXPECT_FALSE(map->mapSpots[3]->sceneObject().active()) << "the first page is put away";
     EXPECT_FALSE(map->mapSpots[16]->sceneObject().active()) << "the last page is put away";
+}
+
+TEST(LevelMapPageTest, EveryLevelNumberFitsInsideItsSpotAtAReadableSize) {
+    testkit::TestWorld t;
+    t.BuildGame();
+    t.Seconds(2.5);
+    const auto font = engine::Font::Default();
+    if (!font) GTEST_SKIP() << "no font to measure with";
+    game::LevelSelectionSubWindow& map =
+        content::MakeLevelMap(t.world, game::UIManager::m_gameplayWindow()->sceneObject(), 120);
+    t.Frames(2);
+    for (int level : {0, 8, 98, 99, 119}) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        map.ShowPage(level / map.spotsPerPage);
+        t.Frames(1);
+        const game::MapSpot& spot = *map.mapSpots[static_cast<std::size_t>(level)];
+        const engine::Text& number = *spot.txtLevelNum;
+        ASSERT_EQ(number.text, std::to_string(level + 1));
+        // 14 pixels tall on a 540-pixel-wide phone, whose canvas is 1080 units wide.
+        EXPECT_GE(number.fontSize, 28.0f);
+        const glm::vec2 size = font->Measure(number.text, number.fontSize);
+        const glm::vec2 room = spot.sceneObject().Get<engine::UiRect>()->sizeOffset;
+        EXPECT_LT(size.x, room.x * 0.8f) << "the number runs into the spot's rim";
+        EXPECT_LT(size.y, room.y * 0.8f);
+    }
 }
 
 TEST(LevelMapPageTest, TheGamesOwnMapIsOnePageWithoutPageButtons) {
