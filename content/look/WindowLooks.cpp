@@ -1,7 +1,10 @@
 #include "content/look/WindowLooks.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+
+#include "engine/core/World.hpp"
 
 namespace content {
 
@@ -89,7 +92,9 @@ bool DecorateWindowParts(const engine::SceneObject& o, const engine::ScreenRect&
         // The level to play next: a bright ring round it and a pin standing over it.
         list.AddScreenShape(QuadShape::Circle, centre, glm::vec2(r * 1.2f), fade(kWhite));
         list.AddScreenShape(QuadShape::Circle, centre, glm::vec2(r), fade(kGold));
-        const glm::vec2 pin = centre + glm::vec2(0.0f, r * 1.45f);
+        // The pin bobs gently, so the eye finds it.
+        const float t = static_cast<float>(o.world().time().time);
+        const glm::vec2 pin = centre + glm::vec2(0.0f, r * (1.45f + 0.07f * std::sin(t * 4.0f)));
         list.AddScreenShape(QuadShape::Diamond, pin + glm::vec2(0.0f, -r * 0.2f), {r * 0.28f, r * 0.4f}, fade(kRed));
         list.AddScreenShape(QuadShape::Circle, pin, glm::vec2(r * 0.3f), fade(kRed));
         list.AddScreenShape(QuadShape::Circle, pin, glm::vec2(r * 0.12f), fade(kWhite));
