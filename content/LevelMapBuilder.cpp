@@ -56,19 +56,21 @@ game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneO
             map.pages.emplace_back(page);
         }
         const glm::vec2 at = kSpotPlaces[slot];
-        // The path from the previous spot, under this one; a page's first spot starts it from below.
-        const glm::vec2 from = slot > 0 ? kSpotPlaces[slot - 1] : at + glm::vec2(-70.0f, -120.0f);
-        // Spread over the gap between the two spots' rims.
-        const float length = glm::length(at - from);
-        const float rim = slot > 0 ? std::min(0.5f * kSpotSize / length, 0.45f) : 0.0f;
-        const int dots = slot > 0 ? std::max(1, static_cast<int>(length * (1.0f - 2.0f * rim) / kDotSpacing)) : 0;
-        for (int d = 1; d <= dots; ++d) {
-            const float f = rim + (1.0f - 2.0f * rim) * static_cast<float>(d) / static_cast<float>(dots + 1);
-            engine::SceneObject& dot = MakeHolder(world, *page, "PathDot");
-            Place(dot, {0.5f, 0.5f}, from + (at - from) * f, {30.0f, 30.0f});
-            auto& image = dot.AddComponent<engine::Image>();
-            image.sprite = "map_path_dot";
-            image.touchable = false;
+        // The path from the previous spot on the page, under this one, spread over the gap between
+        // the two spots' rims.
+        if (slot > 0) {
+            const glm::vec2 from = kSpotPlaces[slot - 1];
+            const float length = glm::length(at - from);
+            const float rim = std::min(0.5f * kSpotSize / length, 0.45f);
+            const int dots = std::max(1, static_cast<int>(length * (1.0f - 2.0f * rim) / kDotSpacing));
+            for (int d = 1; d <= dots; ++d) {
+                const float f = rim + (1.0f - 2.0f * rim) * static_cast<float>(d) / static_cast<float>(dots + 1);
+                engine::SceneObject& dot = MakeHolder(world, *page, "PathDot");
+                Place(dot, {0.5f, 0.5f}, from + (at - from) * f, {30.0f, 30.0f});
+                auto& image = dot.AddComponent<engine::Image>();
+                image.sprite = "map_path_dot";
+                image.touchable = false;
+            }
         }
 
         engine::SceneObject& o = MakeHolder(world, *page, "MapSpot");

@@ -3,7 +3,9 @@
 // its own state and number. And both the map's and the collection's panels pop in and out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "content/Interface.hpp"
 #include "engine/ui/CanvasGroup.hpp"
@@ -49,6 +51,44 @@ TEST_F(LevelMapPagesTest, TwentyLevelsLieOnThreePagesOfEight) {
         const engine::SceneObject& page = map->mapSpots[static_cast<std::size_t>(i)]->sceneObject().transform().parent()->sceneObject();
         EXPECT_EQ(&page, map->pages[static_cast<std::size_t>(i / 8)].get()) << "spot " << i;
         EXPECT_EQ(map->mapSpots[static_cast<std::size_t>(i)]->level, i);
+    }
+}
+
+TEST_F(LevelMapPagesTest, APathOfDotsJoinsEachSpotToTheNextOnItsPageOutsideBothRims) {
+    for (std::size_t p = 0; p < map->pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p));
+        std::vector<glm::vec2> dots;
+        const engine::UiRect* previous = nullptr;
+        int joined = 0;
+        for (engine::Transform* child : map->pages[p]->transform().children()) {
+            const engine::SceneObject& o = child->sceneObject();
+            const engine::UiRect* rect = o.Get<engine::UiRect>();
+            if (o.name() == "PathDot") {
+                dots.push_back(rect->anchorOffset);
+                continue;
+            }
+            ASSERT_TRUE(o.Get<game::MapSpot>()) << o.name();
+            if (previous) {
+                EXPECT_FALSE(dots.empty()) << "no path to " << o.Get<game::MapSpot>()->level + 1;
+                const glm::vec2 a = previous->anchorOffset, b = rect->anchorOffset;
+                const float rim = 0.5f * rect->sizeOffset.x;
+                for (const glm::vec2 d : dots) {
+                    const float along = glm::dot(d - a, b - a) / glm::dot(b - a, b - a);
+                    const glm::vec2 nearest = a + (b - a) * along;
+                    EXPECT_LT(glm::length(d - nearest), 0.5f) << "a dot off the way between the spots";
+                    EXPECT_GT(glm::length(d - a), rim);
+                    EXPECT_GT(glm::length(d - b), rim);
+                    EXPECT_GT(along, 0.0f);
+                    EXPECT_LT(along, 1.0f);
+                }
+                ++joined;
+            } else {
+                EXPECT_TRUE(dots.empty()) << "a path that leads from nowhere";
+            }
+            dots.clear();
+            previous = rect;
+        }
+        EXPECT_EQ(joined, std::min(8, kLevels - static_cast<int>(p) * 8) - 1);
     }
 }
 
