@@ -82,7 +82,7 @@ game::GameplayWindow& MakeHud(engine::World& world, engine::SceneObject& ui) {
     hud.dragJoystick = knob.Get<engine::UiRect>();
     hud.dragJoystickRange = {-70.0f, 70.0f};
     hud.timeToHideJoystick = tuning().joystickHideSeconds;
-    hud.levelSelectionSubwindow = &MakeLevelMap(world, hud.sceneObject());
+    hud.levelSelectionSubwindow = &MakeLevelMap(world, hud.sceneObject(), tuning().mapSpots);
     hud.collectionSubwindow = &MakeCollection(world, hud.sceneObject());
     hud.upgradesSubwindow = &MakeUpgradeWindow(world, hud.sceneObject());
     // Made after the windows so they lie on top of them: the same button closes what it opened.

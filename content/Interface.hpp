@@ -20,7 +20,8 @@ namespace content {
 game::CurrencyCounter& MakeCounter(engine::World& world, engine::SceneObject& ui, const char* name,
                                    game::Currency currency);
 game::GameplayWindow& MakeHud(engine::World& world, engine::SceneObject& ui);
-game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneObject& parent);
+// The level map with a spot for each of `levels` levels, eight to a page.
+game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneObject& parent, int levels);
 game::CollectionSubwindow& MakeCollection(engine::World& world, engine::SceneObject& parent);
 // The upgrade window: a hose-length row with the hand that points at it on a first purchase, and a
 // suction-strength row, on an inner panel that comes in after the window.

@@ -165,6 +165,8 @@ const glm::vec3 kTreasureScales[kTreasureKinds] = {
     {0.5f, 0.5f, 0.8f}, {0.7f, 0.1f, 0.5f}, {0.7f, 1.0f, 0.7f}, {0.4f, 0.4f, 0.1f}, {0.3f, 1.1f, 0.3f},
     {0.9f, 0.9f, 0.2f}, {0.7f, 0.6f, 0.7f}, {0.6f, 0.2f, 0.8f}, {0.9f, 0.2f, 0.3f}, {0.7f, 0.5f, 0.7f}};
 
+}  // namespace
+
 // One model template per treasure kind: a body with an animator (the handler gives it its controller).
 const std::vector<engine::PrefabPtr>& TreasureModels() {
     static const std::vector<engine::PrefabPtr> models = [] {
@@ -184,6 +186,8 @@ const std::vector<engine::PrefabPtr>& TreasureModels() {
     }();
     return models;
 }
+
+namespace {
 
 // The model's controller: "Dissappear" plays the removal, whose event swaps in the end effect.
 engine::AnimatorControllerPtr TreasureController() {

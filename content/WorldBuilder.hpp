@@ -26,6 +26,8 @@ BuiltWorld BuildWorld(engine::World& world);
 
 // Treasure kinds, one collection tile each.
 constexpr int kTreasureKinds = 15;
+// The model template of each treasure kind, in kind order.
+const std::vector<engine::PrefabPtr>& TreasureModels();
 // Suction spheres made up front (more are cloned when all are busy) and hose trigger volumes, one per
 // whole unit of the longest hose.
 constexpr int kSuctionSpheres = 12;

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
 #include "content/InterfaceKit.hpp"
 #include "content/Tuning.hpp"
+#include "content/look/TreasurePictures.hpp"
+#include "content/look/TreasureLooks.hpp"
+#include "content/look/MapAndCollectionLooks.hpp"
 #include "content/look/WindowLooks.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/physics/Collider.hpp"
@@ -174,6 +178,10 @@ bool DrawRenderer(const engine::Renderer& r, DrawList& list) {
     if (m == "gem") return DrawGem(r, list), true;
     if (m == "gem_glint") return DrawGlint(r, list), true;
     if (m == "finish_pad") return DrawFinishPad(r, list), true;
+    if (m.rfind("treasure_", 0) == 0) {
+        const int kind = std::atoi(m.c_str() + 9);
+        if (kind >= 0 && kind < 15) return DrawTreasure(r, kind, kTreasures[kind].color * r.color, list), true;
+    }
     // The hose's own renderer carries its stretch values; the tube is drawn from the rope's mesh.
     if (m == "hose") return true;
     return false;
@@ -223,6 +231,7 @@ void DrawPointingHand(const std::array<glm::vec3, 4>& c, const Fade& fade, DrawL
 // Icons and backings of interface objects that are only a label or an empty rectangle in the layout.
 void Decorate(const engine::SceneObject& o, const engine::ScreenRect& rect, float alpha, DrawList& list) {
     if (DecorateWindowPart(o, rect, alpha, list)) return;
+    if (DecorateWindowParts(o, rect, alpha, list)) return;
     const std::string& name = o.name();
     const auto c = rect.Corners();
     const glm::vec2 centre = (glm::vec2(c[0]) + glm::vec2(c[2])) * 0.5f;
@@ -310,6 +319,8 @@ LookTable MakeLooks() {
     t.sprites["map_shape_on"] = {QuadShape::Circle, kGold, 0.5f};
     t.sprites["map_shape_off"] = {QuadShape::Circle, {0.62f, 0.64f, 0.72f, 1.0f}, 0.5f};
     AddWindowSprites(t);
+    AddTreasurePictureLooks(t);
+    AddWindowPartLooks(t);
     return t;
 }
 
@@ -510,6 +521,7 @@ void GatherFrame(engine::World& world, int width, int height, DrawList& list) {
     engine::gles3::GatherWorld(index, GameLooks(), list);
     GatherGame(index, list);
     engine::gles3::GatherInterface(index, GameLooks(), list);
+    list.pictures = TreasurePictures();
 }
 
 void FitCanvases(engine::World& world, int width, int height) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/Text.hpp"
 
 namespace game {
 
@@ -13,6 +14,9 @@ public:
     int id = 0;
     engine::Ref<engine::Image> icon;
     engine::Ref<engine::Image> background;
+    // The treasure's name, shown under the tile once it is found; a riddle until then.
+    engine::Ref<engine::Text> txtName;
+    std::string treasureName;
 
     void SetAquired(bool aquired);
     void SetIcon(const std::string& sprite);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/ui/Window.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/upgrades/CollectionItemUI.hpp"
 
 namespace game {
@@ -13,12 +14,20 @@ public:
     float timeToShowHolder = 0.5f;
     // Entry i is the tile of treasure id i.
     std::vector<engine::Ref<CollectionItemUI>> collectables;
+    // "found / all", kept with the tiles, and a line under them that changes once all are found.
+    engine::Ref<engine::Text> txtFound;
+    engine::Ref<engine::Text> txtHint;
 
     void OnFirstFrame() override { SetUp(); }
     void SetUp();
     void AddCollectionItem(int id);
+    // How many of the tiles' treasures are saved as found.
+    int FoundCount() const;
     engine::Routine IEShow() override;
     engine::Routine IEHide() override;
+
+private:
+    void ShowCount();
 };
 
 }  // namespace game

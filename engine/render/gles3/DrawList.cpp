@@ -130,6 +130,13 @@ void DrawList::AddQuad(std::vector<QuadVertex>& out, const std::array<glm::vec3,
         for (int i : {0, 1, 2, 0, 2, 3}) out.push_back({c[static_cast<std::size_t>(i)], uv[i], color});
         return;
     }
+    if (shape == QuadShape::Picture) {
+        // A sheet rendered by GL has its first row at the bottom, as the quad's corners have.
+        const glm::vec2 uv[4] = {PictureUv(uvMin), PictureUv({uvMin.x, uvMax.y}), PictureUv(uvMax),
+                                 PictureUv({uvMax.x, uvMin.y})};
+        for (int i : {0, 1, 2, 0, 2, 3}) out.push_back({c[static_cast<std::size_t>(i)], uv[i], color});
+        return;
+    }
     // The shape in the quad's own frame: its centre, its axes, its half sizes, so it keeps its
     // proportions however the quad is turned.
     const glm::vec3 across = c[3] - c[0], up = c[1] - c[0];

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <memory>
 #include <vector>
 
 namespace engine::gles3 {
@@ -31,7 +32,9 @@ struct LitVertex {
 };
 
 // What a quad shows: a glyph from the font atlas, or a shape filling it.
-enum class QuadShape : std::uint8_t { Glyph, RoundedRect, Circle, Diamond, Ring, Count };
+// A picture is a cell of the frame's baked picture sheet (PictureSheet), drawn in its own colours
+// times the quad's colour.
+enum class QuadShape : std::uint8_t { Glyph, RoundedRect, Circle, Diamond, Ring, Picture, Count };
 
 // A vertex of the quad pass: the colour times the atlas's coverage at uv. Shapes are triangles of their
 // own outline with a one-pixel fringe fading to clear (their edges smooth without a per-pixel distance),
@@ -42,6 +45,11 @@ struct QuadVertex {
     glm::vec4 color{1.0f};
 };
 inline constexpr glm::vec2 kSolidUv{0.0f, 2.0f};
+// A picture's uv in its sheet is kept as (u, -1 - v): the quad pass tells it from glyphs and shapes by
+// the sign alone.
+inline glm::vec2 PictureUv(glm::vec2 uv) { return {uv.x, -1.0f - uv.y}; }
+
+struct PictureSheet;
 
 // The six planes of what a view-projection matrix sees, each as (normal, offset) with the normal
 // pointing inwards and of unit length; for leaving out of a frame what is out of view.
@@ -80,6 +88,9 @@ struct DrawList {
     glm::mat4 projection{1.0f};
     glm::vec3 cameraPosition{0.0f};
     glm::vec4 background{0.55f, 0.80f, 0.95f, 1.0f};
+    // The pictures the interface's picture quads point into; the renderer bakes a sheet once, the
+    // first time a frame shows one of them.
+    std::shared_ptr<const PictureSheet> pictures;
 
     void Clear();
     void Add(MeshKind kind, const glm::mat4& model, glm::vec4 color);

@@ -1,5 +1,6 @@
 #include "engine/render/gles3/GlesRenderer.hpp"
 #include "engine/render/gles3/GlProgram.hpp"
+#include "engine/render/gles3/GlesPictureSheet.hpp"
 
 #include <GLES3/gl3.h>
 
@@ -72,10 +73,12 @@ uniform vec2 uUvScale;
 uniform vec2 uSolidUv;
 out vec2 vUv;
 out vec4 vColor;
-flat out int vSolid;
+flat out int vKind;
 void main() {
-    vSolid = aUv.y > 1.5 ? 1 : 0;
-    vUv = vSolid == 1 ? uSolidUv : aUv * uUvScale;
+    // 0 a glyph of the atlas, 1 a solid shape (its whole coverage in its colour), 2 a picture of the
+    // sheet, which keeps its uv as (u, -1 - v).
+    vKind = aUv.y > 1.5 ? 1 : (aUv.y < -0.5 ? 2 : 0);
+    vUv = vKind == 1 ? uSolidUv : (vKind == 2 ? vec2(aUv.x, -1.0 - aUv.y) : aUv * uUvScale);
     vColor = aColor;
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
@@ -90,14 +93,19 @@ const char* kQuadFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
-flat in int vSolid;
+flat in int vKind;
 uniform sampler2D uAtlas;
+uniform sampler2D uPictures;
 uniform vec2 uAtlasTexels;
 uniform float uMaxSpan;
 out vec4 fragColor;
 void main() {
-    if (vSolid == 1) {
+    if (vKind == 1) {
         fragColor = vColor;
+        return;
+    }
+    if (vKind == 2) {
+        fragColor = vColor * texture(uPictures, vUv);
         return;
     }
     vec2 dx = dFdx(vUv);
@@ -250,7 +258,7 @@ void AddBoxGrid(const MeshInstance& box, const ViewVolume& volume, glm::vec3 eye
 struct GlesRenderer::Impl {
     GLuint lit = 0, quad = 0;
     GLint litViewProjection = -1, litSun = -1, litCamera = -1, litFog = -1, quadMatrix = -1, quadAtlas = -1, quadUvScale = -1,
-          quadSolidUv = -1, quadAtlasTexels = -1, quadMaxSpan = -1;
+          quadSolidUv = -1, quadAtlasTexels = -1, quadMaxSpan = -1, quadPictures = -1;
     glm::vec2 uvScale{1.0f}, solidUv{0.5f}, atlasTexels{1.0f};
     // A shared mesh: its distinct corners and the triangles' indices into them.
     struct Mesh {
@@ -265,6 +273,9 @@ struct GlesRenderer::Impl {
     std::vector<MeshInstance> instances;
     // The large opaque boxes of the frame as grids of lit triangles, drawn with the free triangles.
     std::vector<LitVertex> grids;
+    std::unique_ptr<GlesPictureSheet> pictures;
+    // The texture the quad pass samples pictures from: the sheet, or its placeholder while baking it.
+    GLuint picturesBound = 0;
 
     ~Impl() {
         for (Mesh& m : meshes) {
@@ -327,6 +338,8 @@ bool GlesRenderer::Init(std::string* error) {
     impl->quadSolidUv = glGetUniformLocation(impl->quad, "uSolidUv");
     impl->quadAtlasTexels = glGetUniformLocation(impl->quad, "uAtlasTexels");
     impl->quadMaxSpan = glGetUniformLocation(impl->quad, "uMaxSpan");
+    impl->quadPictures = glGetUniformLocation(impl->quad, "uPictures");
+    impl->pictures = std::make_unique<GlesPictureSheet>();
 
     glGenBuffers(1, &impl->instanceBuffer);
     const std::vector<LitVertex> shapes[] = {MakeCube(), MakeSphere(), MakeCylinder(false), MakeCylinder(true), MakeDisc()};
@@ -404,17 +417,46 @@ void GlesRenderer::SetFontAtlas(const std::vector<std::uint8_t>& coverage, int w
     impl_->atlasTexels = {static_cast<float>(w), static_cast<float>(h)};
 }
 
+std::uint64_t GlesRenderer::bakedPictures() const { return impl_ ? impl_->pictures->bakedId() : 0; }
+
 void GlesRenderer::Render(const DrawList& list, int width, int height) {
     stats_ = {};
     if (!impl_) return;
     Impl& g = *impl_;
+    // Baked the first time a frame shows one of its pictures, so a start-up that shows none pays nothing.
+    const auto showsPicture = [&list] {
+        for (const QuadVertex& v : list.screenQuads)
+            if (v.uv.y < -0.5f) return true;
+        return false;
+    };
+    if (list.pictures && list.pictures->id != g.pictures->triedId() && showsPicture()) {
+        g.picturesBound = g.pictures->placeholder();
+        g.pictures->Bake(*list.pictures, [this](const DrawList& scene, int x, int y, int size) {
+            DrawScene(scene, x, y, size, size, true);
+        });
+        // The frame's own counts, not the bake's.
+        stats_ = {};
+    }
+    g.picturesBound = g.pictures->texture();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    DrawScene(list, 0, 0, width, height, false);
+}
+
+void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int height, bool picture) {
+    Impl& g = *impl_;
     glBlendEquation(GL_FUNC_ADD);
-    glViewport(0, 0, width, height);
-    glClearColor(list.background.r, list.background.g, list.background.b, 1.0f);
+    glViewport(x, y, width, height);
+    if (picture) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, width, height);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    } else {
+        glClearColor(list.background.r, list.background.g, list.background.b, 1.0f);
+    }
     glClearDepthf(1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (picture) glDisable(GL_SCISSOR_TEST);
 
     const glm::mat4 viewProjection = list.projection * list.view;
     const ViewVolume volume(viewProjection);
@@ -520,6 +562,10 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
     glUniform2f(g.quadAtlasTexels, g.atlasTexels.x, g.atlasTexels.y);
     // Half of it either side of a pixel's centre, which is inside its glyph: no further than the padding.
     glUniform1f(g.quadMaxSpan, 2.0f * static_cast<float>(Font::kAtlasPadding));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, g.picturesBound ? g.picturesBound : g.pictures->placeholder());
+    glUniform1i(g.quadPictures, 1);
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(g.quadVao);
     auto drawQuads = [&](const std::vector<QuadVertex>& quads, const glm::mat4& matrix) {
         if (quads.empty()) return;

@@ -29,8 +29,11 @@ public:
     // One byte of coverage a pixel, row 0 at the top, as the font bakes it.
     void SetFontAtlas(const std::vector<std::uint8_t>& coverage, int width, int height);
 
-    // Draws the list into the current framebuffer of the given size in pixels.
+    // Draws the list into the default framebuffer of the given size in pixels; the first frame that
+    // shows a picture of a new sheet bakes the sheet first.
     void Render(const DrawList& list, int width, int height);
+    // The id of the picture sheet baked, 0 while none is.
+    std::uint64_t bakedPictures() const;
     const FrameStats& stats() const { return stats_; }
 
     // Waits until the GPU has finished every command so far (for timing).
@@ -39,6 +42,10 @@ public:
     static void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba);
 
 private:
+    // Draws the list into the bound framebuffer's rectangle at (x, y), cleared to the list's sky or,
+    // for a picture, to clear.
+    void DrawScene(const DrawList& list, int x, int y, int width, int height, bool picture);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     FrameStats stats_;

@@ -229,7 +229,11 @@ void DrawInterfaceTree(const SceneObject& o, const ScreenRect& rect, const Group
             color.a *= alpha;
             if (color.a > 0.001f) {
                 const float shorter = std::min(glm::length(corners[3] - corners[0]), glm::length(corners[1] - corners[0]));
-                DrawList::AddQuad(list.screenQuads, corners, {0, 0}, {0, 0}, color, look.shape, look.corner * shorter);
+                if (look.picture)
+                    DrawList::AddQuad(list.screenQuads, corners, {look.pictureUv.x, look.pictureUv.y},
+                                      {look.pictureUv.z, look.pictureUv.w}, color, QuadShape::Picture);
+                else
+                    DrawList::AddQuad(list.screenQuads, corners, {0, 0}, {0, 0}, color, look.shape, look.corner * shorter);
             }
         }
         if (looks.decorate) looks.decorate(o, rect, alpha, list);

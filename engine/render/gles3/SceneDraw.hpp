@@ -37,6 +37,9 @@ struct SpriteLook {
     glm::vec4 color{1.0f};
     // Corner radius as a fraction of the shorter side.
     float corner = 0.2f;
+    // A cell of the frame's picture sheet instead of the shape: its uv rectangle (min, max).
+    bool picture = false;
+    glm::vec4 pictureUv{0.0f};
 };
 
 struct LookTable {

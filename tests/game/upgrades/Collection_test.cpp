@@ -85,4 +85,28 @@ TEST(CollectionTest, ShowRefreshesTilesAndTheHolderFollowsAfterItsDelay) {
     EXPECT_FALSE(collection.isShown());
 }
 
+TEST(CollectionTest, TheCountAndItsLineFollowTheTreasuresFoundEvenWhileClosed) {
+    testkit::TestWorld t;
+    t.BuildGame();
+    t.Frames(1);
+    auto& collection = CollectionOf();
+    ASSERT_TRUE(collection.txtFound);
+    ASSERT_TRUE(collection.txtHint);
+    EXPECT_EQ(collection.txtFound->text, "0 / 15");
+    EXPECT_EQ(collection.txtHint->text, "Find them all in the fields");
+    collection.AddCollectionItem(7);
+    EXPECT_EQ(collection.txtFound->text, "1 / 15");
+    collection.AddCollectionItem(7);
+    EXPECT_EQ(collection.txtFound->text, "1 / 15") << "a treasure counts once";
+    EXPECT_EQ(collection.collectables[7]->txtName->text, "Ghost");
+    EXPECT_EQ(collection.collectables[6]->txtName->text, "???");
+    for (int id = 0; id < 14; ++id) collection.AddCollectionItem(id);
+    EXPECT_EQ(collection.txtFound->text, "14 / 15");
+    EXPECT_EQ(collection.txtHint->text, "Find them all in the fields");
+    collection.AddCollectionItem(14);
+    EXPECT_EQ(collection.txtFound->text, "15 / 15");
+    EXPECT_EQ(collection.txtHint->text, "You found them all!");
+    EXPECT_EQ(collection.collectables[14]->txtName->text, "Hat");
+}
+
 }  // namespace
