@@ -22,8 +22,18 @@ struct Fixture {
         t.Seconds(2.5);
         window = t.world.FindComponent<game::SettingsWindow>();
     }
+    static engine::SceneObject* Named(engine::Transform& under, const char* name) {
+        for (engine::Transform* child : under.children()) {
+            if (child->sceneObject().name() == name) return &child->sceneObject();
+            if (engine::SceneObject* found = Named(*child, name)) return found;
+        }
+        return nullptr;
+    }
+    // The element of that name in the settings window, or else anywhere (the HUD's buttons): other
+    // windows have close buttons of the same name.
     void Tap(const char* name) {
-        engine::SceneObject* o = t.world.FindByName(name);
+        engine::SceneObject* o = window ? Named(window->transform(), name) : nullptr;
+        if (!o) o = t.world.FindByName(name);
         ASSERT_NE(o, nullptr) << name;
         e2e::TapElement(t, *o);
         t.Seconds(0.6);
