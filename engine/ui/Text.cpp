@@ -16,6 +16,16 @@ glm::vec2 Text::preferredSize() const {
     return f ? f->Measure(text, fontSize) : glm::vec2(0.0f);
 }
 
+bool Text::SetAnimatedFloat(const std::string& property, float value) {
+    static const char* const kChannels[] = {"color.r", "color.g", "color.b", "color.a"};
+    for (int i = 0; i < 4; ++i)
+        if (property == kChannels[i]) {
+            color[i] = value;
+            return true;
+        }
+    return false;
+}
+
 Canvas* Text::canvas() const { return RootCanvasOf(sceneObject()); }
 
 std::array<glm::vec3, 4> Text::WorldCorners() const {

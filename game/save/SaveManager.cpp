@@ -37,6 +37,7 @@ const std::map<Tutorial, std::string> SaveManager::tutorialNames = {
     {Tutorial::BigBox, "TutorialBigBox"},       {Tutorial::Money, "TutorialMoney"},
     {Tutorial::Upgrades, "TutorialUpgrades"},   {Tutorial::NextLevel, "TutorialNextLevel"},
     {Tutorial::SuckSand, "TutorialSuckSand"},   {Tutorial::BuyLength, "TutorialBuyLength"},
+    {Tutorial::HoldAndDrag, "TutorialHoldAndDrag"},
 };
 
 const std::string& SaveManager::TutorialKey(Tutorial tutorial) { return tutorialNames.at(tutorial); }
