@@ -596,7 +596,7 @@ void BuildGuidanceHints(engine::World& world, engine::SceneObject& ui, engine::S
     // Low in the middle, where a thumb rests, and clear of the HUD at the top.
     Place(drag, {0.5f, 0.0f}, {0.0f, 360.0f}, {640.0f, 360.0f});
     engine::SceneObject& hand = MakeHolder(world, drag, "DragHand");
-    Place(hand, {0.5f, 0.5f}, {0.0f, 40.0f}, {150.0f, 150.0f});
+    Place(hand, {0.5f, 0.5f}, {0.0f, 40.0f}, {190.0f, 190.0f});
     engine::Text& dragCaption = MakeLabel(world, drag, "DragCaption");
     dragCaption.SetText("hold and drag");
     dragCaption.fontSize = 56.0f;
@@ -628,6 +628,7 @@ void BuildGuidanceHints(engine::World& world, engine::SceneObject& ui, engine::S
         if (button.name().rfind("Btn", 0) != 0) continue;
         for (engine::UiRect* rect : button.GetInChildren<engine::UiRect>(true)) hud.emplace_back(rect);
     }
+    hud.emplace_back(reach.Get<engine::UiRect>());
     for (const auto& level : levels)
         if (level)
             for (game::WorldLabelKeeper* keeper : level->GetInChildren<game::WorldLabelKeeper>(true)) keeper->keepOut = hud;
@@ -690,9 +691,12 @@ BuiltWorld BuildWorld(engine::World& world) {
     lineRenderer.color = {1.0f, 0.80f, 0.18f, 1.0f};
     auto& targeting = line.AddComponent<game::TargetingLineRenderer>();
     targeting.lineRenderer = &lineRenderer;
-    targeting.offset = {0.0f, 0.05f, 0.0f};
+    // Just above the sand's top, so the line stays in sight when it runs over the sand.
+    targeting.offset = {0.0f, 0.36f, 0.0f};
     // Round the fences and through the border's gap, never through a wall.
     targeting.followWalkableWay = true;
+    // Wide of the border's ends, so the ribbon never brushes a wall as it turns into the gap.
+    targeting.wallClearance = 0.9f;
     line.SwitchOn(false);
     built.guidanceLine = &line;
 
@@ -726,6 +730,9 @@ BuiltWorld BuildWorld(engine::World& world) {
     loading.slLoadingPercent = &world.CreateObject("LoadingSlider", &loading.sceneObject()).AddComponent<engine::Slider>();
     uiManager.loadingScreenWindow = &loading;
 
+    // Under the cover, which hides everything while it is up.
+    BuildGuidanceHints(world, ui, uiManager.gameplayWindow->sceneObject(), built.levels);
+
     engine::SceneObject& fade = world.CreateObject("FadeWindow", &ui);
     fade.AddComponent<engine::UiRect>().Stretch();
     auto& cover = fade.AddComponent<engine::Image>();
@@ -747,7 +754,6 @@ BuiltWorld BuildWorld(engine::World& world) {
     title.touchable = false;
     Place(title.sceneObject(), {0.5f, 0.5f}, {0.0f, 120.0f}, {1000.0f, 200.0f});
     fadeWindow.title = &title;
-    BuildGuidanceHints(world, ui, uiManager.gameplayWindow->sceneObject(), built.levels);
     built.interface = &ui;
 
     // The suction spheres and the hose trigger volumes, found by tag when the player starts.

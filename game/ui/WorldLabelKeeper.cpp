@@ -24,7 +24,8 @@ std::vector<ScreenBox> WorldLabelKeeper::HudBoxes() const {
     std::vector<ScreenBox> boxes;
     for (const auto& r : keepOut) {
         const engine::UiRect* rect = r.get();
-        if (!rect || !rect->sceneObject().active()) continue;
+        // A hint or a HUD element faded out covers nothing.
+        if (!rect || !rect->sceneObject().active() || engine::GroupStateOf(rect->sceneObject()).alpha <= 0.01f) continue;
         const auto c = engine::ResolveRect(rect->sceneObject()).Corners();
         ScreenBox b{glm::vec2(c[0]), glm::vec2(c[0])};
         for (const glm::vec3& p : c) {

@@ -25,7 +25,7 @@ struct ScreenBox {
 class WorldLabelKeeper : public engine::Component {
 public:
     engine::Ref<engine::Text> label;
-    // The HUD elements the label must not sit under.
+    // The HUD elements (and hints) the label must not sit under, while they are in view.
     std::vector<engine::Ref<engine::UiRect>> keepOut;
     // Slide into the free area (true) or stay put and drop out of the picture (false).
     bool pinInside = false;

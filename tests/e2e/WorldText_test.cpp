@@ -69,7 +69,9 @@ std::vector<Box2> HudBoxes(engine::World& world) {
         for (const engine::Transform* p = &o.transform(); p && p->parent(); p = p->parent())
             if (p->sceneObject().name().rfind("Btn", 0) == 0 && p->parent()->sceneObject().name() == "GameplayWindow")
                 onHudButton = true;
-        if (o.name() != "TxtCurrency" && !onHudButton) return;
+        // The hint at the hose's full length hangs under the HUD while it is up.
+        const bool hint = o.name() == "ReachHint" && engine::GroupStateOf(o).alpha > 0.01f;
+        if (o.name() != "TxtCurrency" && !onHudButton && !hint) return;
         const auto corners = engine::ResolveRect(o).Corners();
         Box2 b{glm::vec2(corners[0]), glm::vec2(corners[0])};
         for (const glm::vec3& p : corners) {
