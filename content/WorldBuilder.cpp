@@ -448,7 +448,7 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     engine::SceneObject& percentageLabel = world.CreateObject("PercentageLabel", &progressObject);
     percentageLabel.transform().SetPosition({0.0f, 1.2f, 0.0f});
     progress.percentageText = &percentageLabel.AddComponent<engine::Text>();
-    progress.percentageText->fontSize = 110.0f;
+    progress.percentageText->fontSize = 140.0f;
     auto& progressKeeper = percentageLabel.AddComponent<game::WorldLabelKeeper>();
     progressKeeper.label = progress.percentageText;
     progressKeeper.pinInside = true;
@@ -631,7 +631,10 @@ void BuildGuidanceHints(engine::World& world, engine::SceneObject& ui, engine::S
     hud.emplace_back(reach.Get<engine::UiRect>());
     for (const auto& level : levels)
         if (level)
-            for (game::WorldLabelKeeper* keeper : level->GetInChildren<game::WorldLabelKeeper>(true)) keeper->keepOut = hud;
+            for (game::WorldLabelKeeper* keeper : level->GetInChildren<game::WorldLabelKeeper>(true)) {
+                keeper->keepOut = hud;
+                keeper->showWithin = 0.9f * tuning().fieldSpacing;
+            }
 }
 
 engine::PrefabPtr SuctionSpherePrefab() {

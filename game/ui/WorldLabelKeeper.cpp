@@ -6,6 +6,7 @@
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "game/player/Player.hpp"
 
 namespace game {
 
@@ -69,6 +70,10 @@ void WorldLabelKeeper::OnLateFrame() {
     const ScreenBox free = FreeArea(screen, HudBoxes(), safeMargin, hudGap);
     ScreenBox box;
     bool inside = LabelBox(box);
+    if (showWithin > 0.0f && Player::instance) {
+        const glm::vec3 d = transform().worldPosition() - Player::instance->transform().worldPosition();
+        if (glm::length(glm::vec2(d.x, d.z)) > showWithin) inside = false;
+    }
     if (inside && pinInside) {
         // The smallest slide that brings the whole label into the free area.
         glm::vec2 slide(0.0f);

@@ -34,6 +34,9 @@ public:
     // The screen's edges a label keeps off, as a share of the shorter side; and its gap to the HUD.
     float safeMargin = 0.04f;
     float hudGap = 0.02f;
+    // Farther than this from the player (on the ground) the label leaves the picture: the next
+    // field's labels wait until the player comes to that field. 0: at any distance.
+    float showWithin = 0.0f;
 
     // The free area of a screen: the safe area below every keep-out rectangle that reaches into it
     // from the top. `screen` is the screen's size in pixels.

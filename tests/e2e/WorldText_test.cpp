@@ -159,6 +159,8 @@ TEST(WorldText, WorldLabelsStayInsideTheSafeAreaAndOutFromUnderTheHud) {
                                       b.min.y < static_cast<float>(s.height);
                 if (!onScreen) continue;
                 if (spot.mustShow && o.name() == spot.mustShow) required = true;
+                // Every spot is in the first field: the next field's labels wait for the player there.
+                EXPECT_EQ(PathOf(o).rfind("Level_0/", 0), 0u) << where;
                 EXPECT_GE(b.min.x, edge) << where;
                 EXPECT_GE(b.min.y, edge) << where;
                 EXPECT_LE(b.max.x, static_cast<float>(s.width) - edge) << where;
