@@ -134,8 +134,11 @@ TEST(FirstMinute, HoldAndDragShowsUntilTheFirstDragAndIsSavedForGood) {
         EXPECT_TRUE(hint->isShown()) << "a tap is not the first drag";
         EXPECT_FALSE(store.HasKey("TutorialHoldAndDrag"));
 
-        t.Drag(0, {540.0f, 600.0f}, {660.0f, 600.0f}, 10);
+        // Right where the hand shows it: the hint takes no touches, the drag steers.
+        const glm::vec2 before = e2e::PlayerGround();
+        t.Drag(0, e2e::ScreenCentre(*t.world.FindByName("DragHand")), e2e::ScreenCentre(*t.world.FindByName("DragHand")) + glm::vec2(120.0f, 0.0f), 10);
         t.Frames(2);
+        EXPECT_GT(glm::distance(e2e::PlayerGround(), before), 0.1f) << "a drag that starts on the hand moves the player";
         EXPECT_FALSE(hint->isShown()) << "the first drag hides the hand";
         EXPECT_FALSE(PanelShown(*hint));
         EXPECT_EQ(store.GetInt("TutorialHoldAndDrag"), 1) << "and the step is saved at once";
