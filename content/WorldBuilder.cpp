@@ -71,6 +71,9 @@
 #include "game/ui/ScoreWindow.hpp"
 #include "game/ui/SettingsWindow.hpp"
 #include "game/ui/UIManager.hpp"
+#include "game/flow/HoldAndDragHint.hpp"
+#include "game/flow/ReachHint.hpp"
+#include "game/ui/WorldLabelKeeper.hpp"
 
 namespace content {
 namespace {
@@ -154,6 +157,15 @@ engine::AnimatorControllerPtr WallController() {
         b.Transition("Closed", "Opening").WhenFlag("Open");
         return b.Build();
     }();
+    return controller;
+}
+
+// A world label's controller: fades the label's own colour on "isShown" (a world label has no canvas
+// group to fade).
+engine::AnimatorControllerPtr WorldLabelController() {
+    static const engine::AnimatorControllerPtr controller = engine::MakeShowHideController(
+        "WorldLabel", AlphaClip("ANM_Label_Show", "color.a", 0.0f, 1.0f, tuning().windowFadeSeconds),
+        AlphaClip("ANM_Label_Hide", "color.a", 1.0f, 0.0f, tuning().windowFadeSeconds));
     return controller;
 }
 
@@ -329,13 +341,15 @@ void BuildGate(engine::World& world, engine::SceneObject& root, game::Level& lev
     blocking.SetSize({t.gateWidth, 3.0f, t.fenceThickness});
     engine::SceneObject& sign = world.CreateObject("FloatingSign", &gateObject);
     sign.transform().SetPosition({0.0f, 2.5f, 0.0f});
-    auto& signAnimator = sign.AddComponent<engine::Animator>();
-    signAnimator.controller = WindowController();
-    signAnimator.SetBool("isShown", true);
     auto& amount = sign.AddComponent<engine::Text>();
     amount.worldUnitsPerPixel = 0.01f;
     // Big enough to read from the camera as the player walks up to the gate.
     amount.fontSize = 130.0f;
+    // The look draws a gem beside the price; paying the gate fades both out.
+    auto& signAnimator = sign.AddComponent<engine::Animator>();
+    signAnimator.controller = WorldLabelController();
+    signAnimator.SetBool("isShown", true);
+    sign.AddComponent<game::WorldLabelKeeper>().label = &amount;
 
     engine::SceneObject& wallObject = world.CreateObject("BlockingWall", &root);
     wallObject.transform().SetPosition({0.0f, 1.0f, t.fenceNorth + 0.5f});
@@ -380,6 +394,7 @@ void BuildFinish(engine::World& world, engine::SceneObject& root) {
     auto& finishText = label.AddComponent<engine::Text>();
     finishText.SetText("FINISH");
     finishText.fontSize = 130.0f;
+    label.AddComponent<game::WorldLabelKeeper>().label = &finishText;
 }
 
 // The field's sand, the camera that reads its dug surface back, its progress display, its sell point
@@ -432,8 +447,15 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     progressObject.transform().SetPosition({0.0f, 0.0f, half + 2.0f});
     auto& progress = progressObject.AddComponent<game::SandPercentage>();
     progress.spheresInLevel = &spheres;
-    progress.percentageText = &progressObject.AddComponent<engine::Text>();
-    progress.percentageText->fontSize = 110.0f;
+    // The label stands up beyond the far border rather than lying in the ground, and slides into the
+    // free part of the screen while the field is in view, so it is never under the HUD.
+    engine::SceneObject& percentageLabel = world.CreateObject("PercentageLabel", &progressObject);
+    percentageLabel.transform().SetPosition({0.0f, 1.2f, 0.0f});
+    progress.percentageText = &percentageLabel.AddComponent<engine::Text>();
+    progress.percentageText->fontSize = 140.0f;
+    auto& progressKeeper = percentageLabel.AddComponent<game::WorldLabelKeeper>();
+    progressKeeper.label = progress.percentageText;
+    progressKeeper.pinInside = true;
     engine::SceneObject& fill = world.CreateObject("SandFill", &progressObject);
     engine::SceneObject& fillFrom = world.CreateObject("SandFillEmpty", &progressObject);
     fillFrom.transform().SetPosition({-3.0f, 0.0f, 0.0f});
@@ -569,6 +591,56 @@ void AuthorUpgradeTable(game::VacuumManager& vacuum) {
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i].levelCost = t.upgradeCosts[i];
 }
 
+// The first minute's hints on the interface: the hand under the thumb until the first drag, and the
+// word that the hose-length upgrade reaches further when the hose is at its full length. Then every
+// world label learns which HUD elements it keeps out from under.
+void BuildGuidanceHints(engine::World& world, engine::SceneObject& ui, engine::SceneObject& hudWindow,
+                        const std::vector<engine::Ref<engine::SceneObject>>& levels) {
+    engine::SceneObject& drag = MakePanel(world, ui, "HoldAndDragHint");
+    // Low in the middle, where a thumb rests, and clear of the HUD at the top.
+    Place(drag, {0.5f, 0.0f}, {0.0f, 360.0f}, {640.0f, 360.0f});
+    engine::SceneObject& hand = MakeHolder(world, drag, "DragHand");
+    Place(hand, {0.5f, 0.5f}, {0.0f, 40.0f}, {190.0f, 190.0f});
+    engine::Text& dragCaption = MakeLabel(world, drag, "DragCaption");
+    dragCaption.SetText("hold and drag");
+    dragCaption.fontSize = 56.0f;
+    dragCaption.touchable = false;
+    Place(dragCaption.sceneObject(), {0.5f, 0.0f}, {0.0f, 10.0f}, {640.0f, 80.0f});
+    auto& dragHint = drag.AddComponent<game::HoldAndDragHint>();
+    dragHint.panel = &drag;
+    dragHint.hand = hand.Get<engine::UiRect>();
+    dragHint.showAfterSeconds = 2.0f * tuning().coverFadeSeconds + 1.0f;
+
+    engine::SceneObject& reach = MakePanel(world, ui, "ReachHint");
+    // Under the counters and the buttons, across the middle of the screen's top.
+    Place(reach, {0.5f, 1.0f}, {0.0f, -300.0f}, {900.0f, 110.0f});
+    reach.AddComponent<engine::Image>().sprite = "panel";
+    reach.Get<engine::Image>()->touchable = false;
+    engine::Text& reachCaption = MakeLabel(world, reach, "ReachCaption");
+    reachCaption.SetText("Upgrade HOSE LENGTH to reach further");
+    reachCaption.fontSize = 44.0f;
+    reachCaption.touchable = false;
+    reachCaption.sceneObject().Get<engine::UiRect>()->Stretch();
+    reach.AddComponent<game::ReachHint>().panel = &reach;
+
+    // The HUD hangs from the top: the counters, and the buttons with their captions.
+    std::vector<engine::Ref<engine::UiRect>> hud;
+    for (engine::UiRect* rect : ui.GetInChildren<engine::UiRect>(true))
+        if (rect->sceneObject().name() == "TxtCurrency") hud.emplace_back(rect);
+    for (engine::Transform* child : hudWindow.transform().children()) {
+        engine::SceneObject& button = child->sceneObject();
+        if (button.name().rfind("Btn", 0) != 0) continue;
+        for (engine::UiRect* rect : button.GetInChildren<engine::UiRect>(true)) hud.emplace_back(rect);
+    }
+    hud.emplace_back(reach.Get<engine::UiRect>());
+    for (const auto& level : levels)
+        if (level)
+            for (game::WorldLabelKeeper* keeper : level->GetInChildren<game::WorldLabelKeeper>(true)) {
+                keeper->keepOut = hud;
+                keeper->showWithin = 0.9f * tuning().fieldSpacing;
+            }
+}
+
 engine::PrefabPtr SuctionSpherePrefab() {
     static const engine::PrefabPtr prefab = engine::MakePrefab("SuctionSphere", [](engine::World& world) -> engine::SceneObject& {
         engine::SceneObject& o = world.CreateObject("SuctionSphere");
@@ -621,10 +693,17 @@ BuiltWorld BuildWorld(engine::World& world) {
 
     engine::SceneObject& line = world.CreateObject("TargetingLine");
     auto& lineRenderer = line.AddComponent<engine::LineRenderer>();
-    lineRenderer.startWidth = lineRenderer.endWidth = 0.3f;
+    // Gold, as the guidance arrow: it reads over grass and sand alike.
+    lineRenderer.startWidth = lineRenderer.endWidth = 0.45f;
+    lineRenderer.color = {1.0f, 0.80f, 0.18f, 1.0f};
     auto& targeting = line.AddComponent<game::TargetingLineRenderer>();
     targeting.lineRenderer = &lineRenderer;
-    targeting.offset = {0.0f, 0.05f, 0.0f};
+    // Just above the sand's top, so the line stays in sight when it runs over the sand.
+    targeting.offset = {0.0f, 0.36f, 0.0f};
+    // Round the fences and through the border's gap, never through a wall.
+    targeting.followWalkableWay = true;
+    // Wide of the border's ends, so the ribbon never brushes a wall as it turns into the gap.
+    targeting.wallClearance = 0.9f;
     line.SwitchOn(false);
     built.guidanceLine = &line;
 
@@ -658,10 +737,14 @@ BuiltWorld BuildWorld(engine::World& world) {
     loading.slLoadingPercent = &world.CreateObject("LoadingSlider", &loading.sceneObject()).AddComponent<engine::Slider>();
     uiManager.loadingScreenWindow = &loading;
 
+    // Under the cover, which hides everything while it is up.
+    BuildGuidanceHints(world, ui, uiManager.gameplayWindow->sceneObject(), built.levels);
+
     engine::SceneObject& fade = world.CreateObject("FadeWindow", &ui);
     fade.AddComponent<engine::UiRect>().Stretch();
     auto& cover = fade.AddComponent<engine::Image>();
-    cover.color = {0.0f, 0.0f, 0.0f, 1.0f};
+    // The game's deep blue, under its name in gold.
+    cover.color = {0.14f, 0.18f, 0.32f, 1.0f};
     // The cover is a picture only: touches during the fade still reach the game.
     cover.touchable = false;
     auto& fadeAnimator = fade.AddComponent<engine::Animator>();
@@ -671,6 +754,13 @@ BuiltWorld BuildWorld(engine::World& world) {
     fadeWindow.image = &cover;
     fadeWindow.fadeTime = 2.0f * tuning().coverFadeSeconds;
     uiManager.fadeWindow = &fadeWindow;
+    engine::Text& title = MakeLabel(world, fade, "CoverTitle");
+    title.SetText("SANDSWEEP");
+    title.fontSize = 170.0f;
+    title.color = {1.0f, 0.80f, 0.18f, 1.0f};
+    title.touchable = false;
+    Place(title.sceneObject(), {0.5f, 0.5f}, {0.0f, 120.0f}, {1000.0f, 200.0f});
+    fadeWindow.title = &title;
     built.interface = &ui;
 
     // The suction spheres and the hose trigger volumes, found by tag when the player starts.

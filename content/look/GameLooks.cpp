@@ -277,6 +277,17 @@ void Decorate(const engine::SceneObject& o, const engine::ScreenRect& rect, floa
             list.AddScreenShape(QuadShape::RoundedRect, icon, {half.x * 0.42f, half.x * 0.1f}, fade(kWhite), 2.0f,
                                 0.785398f * static_cast<float>(k));
         list.AddScreenShape(QuadShape::Ring, icon, glm::vec2(half.x * 0.34f), fade(kWhite));
+    } else if (name == "DragHand") {
+        // A fingertip pressing down: the finger, the tip's ring where it touches, and a soft shadow.
+        const float r = std::min(half.x, half.y);
+        list.AddScreenShape(QuadShape::Circle, centre + glm::vec2(0.0f, -r * 0.55f), glm::vec2(r * 0.55f), fade({1, 1, 1, 0.35f}));
+        list.AddScreenShape(QuadShape::Ring, centre + glm::vec2(0.0f, -r * 0.55f), glm::vec2(r * 0.7f), fade(kWhite));
+        list.AddScreenShape(QuadShape::RoundedRect, centre + glm::vec2(r * 0.05f, r * 0.2f), {r * 0.26f, r * 0.75f},
+                            fade({0.10f, 0.12f, 0.24f, 0.9f}), r * 0.26f);
+        list.AddScreenShape(QuadShape::RoundedRect, centre + glm::vec2(r * 0.05f, r * 0.2f), {r * 0.2f, r * 0.69f},
+                            fade({1.0f, 0.85f, 0.70f, 1}), r * 0.2f);
+        list.AddScreenShape(QuadShape::RoundedRect, centre + glm::vec2(r * 0.45f, r * 0.05f), {r * 0.38f, r * 0.5f},
+                            fade({1.0f, 0.85f, 0.70f, 1}), r * 0.3f);
     } else if (name == "Hand") {
         DrawPointingHand(c, fade, list);
     } else if (name == "Locked") {
@@ -499,14 +510,29 @@ void GatherGame(const engine::gles3::SceneIndex& index, DrawList& list) {
     for (auto* sell : index.Of<game::SellManager>()) DrawSellPoint(*sell, list);
     for (auto* area : index.Of<game::MoneyArea>()) DrawStack(*area, list);
     for (auto* area : index.Of<game::UpgradeArea>()) DrawUpgradeArea(*area, list);
-    // A board behind each gate's price, so the number reads over the wall.
+    // A board behind each gate's price, so the number reads over the wall, with a gem beside the
+    // number: the price is in gems. It fades with the price once the gate is paid.
     for (auto* text : index.Of<engine::Text>()) {
-        if (text->sceneObject().name() != "FloatingSign" || text->text.empty() || !text->enabled()) continue;
+        if (text->sceneObject().name() != "FloatingSign" || text->text.empty() || !text->enabled() ||
+            !text->sceneObject().active() || text->color.a <= 0.001f)
+            continue;
+        const float alpha = text->color.a;
         const auto c = text->WorldCorners();
         const glm::vec3 centre = (c[0] + c[2]) * 0.5f;
-        const float w = glm::length(c[3] - c[0]) + 0.8f, h = glm::length(c[1] - c[0]) + 0.4f;
-        list.Add(MeshKind::Cube, Box(centre + glm::vec3(0, 0, 0.08f), {w, h, 0.1f}), kNavy);
-        list.Add(MeshKind::Cube, Box(centre + glm::vec3(0, -h * 0.5f - 0.6f, 0.1f), {0.15f, 1.2f, 0.15f}), kCream);
+        const float tw = glm::length(c[3] - c[0]), th = glm::length(c[1] - c[0]);
+        const glm::vec3 right = tw > 0.0f ? (c[3] - c[0]) / tw : glm::vec3(1, 0, 0);
+        const float icon = th * 0.8f, gap = th * 0.25f;
+        const float w = tw + gap + icon + 0.8f, h = th + 0.4f;
+        // The number moves left of the middle by half the icon's room; the board covers both.
+        const glm::vec3 boardCentre = centre + right * ((gap + icon) * 0.5f);
+        list.Add(MeshKind::Cube, Box(boardCentre + glm::vec3(0, 0, 0.08f), {w, h, 0.1f}), {glm::vec3(kNavy), alpha});
+        list.Add(MeshKind::Cube, Box(boardCentre + glm::vec3(0, -h * 0.5f - 0.6f, 0.1f), {0.15f, 1.2f, 0.15f}),
+                 {glm::vec3(kCream), alpha});
+        const glm::vec3 gem = centre + right * (tw * 0.5f + gap + icon * 0.5f) + glm::vec3(0, 0, -0.05f);
+        const glm::mat4 at = glm::translate(glm::mat4(1.0f), gem);
+        list.Add(MeshKind::Cone, at * Box({0, icon * 0.2f, 0}, {icon * 0.8f, icon * 0.4f, 0.2f}), {glm::vec3(kGem), alpha});
+        list.Add(MeshKind::Cone, glm::rotate(at, glm::radians(180.0f), {1, 0, 0}) * Box({0, icon * 0.3f, 0}, {icon * 0.8f, icon * 0.6f, 0.2f}),
+                 {glm::vec3(kGem) * glm::vec3(0.75f, 0.85f, 1.0f), alpha});
     }
     // Each hose's fixed end is its station.
     for (auto* rope : index.Of<engine::Rope>())

@@ -22,6 +22,16 @@ float Text::drawnFontSize() const {
     return c ? fontSize * c->textScale : fontSize;
 }
 
+bool Text::SetAnimatedFloat(const std::string& property, float value) {
+    static const char* const kChannels[] = {"color.r", "color.g", "color.b", "color.a"};
+    for (int i = 0; i < 4; ++i)
+        if (property == kChannels[i]) {
+            color[i] = value;
+            return true;
+        }
+    return false;
+}
+
 Canvas* Text::canvas() const { return RootCanvasOf(sceneObject()); }
 
 std::array<glm::vec3, 4> Text::WorldCorners() const {

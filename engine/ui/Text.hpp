@@ -29,6 +29,8 @@ public:
     float worldUnitsPerPixel = 0.01f;
 
     void SetText(std::string value) { text = std::move(value); }
+    // Colour channels for animation clips ("color.r" ... "color.a"), so a label can fade.
+    bool SetAnimatedFloat(const std::string& property, float value) override;
 
     // The font the label draws with: its own or the default one (null only when neither could be loaded).
     const Font* ResolvedFont() const;

@@ -24,6 +24,7 @@ inline constexpr const char* TutorialUpgrades = "TutorialUpgrades";
 inline constexpr const char* TutorialNextLevel = "TutorialNextLevel";
 inline constexpr const char* TutorialSuckSand = "TutorialSuckSand";
 inline constexpr const char* TutorialBuyLength = "TutorialBuyLength";
+inline constexpr const char* TutorialHoldAndDrag = "TutorialHoldAndDrag";
 // The gems still due at a level's gate, the level index after it.
 inline constexpr const char* NextLevelPricePrefix = "NextLevelPriceOnLevel";
 // How many times the world has been finished.
@@ -36,9 +37,9 @@ inline constexpr const char* ReducedMotion = "ReducedMotion";
 inline constexpr const char* LargerText = "LargerText";
 
 // The keys that are whole names (no number in them).
-inline constexpr std::array<std::string_view, 14> kWholeNames = {
+inline constexpr std::array<std::string_view, 15> kWholeNames = {
     CurrentLevel,      PlayerExperience, TutorialBigBox, TutorialMoney, TutorialUpgrades,
-    TutorialNextLevel, TutorialSuckSand, TutorialBuyLength, LevelRound, SoundOn,
+    TutorialNextLevel, TutorialSuckSand, TutorialBuyLength, TutorialHoldAndDrag, LevelRound, SoundOn,
     VibrationOn,       LeftHanded,       ReducedMotion,  LargerText,
 };
 

@@ -38,6 +38,7 @@ const std::map<Tutorial, std::string> SaveManager::tutorialNames = {
     {Tutorial::BigBox, SaveKeys::TutorialBigBox},     {Tutorial::Money, SaveKeys::TutorialMoney},
     {Tutorial::Upgrades, SaveKeys::TutorialUpgrades}, {Tutorial::NextLevel, SaveKeys::TutorialNextLevel},
     {Tutorial::SuckSand, SaveKeys::TutorialSuckSand}, {Tutorial::BuyLength, SaveKeys::TutorialBuyLength},
+    {Tutorial::HoldAndDrag, SaveKeys::TutorialHoldAndDrag},
 };
 
 const std::string& SaveManager::TutorialKey(Tutorial tutorial) { return tutorialNames.at(tutorial); }

@@ -19,6 +19,13 @@ void FadeWindow::OnCreate() {
     }
 }
 
+void FadeWindow::OnLateFrame() {
+    // The cover's controller fades the image alone; the name takes the image's alpha after it.
+    const engine::Image* cover = image.get();
+    engine::Text* name = title.get();
+    if (cover && name) name->color.a = cover->color.a;
+}
+
 engine::Routine FadeWindow::IEShow() {
     co_await StartRoutine(Window::IEShow());
     co_await engine::WaitSeconds(fadeTime * 0.5f);

@@ -577,8 +577,10 @@ void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int 
         ++stats_.drawCalls;
         stats_.triangles += quads.size() / 3;
     };
-    drawQuads(list.worldQuads, viewProjection);
+    // Labels in the world are read, not hidden: nothing in front of them (a wall, the ground a label
+    // slid into view sinks behind) covers their words.
     glDisable(GL_DEPTH_TEST);
+    drawQuads(list.worldQuads, viewProjection);
     glm::mat4 screen(1.0f);
     screen[0][0] = 2.0f / static_cast<float>(width);
     screen[1][1] = 2.0f / static_cast<float>(height);

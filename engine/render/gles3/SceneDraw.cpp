@@ -169,6 +169,9 @@ void GatherWorld(const SceneIndex& index, const LookTable& looks, DrawList& list
             const glm::vec4 tint = block.GetColor("_TintFresnel", glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
             const float glow = std::clamp(1.0f - power / 3.12f, 0.0f, 1.0f) * std::max(tint.a, 0.5f);
             color = glm::vec4(glm::mix(glm::vec3(color), glm::vec3(tint), glow * 0.85f), color.a);
+            // Held at its full length the hose keeps the warning colour, pulse or no pulse.
+            const float atReach = std::clamp(block.GetFloat("_AtFullReach", 0.0f), 0.0f, 1.0f);
+            color = glm::vec4(glm::mix(glm::vec3(color), glm::vec3(1.0f, 0.22f, 0.14f), 0.7f * atReach), color.a);
         }
         const glm::mat4 m = tube->transform().toWorldMatrix();
         const glm::mat3 nm = glm::mat3(m);
@@ -204,8 +207,21 @@ void GatherWorld(const SceneIndex& index, const LookTable& looks, DrawList& list
 
     for (Text* text : index.Of<Text>()) {
         if (!Shown(*text) || !text->isWorldLabel() || text->text.empty()) continue;
+        if (text->color.a <= 0.001f) continue;
         const auto corners = text->WorldCorners();
         const glm::vec2 size = text->preferredSize();
+        if (size.x <= 0.0f || size.y <= 0.0f) continue;
+        // A dark outline all round keeps a world label readable over bright sand and grass alike.
+        const glm::vec3 right = (corners[3] - corners[0]) / size.x, up = (corners[1] - corners[0]) / size.y;
+        const float px = std::max(3.0f, text->fontSize * 0.05f);
+        const glm::vec4 outline{0.10f, 0.12f, 0.24f, text->color.a * 0.9f};
+        for (int k = 0; k < 8; ++k) {
+            const float a = 0.785398f * static_cast<float>(k);
+            const glm::vec3 shift = right * (px * std::cos(a)) + up * (px * std::sin(a));
+            std::array<glm::vec3, 4> moved = corners;
+            for (auto& c : moved) c += shift;
+            AddTextBlock(list.worldQuads, text->text, text->fontSize, TextAlignment::Left, outline, moved, size);
+        }
         AddTextBlock(list.worldQuads, text->text, text->fontSize, TextAlignment::Left, text->color, corners, size);
     }
 }

@@ -41,9 +41,10 @@ TEST_F(SaveManagerTest, KeysAreSpelledAsTheSaveFileExpects) {
         {SaveManager::TutorialKey(Tutorial::NextLevel), "TutorialNextLevel"},
         {SaveManager::TutorialKey(Tutorial::SuckSand), "TutorialSuckSand"},
         {SaveManager::TutorialKey(Tutorial::BuyLength), "TutorialBuyLength"},
+        {SaveManager::TutorialKey(Tutorial::HoldAndDrag), "TutorialHoldAndDrag"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.key, c.expected);
-    EXPECT_EQ(SaveManager::tutorialNames.size(), 6u);
+    EXPECT_EQ(SaveManager::tutorialNames.size(), 7u);
 }
 
 TEST_F(SaveManagerTest, LoadCurrencyCreatesTheKeyWhileTheRegularFamilyDoesNot) {
