@@ -61,7 +61,7 @@ game::CollectionSubwindow& MakeCollection(engine::World& world, engine::SceneObj
         tile.icon->touchable = false;
         tile.txtName = &MakeLabel(world, o, "TxtName");
         Place(tile.txtName->sceneObject(), {0.5f, 0.0f}, {0.0f, -50.0f}, {kColumnStep, 44.0f});
-        tile.txtName->fontSize = 30.0f;
+        tile.txtName->fontSize = 34.0f;
         tile.txtName->touchable = false;
         tile.treasureName = kTreasureTitles[i];
         collection.collectables.emplace_back(&tile);

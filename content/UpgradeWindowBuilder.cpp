@@ -72,7 +72,7 @@ game::UpgradeUIHolder& MakeUpgradeRow(engine::World& world, engine::SceneObject&
     Place(row.txtCurrentLevel->sceneObject(), {0.0f, 1.0f}, {338.0f, -118.0f}, {96.0f, 76.0f});
     row.txtNextLevel = &MakeCaption(world, o, "Next", "", 46.0f);
     Place(row.txtNextLevel->sceneObject(), {0.0f, 1.0f}, {500.0f, -118.0f}, {96.0f, 76.0f});
-    engine::Text& levelCaption = MakeCaption(world, row.txtNextLevel->sceneObject(), "LevelCaption", "LEVEL", 30.0f);
+    engine::Text& levelCaption = MakeCaption(world, row.txtNextLevel->sceneObject(), "LevelCaption", "LEVEL", 34.0f);
     levelCaption.alignment = engine::TextAlignment::Left;
     levelCaption.color = {0.78f, 0.84f, 1.0f, 1.0f};
     Place(levelCaption.sceneObject(), {0.0f, 0.5f}, {-286.0f, 0.0f}, {120.0f, 50.0f});

@@ -11,6 +11,8 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiRect.hpp"
+#include "game/ui/FadeWindow.hpp"
+#include "game/ui/Window.hpp"
 #include "tests/e2e/WorldKit.hpp"
 
 namespace {
@@ -91,6 +93,11 @@ TEST(WorldText, EveryCaptionIsAtLeastFourteenPixelsTallOnAPhone) {
     testkit::TestWorld t;
     OpenOnScreen(t, 540, 960);
     t.Seconds(2.5);
+    // Every window open and at rest, so its captions are measured at the size a player reads them,
+    // not shrunk away as a closed panel is.
+    for (game::Window* window : t.world.FindComponents<game::Window>(true))
+        if (!dynamic_cast<game::FadeWindow*>(window)) window->Show(false);
+    t.Seconds(1.5);
     const std::vector<engine::Text*> texts = AllTexts(t.world);
     ASSERT_GT(texts.size(), 10u);
     int worldLabels = 0;
