@@ -351,10 +351,20 @@ int BindUpsert(sqlite3_stmt* upsert, const std::string& key, const PrefValue& va
 // A table can be laid out as ours and still refuse what the game writes (a CHECK of another
 // program's): every write would then fail for as long as the file is used. Each kind of value the
 // game writes, at the ends of its range, is written under a long key and read back inside a
-// savepoint that is rolled back, so the file is left as it was. A lock or a full disk says nothing
+// transaction that is rolled back, so the file is left as it was. A lock or a full disk says nothing
 // about the table, so only a refusal or a value that comes back changed counts.
-Outcome ProbeWrites(Connection& c) {
-    if (sqlite3_exec(c.db, "SAVEPOINT sandsweep_probe", nullptr, nullptr, nullptr) != SQLITE_OK) return Ready();
+Outcome ProbeWrites(sqlite3* db) {
+    sqlite3_stmt* upsert = nullptr;
+    if (sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(upsert);
+        return FromError(db, sqlite3_errcode(db), Step::Setting);
+    }
+    // A whole transaction rolled back, not a savepoint released: that would commit, and a commit
+    // touches the file's header even when it changes no row.
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(upsert);
+        return Ready();
+    }
     const std::string key = "sandsweep-probe/IsCollectionItem14Aquired/NextLevelPriceOnLevel12/0_VACUUM_STRENGTH";
     const PrefValue probes[] = {PrefValue{0},        PrefValue{INT_MIN},  PrefValue{INT_MAX},
                                 PrefValue{0.0f},     PrefValue{-FLT_MAX}, PrefValue{FLT_MAX},
@@ -362,13 +372,13 @@ Outcome ProbeWrites(Connection& c) {
     Outcome outcome = Ready();
     for (const PrefValue& probe : probes) {
         std::string reason;
-        const int result = Run(c.db, c.upsert, BindUpsert(c.upsert, key, probe), reason);
+        const int result = Run(db, upsert, BindUpsert(upsert, key, probe), reason);
         if ((result & 0xff) == SQLITE_CONSTRAINT) {
             outcome = Foreign("its prefs table refuses the values the game writes (" + reason + ")");
             break;
         }
         if (result != SQLITE_OK) break;
-        Query back(c.db, "SELECT key, kind, value FROM prefs WHERE key = ?");
+        Query back(db, "SELECT key, kind, value FROM prefs WHERE key = ?");
         std::string readKey, readKind;
         PrefValue readValue;
         if (back.PrepareResult() != SQLITE_OK || BindText(*back, 1, key) != SQLITE_OK) break;
@@ -378,8 +388,8 @@ Outcome ProbeWrites(Connection& c) {
             break;
         }
     }
-    sqlite3_exec(c.db, "ROLLBACK TO sandsweep_probe", nullptr, nullptr, nullptr);
-    sqlite3_exec(c.db, "RELEASE sandsweep_probe", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_finalize(upsert);
     return outcome;
 }
 
@@ -412,12 +422,14 @@ Outcome Attach(const std::string& path, Connection& c, PrefCache& cache) {
         c.warning = "Preferences file '" + path + "' is read-only; changes will not be saved";
         c.readOnly = true;
     } else {
+        // Before anything is written, so a refusing file is left exactly as it was found.
+        if (hasTable) outcome = ProbeWrites(c.db);
+        if (outcome.verdict != Verdict::Ready) return outcome;
         outcome = Configure(c.db, c.warning);
         if (!c.warning.empty()) c.warning = c.warning + " ('" + path + "')";
         if (outcome.verdict != Verdict::Ready) return outcome;
     }
     outcome = Prepare(c);
-    if (outcome.verdict == Verdict::Ready && !c.readOnly) outcome = ProbeWrites(c);
     if (outcome.verdict == Verdict::Ready) sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return outcome;
 }
@@ -671,7 +683,8 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
     if (outcome.verdict == Verdict::Unreadable && !sizeError && bytes < kHeaderBytes)
         outcome.reason = "it holds only " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
                          ", too few for a save";
-    if (outcome.verdict == Verdict::Unreadable && Exists(path)) {
+    const bool movedAside = outcome.verdict == Verdict::Unreadable && Exists(path);
+    if (movedAside) {
         c.Close();
         store->cache_.Clear();
         // The player's progress is not thrown away with the file: what still reads cleanly goes on.
@@ -716,7 +729,13 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
     store->readOnly_ = c.readOnly;
     store->Adopt(std::exchange(c.db, nullptr), std::exchange(c.upsert, nullptr), std::exchange(c.erase, nullptr),
                  std::exchange(c.eraseAll, nullptr));
-    if (bytes == 0 && !sizeError) Log::Info("Preferences file '" + path + "' was empty (0 bytes): it starts empty");
+    // SQLite takes a file shorter than its header for an empty database; the player should know.
+    const bool tooShort = !movedAside && !sizeError && bytes < kHeaderBytes;
+    if (tooShort && bytes == 0)
+        Log::Info("Preferences file '" + path + "' was empty (0 bytes): it starts empty");
+    else if (tooShort)
+        tell("Preferences file '" + path + "' holds only " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
+             ", too few for a save: it starts empty");
     store->ApplyRecoveryFile();
     Log::Info("Preferences: " + std::to_string(store->cache_.Size()) + " loaded from '" + path + "'");
     return result(std::move(store));
@@ -756,7 +775,7 @@ bool SqlitePrefStore::Close(std::string& problem) {
     if (pending_.empty() && !fileLost_) {
         // Everything the recovery file held is in the save now.
         std::error_code ec;
-        if (Exists(recovery) && fs::remove(recovery, ec)) SyncFolderOf(recovery);
+        if (ownsRecovery_ && fs::remove(recovery, ec)) SyncFolderOf(recovery);
     } else {
         kept = WriteRecoveryFile(problem);
     }
@@ -813,6 +832,7 @@ void SqlitePrefStore::ApplyRecoveryFile() {
         Log::Error(OneLine("'" + recovery + "' is not a recovery file of the game's; it was left as it is"));
         return;
     }
+    ownsRecovery_ = true;
     std::size_t applied = 0;
     std::size_t skipped = 0;
     std::size_t at = header.size();

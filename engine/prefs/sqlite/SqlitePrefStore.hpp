@@ -99,6 +99,8 @@ private:
     bool fileLost_ = false;
     // Until a connection is adopted there is nothing to close, and a recovery file must stay.
     bool closed_ = true;
+    // The recovery file beside the save is the game's, read at opening: it goes once all is saved.
+    bool ownsRecovery_ = false;
     double retryAt_ = -1.0;
     // Why the file last refused a change, for the closing message.
     std::string lastReason_;
