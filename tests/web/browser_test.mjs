@@ -170,8 +170,9 @@ try {
   {
     const full = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
     const fullPage = await full.newPage();
-    await fullPage.goto(url);
-    await fullPage.waitForFunction(() => window.sandsweepFirstFrameMs !== undefined, null, { timeout: 90000 });
+    // Filled from another address of the same site, before the game has ever run there: every key
+    // it writes at start is then a new one that needs room.
+    await fullPage.goto(url + 'not-the-game');
     const filled = await fullPage.evaluate(() => {
       localStorage.setItem('sandsweep/RegularCurrency', 'int:999');
       let chunk = 'x'.repeat(1 << 20), n = 0;
@@ -180,7 +181,7 @@ try {
       }
       try { localStorage.setItem('filler/probe', 'y'); return false; } catch (e) { return true; }
     });
-    await fullPage.reload();
+    await fullPage.goto(url);
     await fullPage.waitForFunction(() => window.sandsweepFirstFrameMs !== undefined, null, { timeout: 90000 });
     await fullPage.waitForTimeout(500);
     const stored = await fullPage.evaluate(() => JSON.parse(Module.UTF8ToString(Module._sandsweep_state_json())));

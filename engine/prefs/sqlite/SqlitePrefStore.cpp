@@ -870,6 +870,7 @@ void SqlitePrefStore::ApplyRecoveryFile() {
     if (readOnly_) {
         // The changes are played with, and the file stays for a launch that can write them.
         pending_.clear();
+        ownsRecovery_ = false;
         Log::Error(OneLine("Applied " + Changes(applied) + " from '" + recovery +
                            "' in memory; the save is read-only, so the file is kept"));
         return;

@@ -471,4 +471,26 @@ TEST(SqlitePrefStore, AGoodSaveInAReadOnlyFolderSaysTheFolderIsReadOnly) {
     EXPECT_EQ(code, 22) << "0: it opened; 21: the folder was not named; 23: SQLite's words were kept";
 }
 
+TEST(SqlitePrefStore, AReadOnlySavePlaysTheRecoveryFileAndKeepsIt) {
+    TempFolder folder;
+    const std::string path = folder.File("save.sqlite");
+    { ASSERT_TRUE(SqlitePrefStore::Open(path)); }
+    const std::string recovery = SqlitePrefStore::RecoveryPathFor(path);
+    WriteBytes(recovery, "sandsweep recovery 1\nRegularCurrency int 40\n");
+    fs::permissions(folder.Path(), fs::perms::all);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(recovery, fs::perms::all);
+    const int code = RunInChild([&] {
+        // Root writes through file permissions, so look at the file as an ordinary user would.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 20;
+        auto store = SqlitePrefStore::Open(path);
+        if (!store) return 21;
+        if (store->GetInt("RegularCurrency") != 40) return 22;
+        std::string problem;
+        return store->Close(problem) ? 0 : 23;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadBytes(recovery), "sandsweep recovery 1\nRegularCurrency int 40\n") << "kept for a launch that can write";
+}
+
 }  // namespace
