@@ -191,6 +191,9 @@ try {
     });
     check(filled && stored.money === 999, `a full storage still gives back the stored balance (${stored.money})`);
     check(note.shown && /storage is full/.test(note.text), `the page says progress cannot be kept ("${note.text}")`);
+    // Past the opening fade, so the picture shows the note over the game.
+    await fullPage.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._sandsweep_state_json())).time >= 3.0,
+                                   null, { timeout: 120000, polling: 100 });
     await fullPage.screenshot({ path: shotPath.replace(/\.png$/, '') + '-storage-full.png' });
     await fullPage.evaluate(() => {
       for (let i = localStorage.length - 1; i >= 0; --i) {

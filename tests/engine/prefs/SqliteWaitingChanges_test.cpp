@@ -216,6 +216,16 @@ TEST_F(FullDiskSave, ClosingOnAFullDiskKeepsTheChangesForTheNextLaunch) {
     EXPECT_EQ(Saved(path, "IsCollectionItem3Aquired"), (Rows{{"int", "1"}}));
 }
 
+TEST(SqlitePrefStore, AFullDiskAtTheStartSaysTheDiskIsFull) {
+    TempFolder folder;
+    const std::string path = folder.File("save.sqlite");
+    FullDisk disk;
+    disk.full = true;
+    std::string notice;
+    EXPECT_EQ(SqlitePrefStore::Open(path, &notice), nullptr);
+    EXPECT_NE(notice.find("'" + path + "': the disk is full"), std::string::npos) << notice;
+}
+
 // Another program takes the write lock and keeps it past the game's closing.
 class LockPastClosing : public ::testing::Test {
 protected:
