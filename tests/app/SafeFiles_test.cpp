@@ -40,6 +40,8 @@ const OutputCase kOutputCases[] = {
     {"RecordOverAReadOnlyFile", Standing::ReadOnlyFile, "--record"},
 };
 
+void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.name; }
+
 class OutputTarget : public ::testing::TestWithParam<OutputCase> {};
 
 TEST_P(OutputTarget, ThatIsNotAPlainWritableFileIsRefusedBeforeTheRunAndLeftAsItIs) {
@@ -105,6 +107,8 @@ const InputCase kInputCases[] = {
     {"ScriptIsTooLarge", "--script", ": is larger than 4 MB"}, {"ReplayIsTooLarge", "--replay", ": is larger than 4 MB"},
 };
 
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+
 class InputFile : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(InputFile, ThatIsNotAPlainFileOfAFewMegabytesIsRefusedWithOneLine) {
@@ -145,6 +149,8 @@ const EndlessCase kEndlessCases[] = {
     {"RecordEventFrame", "--replay", "# sandsweep input record\n\n999999999999 down 0 1 1\n", ":3: frame 999999999999"},
     {"RecordFarAway", "--replay", "# sandsweep input record\n5 down 0 1e300 1\n", ":2: a finger event needs"},
 };
+
+void PrintTo(const EndlessCase& c, std::ostream* out) { *out << c.name; }
 
 class EndlessNumber : public ::testing::TestWithParam<EndlessCase> {};
 

@@ -821,6 +821,14 @@ bool SqlitePrefStore::WriteRecoveryFile(std::string& problem) {
 void SqlitePrefStore::ApplyRecoveryFile() {
     const std::string recovery = RecoveryPathFor(path_);
     if (!Exists(recovery)) return;
+    // Opening a pipe would wait for a writer and a device would never end; a recovery file holds
+    // one line a key, far below this.
+    constexpr std::uintmax_t kMaxRecoveryBytes = 16u << 20;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(recovery, ec)) || fs::file_size(recovery, ec) > kMaxRecoveryBytes || ec) {
+        Log::Error(OneLine("'" + recovery + "' is not a recovery file of the game's; it was left as it is"));
+        return;
+    }
     std::string text;
     {
         std::ifstream in(recovery, std::ios::binary);
@@ -877,7 +885,6 @@ void SqlitePrefStore::ApplyRecoveryFile() {
     }
     Flush(kBusyTimeoutMs);
     if (pending_.empty()) {
-        std::error_code ec;
         if (fs::remove(recovery, ec)) SyncFolderOf(recovery);
         Log::Info(OneLine("Preferences: saved the " + Changes(applied) + " kept in '" + recovery + "'"));
     } else {

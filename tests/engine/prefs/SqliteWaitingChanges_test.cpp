@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -373,6 +374,20 @@ TEST(SqlitePrefStore, AFileThatIsNotARecoveryFileIsLeftAlone) {
     EXPECT_EQ(ReadBytes(recovery), "RegularCurrency int 40\n");
 }
 
+TEST(SqlitePrefStore, ARecoveryPathThatIsNotAFileIsLeftAloneAndOpeningGoesOn) {
+    TempFolder folder;
+    const std::string path = folder.File("save.sqlite");
+    { ASSERT_TRUE(SqlitePrefStore::Open(path)); }
+    const std::string recovery = SqlitePrefStore::RecoveryPathFor(path);
+    // A pipe would hold the opening forever if it were read.
+    ASSERT_EQ(mkfifo(recovery.c_str(), 0644), 0);
+    auto store = SqlitePrefStore::Open(path);
+    ASSERT_TRUE(store);
+    std::string problem;
+    EXPECT_TRUE(store->Close(problem));
+    EXPECT_EQ(fs::symlink_status(recovery).type(), fs::file_type::fifo);
+}
+
 std::uintmax_t WalBytes(const std::string& path) {
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path + "-wal", ec);
@@ -405,6 +420,8 @@ const RefusingTable kRefusingTables[] = {
     {"NoFloats", "CHECK (kind <> 'float')"},
     {"ShortKeysOnly", "CHECK (length(key) < 30)"},
 };
+
+void PrintTo(const RefusingTable& t, std::ostream* out) { *out << t.name; }
 
 class RefusingTableFile : public ::testing::TestWithParam<RefusingTable> {};
 
