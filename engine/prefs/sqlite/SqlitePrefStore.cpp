@@ -496,9 +496,9 @@ std::string WriteAll(sqlite3* db, sqlite3_stmt* upsert, const std::vector<std::p
 }
 
 // The recovery file: the changes that could not be saved when a run closed, one a line, applied in
-// order by the next launch. Its first line is kHeader; then "KEY KIND VALUE" lines with KIND one of
-// int, float (C hexadecimal, exact), string, "KEY deleted" for a deleted key, and " cleared" (an
-// empty key) for every key deleted. Keys and values have every byte outside '!'..'~', and '%'
+// order by the next launch. Its first line is kRecoveryHeader; then "KEY KIND VALUE" lines with KIND
+// one of int, float (C hexadecimal, exact), string, "KEY deleted" for a deleted key, and " cleared"
+// (an empty key) for every key deleted. Keys and values have every byte outside '!'..'~', and '%'
 // itself, written as %XX, so a line holds no blank or line break of its own. A line without its
 // line break (a run killed while writing it) is not applied.
 constexpr const char* kRecoveryHeader = "sandsweep recovery 1";
