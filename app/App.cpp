@@ -1,12 +1,16 @@
 #include "app/App.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <utility>
 #include <optional>
 
 #include "app/InputRecord.hpp"
 #include "app/RunDrivers.hpp"
 #include "app/Script.hpp"
 #include "app/StartupTrace.hpp"
+#include "app/TextFile.hpp"
 #include "app/WindowRun.hpp"
 #include "content/WorldBuilder.hpp"
 #include "engine/core/Log.hpp"
@@ -22,10 +26,39 @@ namespace {
 // A bot left without a limit stops here, finished or not.
 constexpr double kBotSeconds = 3600.0;
 
+// A steady clock for the store's retries: the game's own time stands still while it is paused.
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Every place the run will write, looked at before it starts: a long run that ends in "cannot
+// write" has been lost.
+bool OutputsWritable(const Options& options) {
+    const std::pair<const std::string*, const char*> outputs[] = {
+        {&options.dumpPath, "state dump"}, {&options.recordPath, "input record"}, {&options.screenshotPath, "screenshot"}};
+    for (const auto& [path, what] : outputs) {
+        std::string error;
+        if (!path->empty() && !CanWriteOutput(*path, what, error)) {
+            std::fprintf(stderr, "sandsweep: %s\n", error.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// The store's last word: what could not be saved is kept for the next launch, or the run fails.
+int CloseStore(engine::PrefStore& store, int status) {
+    std::string problem;
+    if (store.Close(problem)) return status;
+    std::fprintf(stderr, "sandsweep: progress was lost: %s\n", problem.c_str());
+    return status == 0 ? 1 : status;
+}
+
 }  // namespace
 
 int Run(const Options& given, std::FILE* out) {
     Options options = given;
+    if (!OutputsWritable(options)) return 2;
     // Input files are read and checked before anything starts, so a bad one costs nothing.
     std::optional<Script> script;
     if (!options.scriptPath.empty()) {
@@ -52,7 +85,9 @@ int Run(const Options& given, std::FILE* out) {
     }
 
     engine::Statics::ResetAll();
-    engine::Log::SetEcho(true);
+    // Quiet runs print only what went wrong, the store's opening included.
+    engine::Log::SetEcho(!options.quiet);
+    const std::size_t logged = engine::Log::Entries().size();
 
     std::unique_ptr<engine::PrefStore> store;
     std::string where;
@@ -63,12 +98,20 @@ int Run(const Options& given, std::FILE* out) {
         where = options.savePath.empty() ? engine::DefaultSavePath() : options.savePath;
         std::string notice;
         store = engine::SqlitePrefStore::Open(where, &notice);
+        if (options.quiet) {
+            const auto& entries = engine::Log::Entries();
+            for (std::size_t i = std::min(logged, entries.size()); i < entries.size(); ++i)
+                if (entries[i].level == engine::LogLevel::Error)
+                    std::fprintf(stderr, "error: %s\n", entries[i].text.c_str());
+            engine::Log::SetEcho(true);
+        }
         if (!store) {
             // The store already said why; running without it would lose the player's progress.
             std::fprintf(stderr, "sandsweep: cannot use the save file %s\n", where.c_str());
             return 1;
         }
     }
+    engine::Log::SetEcho(true);
     engine::Prefs::Install(store.get());
     if (!options.quiet) std::fprintf(out, "sandsweep: save file %s\n", where.c_str());
 
@@ -106,6 +149,7 @@ int Run(const Options& given, std::FILE* out) {
         std::uint64_t ran = 0;
         for (; ran < frames; ++ran) {
             if (!drivers.BeforeFrame(world, options.frameTime)) break;
+            store->RetryWaiting(SteadySeconds());
             host.Step();
             if (!options.quiet) trace.Sample(world);
         }
@@ -115,6 +159,7 @@ int Run(const Options& given, std::FILE* out) {
                          drivers.terminated() ? ", on SIGTERM" : "");
         status = drivers.Finish(world, ran, ran == frames);
     }
+    status = CloseStore(*store, status);
     engine::Prefs::Install(nullptr);
     return status;
 }

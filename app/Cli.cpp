@@ -6,10 +6,6 @@
 #include <cstdlib>
 
 namespace app {
-namespace {
-
-constexpr float kShortestFrame = 0.001f;
-constexpr float kLongestFrame = 1.0f;
 
 // The whole text, no blanks before or after: " 5" or "5 " are not numbers on a command line.
 bool ParseDouble(const std::string& text, double& out) {
@@ -35,7 +31,15 @@ bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
     return true;
 }
 
-}  // namespace
+bool ParseFrameTime(const std::string& text, float& out) {
+    double s = 0;
+    // Checked as the engine will hold it: a double that turns to 0 (or nearly) as a float would make
+    // a run that never advances.
+    const float asStored = ParseDouble(text, s) && std::fabs(s) <= 1e30 ? static_cast<float>(s) : 0.0f;
+    if (!(asStored >= kShortestFrame && asStored <= kLongestFrame)) return false;
+    out = asStored;
+    return true;
+}
 
 std::string Usage() {
     return "usage: sandsweep [options]\n"
@@ -106,6 +110,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = "--seconds needs a number of seconds, 0 or more, got '" + v + "'";
                 return r;
             }
+            if (s > kMaxSeconds) {
+                r.error = "--seconds takes at most 1000000 (about eleven days of game time), got '" + v + "'";
+                return r;
+            }
             o.seconds = s;
         } else if (flag == "--frames") {
             if (!value(v)) return r;
@@ -114,18 +122,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = "--frames needs a whole number of frames, got '" + v + "'";
                 return r;
             }
+            if (n > kMaxFrames) {
+                r.error = "--frames takes at most 100000000, got '" + v + "'";
+                return r;
+            }
             o.frames = n;
         } else if (flag == "--frame-time") {
             if (!value(v)) return r;
-            double s = 0;
-            // Checked as the engine will hold it: a double that turns to 0 (or nearly) as a float
-            // would make a run that never advances.
-            const float asStored = ParseDouble(v, s) && std::fabs(s) <= 1e30 ? static_cast<float>(s) : 0.0f;
-            if (!(asStored >= kShortestFrame && asStored <= kLongestFrame)) {
+            if (!ParseFrameTime(v, o.frameTime)) {
                 r.error = "--frame-time needs seconds from 0.001 to 1, got '" + v + "'";
                 return r;
             }
-            o.frameTime = asStored;
             o.frameTimeGiven = true;
         } else if (flag == "--seed") {
             if (!value(v)) return r;

@@ -7,6 +7,22 @@
 
 namespace app {
 
+// The longest run a flag, a script or a record may ask for: a million seconds of game time (about
+// eleven days), a hundred million frames (about sixteen days at 70 frames a second). Anything
+// longer would not end in any sitting, and is a number typed or damaged by mistake.
+constexpr double kMaxSeconds = 1000000.0;
+constexpr std::uint64_t kMaxFrames = 100000000;
+// A frame lasts from a millisecond to a second, as the engine holds it (a float).
+constexpr float kShortestFrame = 0.001f;
+constexpr float kLongestFrame = 1.0f;
+
+// The whole text as a number, no blanks before or after, finite.
+bool ParseDouble(const std::string& text, double& out);
+// Digits only: no sign, no blanks.
+bool ParseUnsigned(const std::string& text, std::uint64_t& out);
+// A frame time from kShortestFrame to kLongestFrame once held as a float.
+bool ParseFrameTime(const std::string& text, float& out);
+
 struct Options {
     // A window when a display can be reached; the headless host otherwise or when asked for.
     bool headless = false;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/Cli.hpp"
 #include "app/TextFile.hpp"
 #include "app/WorldView.hpp"
 #include "engine/input/Key.hpp"
@@ -33,6 +34,11 @@ bool Whole(const std::string& word, int& out) {
     if (errno != 0 || end != word.c_str() + word.size() || v < 0 || v > 1000000) return false;
     out = static_cast<int>(v);
     return true;
+}
+
+// A time within the longest run the command line allows.
+bool TimeSpan(const std::string& word, double& out, bool zeroAllowed) {
+    return Number(word, out) && (zeroAllowed ? out >= 0 : out > 0) && out <= kMaxSeconds;
 }
 
 std::string Seconds(double s) {
@@ -71,13 +77,16 @@ std::string ReadAction(const std::vector<std::string>& w, std::size_t i, ScriptL
         line.action = action == "down" ? ScriptLine::Action::Down : ScriptLine::Action::Move;
         double x = 0, y = 0;
         const bool slide = action == "move" && n == 6;
-        if (!(n == 4 || slide) || !Whole(w[i + 1], line.finger) || !Number(w[i + 2], x) || !Number(w[i + 3], y))
+        // Far off the screen is still a position; past a float's range it is not.
+        constexpr double kFarthest = 1e6;
+        if (!(n == 4 || slide) || !Whole(w[i + 1], line.finger) || !Number(w[i + 2], x) || !Number(w[i + 3], y) ||
+            std::fabs(x) > kFarthest || std::fabs(y) > kFarthest)
             return action == "down" ? "expected \"down FINGER X Y\" (a finger number and pixels)"
                                     : "expected \"move FINGER X Y\" or \"move FINGER X Y over SECONDS\"";
         line.position = {static_cast<float>(x), static_cast<float>(y)};
         if (slide) {
-            if (Lower(w[i + 4]) != "over" || !Number(w[i + 5], line.seconds) || line.seconds < 0)
-                return "expected \"over SECONDS\" after the position, with seconds 0 or more";
+            if (Lower(w[i + 4]) != "over" || !TimeSpan(w[i + 5], line.seconds, true))
+                return "expected \"over SECONDS\" after the position, with seconds from 0 to 1000000";
         }
         return {};
     }
@@ -95,8 +104,8 @@ std::string ReadAction(const std::vector<std::string>& w, std::size_t i, ScriptL
     }
     if (action == "wait") {
         line.action = ScriptLine::Action::Wait;
-        if (n != 2 || !Number(w[i + 1], line.seconds) || line.seconds < 0)
-            return "expected \"wait SECONDS\" with seconds 0 or more";
+        if (n != 2 || !TimeSpan(w[i + 1], line.seconds, true))
+            return "expected \"wait SECONDS\" with seconds from 0 to 1000000";
         return {};
     }
     if (action == "until") {
@@ -118,8 +127,8 @@ std::string ReadAction(const std::vector<std::string>& w, std::size_t i, ScriptL
         }
         line.seconds = kDefaultWithin;
         if (k < w.size()) {
-            if (Lower(w[k]) != "within" || k + 2 != w.size() || !Number(w[k + 1], line.seconds) || line.seconds <= 0)
-                return "expected \"within SECONDS\" (above 0) at the end of the condition";
+            if (Lower(w[k]) != "within" || k + 2 != w.size() || !TimeSpan(w[k + 1], line.seconds, false))
+                return "expected \"within SECONDS\" (above 0, at most 1000000) at the end of the condition";
         }
         return {};
     }
@@ -154,7 +163,8 @@ bool Script::Parse(std::string_view text, const std::string& name, Script& out, 
         std::size_t i = 0;
         if (Lower(w[0]) == "at") {
             double at = 0;
-            if (w.size() < 2 || !Number(w[1], at) || at < 0) return fail("expected \"at SECONDS\" with seconds 0 or more");
+            if (w.size() < 2 || !TimeSpan(w[1], at, true))
+                return fail("expected \"at SECONDS\" with seconds from 0 to 1000000");
             if (timeKnown && at + 1e-9 < cursor)
                 return fail("at " + w[1] + " s is before the line above ends (" + Seconds(cursor) + " s)");
             line.at = at;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/SavedJson.hpp"
 #include "app/TextFile.hpp"
 #include "app/WorldView.hpp"
 #include "engine/prefs/PrefCache.hpp"
@@ -19,15 +20,8 @@ namespace {
 nlohmann::json Vec(glm::vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 
 nlohmann::json Saved() {
-    nlohmann::json saved = nlohmann::json::object();
-    if (!engine::Prefs::IsInstalled()) return saved;
-    for (const auto& [key, value] : engine::Prefs::Get().Entries()) {
-        nlohmann::json entry;
-        entry["kind"] = engine::KindName(engine::KindOf(value));
-        std::visit([&](const auto& v) { entry["value"] = v; }, value);
-        saved[key] = entry;
-    }
-    return saved;
+    if (!engine::Prefs::IsInstalled()) return nlohmann::json::object();
+    return SavedToJson(engine::Prefs::Get().Entries());
 }
 
 }  // namespace

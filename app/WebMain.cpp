@@ -31,6 +31,9 @@ EM_JS(void, sandsweep_first_frame, (), {
 EM_JS(void, sandsweep_fail, (const char* text), {
     if (typeof window.sandsweepFailed === 'function') window.sandsweepFailed(UTF8ToString(text));
 });
+EM_JS(void, sandsweep_storage_note, (const char* text), {
+    if (typeof window.sandsweepStorageNote === 'function') window.sandsweepStorageNote(UTF8ToString(text));
+});
 // clang-format on
 
 namespace {
@@ -57,6 +60,7 @@ void Frame() {
         g.world.Frame(dt);
     }
     g.last = now;
+    g.store->RetryWaiting(now);
     g.host->FeedAudio();
     g.host->PlayHaptics();
     content::GatherFrame(g.world, size.x, size.y, g.list);
@@ -80,13 +84,15 @@ int main() {
     game = new Game();
     Game& g = *game;
     std::unique_ptr<engine::TextShelf> shelf;
-    if (engine::BrowserShelf::Available()) {
+    if (engine::BrowserShelf::Readable()) {
         shelf = std::make_unique<engine::BrowserShelf>();
     } else {
         engine::Log::Error("This browser keeps nothing for the page: progress lasts until the page closes");
         shelf = std::make_unique<engine::MemoryShelf>();
     }
-    g.store = std::make_unique<engine::ShelfPrefStore>(std::move(shelf), Stamp());
+    auto store = std::make_unique<engine::ShelfPrefStore>(std::move(shelf), Stamp());
+    store->onKeepingChanged = [](const std::string& line) { sandsweep_storage_note(line.c_str()); };
+    g.store = std::move(store);
     engine::Prefs::Install(g.store.get());
 
     std::string error;

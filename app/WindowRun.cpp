@@ -9,11 +9,13 @@
 #include "app/Demo.hpp"
 #include "app/RunDrivers.hpp"
 #include "app/StartupTrace.hpp"
+#include "app/TextFile.hpp"
 #include "content/WorldBuilder.hpp"
 #include "content/look/GameLooks.hpp"
 #include "engine/platform/headless/HeadlessHost.hpp"
 #include "engine/platform/sdl/SdlHost.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/prefs/PrefStore.hpp"
 #include "engine/render/RenderDevice.hpp"
 #include "engine/render/gles3/GlesRenderBackend.hpp"
 #include "engine/render/gles3/GlesRenderer.hpp"
@@ -28,8 +30,19 @@ namespace {
 bool SavePng(const std::string& path, int width, int height, std::FILE* out, bool quiet) {
     std::vector<std::uint8_t> rgba;
     engine::gles3::GlesRenderer::ReadPixels(width, height, rgba);
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        std::fprintf(stderr, "sandsweep: cannot write the screenshot %s\n", path.c_str());
+    // Encoded in memory and written as every other output is: whole, and only over a plain file.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    std::string error;
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+        std::fprintf(stderr, "sandsweep: cannot write the screenshot %s: the picture could not be encoded\n",
+                     path.c_str());
+        return false;
+    }
+    if (!WriteOutputFile(path, png, "screenshot", error)) {
+        std::fprintf(stderr, "sandsweep: %s\n", error.c_str());
         return false;
     }
     if (!quiet) std::fprintf(out, "sandsweep: screenshot %s (%dx%d)\n", path.c_str(), width, height);
@@ -84,12 +97,17 @@ int RunWindow(const Options& options, RunDrivers& drivers, std::FILE* out) {
     std::uint64_t frames = 0;
     double last = engine::SdlHost::Now();
     bool running = true;
+    bool wasPaused = false;
     while (running) {
         const double start = engine::SdlHost::Now();
         running = host->PumpEvents();
         if (!running) break;
         const glm::ivec2 size = host->drawableSize();
         content::FitCanvases(world, size.x, size.y);
+        // A pause may be the last the player sees of the game: what is saved is brought to rest.
+        if (host->paused() && !wasPaused && engine::Prefs::IsInstalled()) engine::Prefs::Get().Settle();
+        wasPaused = host->paused();
+        if (engine::Prefs::IsInstalled()) engine::Prefs::Get().RetryWaiting(engine::SdlHost::Now());
         if (!host->paused()) {
             if (options.demo) demo.Step(world, size.x, size.y);
             const float dt = fixedSteps ? options.frameTime : static_cast<float>(std::clamp(start - last, 0.0, 0.1));

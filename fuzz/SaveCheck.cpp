@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 
+#include "app/SavedJson.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/prefs/sqlite/SqlitePrefStore.hpp"
 
@@ -84,8 +85,16 @@ std::string CheckOneSave(const std::uint8_t* data, std::size_t size) {
         if (Has(notice, "is not a Sandsweep save") && Read(path) != bytes) return "a refused file was changed";
         return {};
     }
-    if (!notice.empty() && !Has(notice, "moved it to") && !Has(notice, "read-only") && !Has(notice, "journal mode"))
+    if (!notice.empty() && !Has(notice, "moved it to") && !Has(notice, "read-only") && !Has(notice, "journal mode") &&
+        !Has(notice, "too few for a save"))
         return "opened with an unexpected message: " + notice;
+    // Whatever bytes the keys and strings hold, the state dump shows them.
+    try {
+        const std::string text = app::SavedToJson(store->Entries()).dump(2);
+        if (nlohmann::json::parse(text, nullptr, false).is_discarded()) return "the dump of what it opened is not JSON";
+    } catch (const std::exception& e) {
+        return std::string("the dump of what it opened failed: ") + e.what();
+    }
     // What it opened is whole, and a write lands in it.
     const std::string verdict = Integrity(path);
     if (verdict != "ok") return "opened a store whose file is not whole: " + verdict;
@@ -181,6 +190,12 @@ std::vector<Probe> MakeProbes() {
                                            "INSERT INTO prefs VALUES('b', 'int', 4)"})});
     probes.push_back({"without-rowid", Made({"CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL) "
                                              "WITHOUT ROWID"})});
+    probes.push_back({"not-utf8", Made({kTable, "INSERT INTO prefs VALUES(CAST(x'4e616d65ff' AS TEXT), 'string', "
+                                        "CAST(x'c328e282' AS TEXT))",
+                                        "INSERT INTO prefs VALUES('RegularCurrency', 'int', 999)"})});
+    probes.push_back({"refusing-check", Made({"CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
+                                              "('int','float','string')), value NOT NULL, CHECK (value < 100))"})});
+    probes.push_back({"one-byte", "S"});
     probes.push_back({"page-size-512", Made({"PRAGMA page_size=512", kTable, "INSERT INTO prefs VALUES('a', 'int', 1)"})});
     return probes;
 }

@@ -2,7 +2,8 @@
 // `node scripts/static-server.mjs DIR [PORT]` serves DIR and prints its address; the browser tests
 // import startServer and stop their own.
 import { createServer } from 'node:http';
-import { readFile, stat } from 'node:fs/promises';
+import { realpathSync } from 'node:fs';
+import { readFile, realpath, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -12,13 +13,24 @@ const types = {
 };
 
 export function startServer(dir, port = 0) {
-  const root = resolve(dir);
+  // The folder as the system names it, so a link anywhere below it is judged by where it leads.
+  const root = realpathSync(resolve(dir));
+  const inside = (file) => file === root || file.startsWith(root + sep);
   const server = createServer(async (request, response) => {
+    // A page's files are only ever read.
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+      response.writeHead(405, { 'Content-Type': 'text/plain', Allow: 'GET, HEAD' });
+      response.end('method not allowed');
+      return;
+    }
     try {
       const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-      // Only files below the folder: a path that climbs out of it is not found.
-      const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
-      if (file !== root && !file.startsWith(root + sep)) throw new Error('outside');
+      // Only files below the folder: a path that climbs out of it is not found, and neither is a
+      // link that leads out of it.
+      const named = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+      if (!inside(named)) throw new Error('outside');
+      const file = await realpath(named);
+      if (!inside(file)) throw new Error('outside');
       if (!(await stat(file)).isFile()) throw new Error('not a file');
       const body = await readFile(file);
       response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream',

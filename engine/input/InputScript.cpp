@@ -3,6 +3,8 @@
 #include "engine/input/InputScript.hpp"
 
 #include <cerrno>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -44,6 +46,8 @@ bool ReadFloat(const std::string& word, float& out) {
     char* end = nullptr;
     const double v = std::strtod(word.c_str(), &end);
     if (errno != 0 || end != word.c_str() + word.size()) return false;
+    // Only what a float holds: a larger number would not come back as itself.
+    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) return false;
     out = static_cast<float>(v);
     return true;
 }

@@ -1,6 +1,7 @@
 // The preference store: a persistent map from string keys to typed int, float and string values.
 // Backends: MemoryPrefStore (tests, --memory-save) and SqlitePrefStore (engine/prefs/sqlite).
 #pragma once
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <variant>
@@ -33,6 +34,20 @@ public:
     virtual void DeleteAll() = 0;
     // Every key with its value, in key order: what a state dump or a save inspector shows.
     virtual PrefEntries Entries() const = 0;
+
+    // Hosts call this every frame with a steady clock in seconds: changes the storage refused for a
+    // while (a full disk, a lock, a full browser storage) are tried again on the store's own schedule.
+    virtual void RetryWaiting(double nowSeconds) { (void)nowSeconds; }
+    // The game pauses: bring what is written to rest, so that a crash while paused exposes nothing.
+    virtual void Settle() {}
+    // Changes the game made that the storage does not hold yet.
+    virtual std::size_t WaitingChanges() const { return 0; }
+    // The run ends: everything still waiting is saved, or kept where the next launch finds it. False,
+    // with the reason in problem, when some change could be kept nowhere.
+    virtual bool Close(std::string& problem) {
+        problem.clear();
+        return true;
+    }
 };
 
 // The process-wide store the game reads and writes (the host installs one before the world starts).

@@ -100,10 +100,49 @@ ShelfPrefStore::ShelfPrefStore(std::unique_ptr<TextShelf> shelf, const std::stri
               (aside ? ", " + std::to_string(aside) + " set aside" : ""));
 }
 
-void ShelfPrefStore::Save(const std::string& key) {
+bool ShelfPrefStore::Keep(const std::string& key) {
     const PrefValue* value = cache_.Find(key);
-    if (value && !shelf_->Write(kPrefix + key, Encode(*value)))
-        Log::Error("Could not save preference '" + key + "': the storage refused it (full?)");
+    if (!value) {
+        shelf_->Remove(kPrefix + key);
+        return true;
+    }
+    return shelf_->Write(kPrefix + key, Encode(*value));
+}
+
+void ShelfPrefStore::KeepWaiting() {
+    std::erase_if(waiting_, [this](const std::string& key) { return Keep(key); });
+    if (waiting_.empty() && told_) {
+        told_ = false;
+        Log::Info("The browser's storage takes changes again: progress is kept");
+        if (onKeepingChanged) onKeepingChanged(std::string());
+    }
+}
+
+void ShelfPrefStore::Save(const std::string& key) {
+    std::erase(waiting_, key);
+    if (Keep(key)) {
+        // Room again: what waited goes with it.
+        if (!waiting_.empty()) KeepWaiting();
+        return;
+    }
+    waiting_.push_back(key);
+    if (told_) return;
+    told_ = true;
+    retryAt_ = -1.0;
+    Log::Error("Could not save preference '" + key + "': the storage refused it (full?)");
+    Log::Info("Changes wait in memory and are tried again with every change and every few seconds");
+    if (onKeepingChanged) onKeepingChanged(kCannotKeep);
+}
+
+void ShelfPrefStore::RetryWaiting(double nowSeconds) {
+    if (waiting_.empty()) {
+        retryAt_ = -1.0;
+        return;
+    }
+    if (retryAt_ < 0.0) retryAt_ = nowSeconds + kRetrySeconds;
+    if (nowSeconds < retryAt_) return;
+    retryAt_ = nowSeconds + kRetrySeconds;
+    KeepWaiting();
 }
 
 void ShelfPrefStore::SetInt(const std::string& key, int value) {
@@ -130,11 +169,12 @@ bool ShelfPrefStore::HasKey(const std::string& key) const { return cache_.Has(ke
 
 void ShelfPrefStore::DeleteKey(const std::string& key) {
     cache_.Erase(key);
-    shelf_->Remove(kPrefix + key);
+    Save(key);
 }
 
 void ShelfPrefStore::DeleteAll() {
     cache_.Clear();
+    waiting_.clear();
     // Only this store's entries: set-aside ones and anything else on the shelf stay.
     for (const std::string& name : shelf_->Names())
         if (StartsWith(name, kPrefix)) shelf_->Remove(name);

@@ -5,6 +5,7 @@
 #include "engine/prefs/PrefCache.hpp"
 #include "engine/prefs/PrefStore.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,7 +45,15 @@ public:
     static constexpr const char* kAsidePrefix = "sandsweep-unreadable/";
 
     // Loads every preference on the shelf; stamp tells set-aside entries of different loads apart.
+    // Loading only reads: a shelf that refuses writes still gives back everything it holds.
     ShelfPrefStore(std::unique_ptr<TextShelf> shelf, const std::string& stamp);
+
+    // Called once, with a line for the player, when the shelf first refuses a change (it is full),
+    // and with an empty line once everything that waited is kept again.
+    std::function<void(const std::string&)> onKeepingChanged;
+    static constexpr const char* kCannotKeep =
+        "Progress cannot be kept: this browser's storage is full. Free some room and it is saved again.";
+    static constexpr double kRetrySeconds = 2.0;
 
     void SetInt(const std::string& key, int value) override;
     void SetFloat(const std::string& key, float value) override;
@@ -59,6 +68,11 @@ public:
     void DeleteAll() override;
     PrefEntries Entries() const override { return cache_.Entries(); }
 
+    // Changes the shelf refused wait in memory and are tried again with every later change and
+    // every two seconds.
+    void RetryWaiting(double nowSeconds) override;
+    std::size_t WaitingChanges() const override { return waiting_.size(); }
+
     // The text an entry holds for a value, and the value an entry's text stands for (none when the
     // text is not one this store writes).
     static std::string Encode(const PrefValue& value);
@@ -66,9 +80,16 @@ public:
 
 private:
     void Save(const std::string& key);
+    // Writes the key's value as the cache holds it; false when the shelf refused.
+    bool Keep(const std::string& key);
+    void KeepWaiting();
 
     std::unique_ptr<TextShelf> shelf_;
     PrefCache cache_;
+    // Keys whose value the shelf refused, in the order they were first refused.
+    std::vector<std::string> waiting_;
+    bool told_ = false;
+    double retryAt_ = -1.0;
 };
 
 }  // namespace engine

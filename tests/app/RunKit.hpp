@@ -51,7 +51,8 @@ public:
     pid_t pid = -1;
     std::string output;
 
-    explicit Child(const std::string& args) {
+    // `shell` runs before the game in the same shell (a trap, a limit).
+    explicit Child(const std::string& args, const std::string& shell = "") {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid = fork();
@@ -60,7 +61,7 @@ public:
             dup2(fds[1], 2);
             close(fds[0]);
             close(fds[1]);
-            const std::string command = "exec " + std::string(SANDSWEEP_BINARY) + " " + args;
+            const std::string command = shell + "exec " + std::string(SANDSWEEP_BINARY) + " " + args;
             execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }

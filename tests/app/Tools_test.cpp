@@ -64,7 +64,7 @@ TEST(ToolsTest, ABadRecordIsRefusedBeforeTheRunWithItsLine) {
     sandsweep_test::WriteBytes(record, "# sandsweep input record\n# seed 3\n12 down 0 540 600\n13 wiggle 0 1 2\n");
     runkit::Result r = RunGame("--headless --memory-save --replay " + Quote(record));
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.output.find(record + ": input script line 4: expected down, move, up, keydown or keyup"), std::string::npos)
+    EXPECT_NE(r.output.find(record + ":4: expected down, move, up, keydown or keyup"), std::string::npos)
         << r.output;
     sandsweep_test::WriteBytes(record, "# frame-time 0\n");
     r = RunGame("--headless --memory-save --replay " + Quote(record));

@@ -164,6 +164,52 @@ try {
   }, png.toString('base64'));
   check(colours > 8, `the screenshot ${shotPath} is not one colour (${colours} colours)`);
   check(errors.length === 0, `no console errors during play ${errors.length ? JSON.stringify(errors.slice(0, 3)) : ''}`);
+
+  // A browser storage filled to its quota: what it holds is still played, the player is told once,
+  // and the changes are kept as soon as there is room again.
+  {
+    const full = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+    const fullPage = await full.newPage();
+    // Filled from another address of the same site, before the game has ever run there: every key
+    // it writes at start is then a new one that needs room.
+    await fullPage.goto(url + 'not-the-game');
+    const filled = await fullPage.evaluate(() => {
+      localStorage.setItem('sandsweep/RegularCurrency', 'int:999');
+      let chunk = 'x'.repeat(1 << 20), n = 0;
+      while (chunk.length > 0) {
+        try { localStorage.setItem('filler/' + n++, chunk); } catch (e) { chunk = chunk.slice(0, chunk.length >> 1); }
+      }
+      try { localStorage.setItem('filler/probe', 'y'); return false; } catch (e) { return true; }
+    });
+    await fullPage.goto(url);
+    await fullPage.waitForFunction(() => window.sandsweepFirstFrameMs !== undefined, null, { timeout: 90000 });
+    await fullPage.waitForTimeout(500);
+    const stored = await fullPage.evaluate(() => JSON.parse(Module.UTF8ToString(Module._sandsweep_state_json())));
+    const note = await fullPage.evaluate(() => {
+      const n = document.getElementById('note');
+      return { shown: getComputedStyle(n).display !== 'none', text: n.textContent, height: n.getBoundingClientRect().height };
+    });
+    check(filled && stored.money === 999, `a full storage still gives back the stored balance (${stored.money})`);
+    check(note.shown && /storage is full/.test(note.text), `the page says progress cannot be kept ("${note.text}")`);
+    // Past the opening fade, so the picture shows the note over the game.
+    await fullPage.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._sandsweep_state_json())).time >= 3.0,
+                                   null, { timeout: 120000, polling: 100 });
+    await fullPage.screenshot({ path: shotPath.replace(/\.png$/, '') + '-storage-full.png' });
+    await fullPage.evaluate(() => {
+      for (let i = localStorage.length - 1; i >= 0; --i) {
+        const k = localStorage.key(i);
+        if (k.startsWith('filler/')) localStorage.removeItem(k);
+      }
+    });
+    await fullPage.waitForTimeout(3500);
+    const kept = await fullPage.evaluate(() => ({
+      level: localStorage.getItem('sandsweep/IsLevel0Unlocked'),
+      shown: getComputedStyle(document.getElementById('note')).display !== 'none',
+    }));
+    check(kept.level === 'int:1' && !kept.shown,
+          `with room again the waiting changes are kept and the note goes (${JSON.stringify(kept)})`);
+    await full.close();
+  }
 } finally {
   await browser.close();
   server.close();

@@ -7,8 +7,8 @@
 namespace engine {
 
 // clang-format off
-EM_JS(int, sandsweep_shelf_available, (), {
-    try { var k = '__sandsweep_probe__'; localStorage.setItem(k, '1'); localStorage.removeItem(k); return 1; }
+EM_JS(int, sandsweep_shelf_readable, (), {
+    try { var n = localStorage.length; if (n > 0) localStorage.key(0); return 1; }
     catch (e) { return 0; }
 });
 EM_JS(int, sandsweep_shelf_count, (), {
@@ -31,7 +31,7 @@ EM_JS(char*, sandsweep_shelf_read, (const char* name), {
 });
 EM_JS(int, sandsweep_shelf_write, (const char* name, const char* text), {
     try { localStorage.setItem(UTF8ToString(name), UTF8ToString(text)); return 1; }
-    catch (e) { console.error('Sandsweep could not save ' + UTF8ToString(name) + ': ' + e); return 0; }
+    catch (e) { return 0; }
 });
 EM_JS(void, sandsweep_shelf_remove, (const char* name), {
     try { localStorage.removeItem(UTF8ToString(name)); } catch (e) {}
@@ -47,7 +47,7 @@ std::optional<std::string> Take(char* text) {
 }
 }  // namespace
 
-bool BrowserShelf::Available() { return sandsweep_shelf_available() != 0; }
+bool BrowserShelf::Readable() { return sandsweep_shelf_readable() != 0; }
 
 std::vector<std::string> BrowserShelf::Names() const {
     std::vector<std::string> names;

@@ -8,9 +8,10 @@ namespace engine {
 
 class BrowserShelf final : public TextShelf {
 public:
-    // False when the page may not keep anything (storage switched off, private windows of some
-    // browsers): the game then plays with a shelf in memory.
-    static bool Available();
+    // False when the page may not reach its storage at all (storage switched off, private windows of
+    // some browsers): the game then plays with a shelf in memory. Only reading is tried: a full
+    // storage still gives back what it holds, and refused writes wait in the store.
+    static bool Readable();
     std::vector<std::string> Names() const override;
     std::optional<std::string> Read(const std::string& name) const override;
     bool Write(const std::string& name, const std::string& text) override;

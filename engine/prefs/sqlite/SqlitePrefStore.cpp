@@ -3,14 +3,24 @@
 #include "engine/core/Log.hpp"
 #include "engine/prefs/SavePath.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cfloat>
+#include <cstdio>
+#include <cstdlib>
 #include <climits>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
@@ -48,6 +58,7 @@ struct Connection {
     sqlite3_stmt* erase = nullptr;
     sqlite3_stmt* eraseAll = nullptr;
     std::string warning;
+    bool readOnly = false;
 
     Connection() = default;
     Connection(const Connection&) = delete;
@@ -62,6 +73,7 @@ struct Connection {
         sqlite3_close_v2(db);
         db = nullptr;
         warning.clear();
+        readOnly = false;
     }
 };
 
@@ -100,6 +112,12 @@ Outcome Foreign(std::string reason) { return {Verdict::Foreign, std::move(reason
 
 enum class Step { Reading, Setting };
 
+// SQLite's own words for a full disk name the database first; the player's problem is the disk.
+std::string Reason(sqlite3* db, int result) {
+    if ((result & 0xff) == SQLITE_FULL) return "the disk is full";
+    return sqlite3_errmsg(db);
+}
+
 Outcome FromError(sqlite3* db, int result, Step step = Step::Reading) {
     switch (result & 0xff) {
         case SQLITE_NOTADB:
@@ -113,7 +131,7 @@ Outcome FromError(sqlite3* db, int result, Step step = Step::Reading) {
             break;
         default: break;
     }
-    return {Verdict::Failed, sqlite3_errmsg(db)};
+    return {Verdict::Failed, Reason(db, result)};
 }
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
@@ -304,6 +322,77 @@ Outcome Prepare(Connection& c) {
     return Ready();
 }
 
+// Runs a bound statement and readies it for reuse; answers SQLite's result code, with its reason
+// when it failed.
+int Run(sqlite3* db, sqlite3_stmt* statement, int bindResult, std::string& reason) {
+    int result = bindResult;
+    if (bindResult != SQLITE_OK) {
+        reason = sqlite3_errstr(bindResult);
+    } else if ((result = sqlite3_step(statement)) == SQLITE_DONE) {
+        result = SQLITE_OK;
+    } else {
+        reason = Reason(db, result);
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return result;
+}
+
+int BindUpsert(sqlite3_stmt* upsert, const std::string& key, const PrefValue& value) {
+    int bound = BindText(upsert, 1, key);
+    if (bound == SQLITE_OK) bound = sqlite3_bind_text(upsert, 2, KindName(KindOf(value)), -1, SQLITE_STATIC);
+    if (bound != SQLITE_OK) return bound;
+    if (const int* i = std::get_if<int>(&value)) return sqlite3_bind_int(upsert, 3, *i);
+    // Every float is exactly a double, so the value comes back bit for bit.
+    if (const float* f = std::get_if<float>(&value)) return sqlite3_bind_double(upsert, 3, static_cast<double>(*f));
+    return BindText(upsert, 3, std::get<std::string>(value));
+}
+
+// A table can be laid out as ours and still refuse what the game writes (a CHECK of another
+// program's): every write would then fail for as long as the file is used. Each kind of value the
+// game writes, at the ends of its range, is written under a long key and read back inside a
+// transaction that is rolled back, so the file is left as it was. A lock or a full disk says nothing
+// about the table, so only a refusal or a value that comes back changed counts.
+Outcome ProbeWrites(sqlite3* db) {
+    sqlite3_stmt* upsert = nullptr;
+    if (sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(upsert);
+        return FromError(db, sqlite3_errcode(db), Step::Setting);
+    }
+    // A whole transaction rolled back, not a savepoint released: that would commit, and a commit
+    // touches the file's header even when it changes no row.
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(upsert);
+        return Ready();
+    }
+    const std::string key = "sandsweep-probe/IsCollectionItem14Aquired/NextLevelPriceOnLevel12/0_VACUUM_STRENGTH";
+    const PrefValue probes[] = {PrefValue{0},        PrefValue{INT_MIN},  PrefValue{INT_MAX},
+                                PrefValue{0.0f},     PrefValue{-FLT_MAX}, PrefValue{FLT_MAX},
+                                PrefValue{std::string()}, PrefValue{std::string(300, 'd')}};
+    Outcome outcome = Ready();
+    for (const PrefValue& probe : probes) {
+        std::string reason;
+        const int result = Run(db, upsert, BindUpsert(upsert, key, probe), reason);
+        if ((result & 0xff) == SQLITE_CONSTRAINT) {
+            outcome = Foreign("its prefs table refuses the values the game writes (" + reason + ")");
+            break;
+        }
+        if (result != SQLITE_OK) break;
+        Query back(db, "SELECT key, kind, value FROM prefs WHERE key = ?");
+        std::string readKey, readKind;
+        PrefValue readValue;
+        if (back.PrepareResult() != SQLITE_OK || BindText(*back, 1, key) != SQLITE_OK) break;
+        if (sqlite3_step(*back) != SQLITE_ROW || ReadRow(*back, readKey, readKind, readValue) != RowRead::Clean ||
+            readKey != key || readValue != probe) {
+            outcome = Foreign("its prefs table does not keep the values the game writes as they were written");
+            break;
+        }
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_finalize(upsert);
+    return outcome;
+}
+
 // Opens path and fills cache from it. Reads and checks everything before writing anything, so a
 // file that turns out unreadable is moved aside as it was found.
 Outcome Attach(const std::string& path, Connection& c, PrefCache& cache) {
@@ -331,7 +420,11 @@ Outcome Attach(const std::string& path, Connection& c, PrefCache& cache) {
         // Keep what was saved playable even though nothing new can be written.
         if (!hasTable) return {Verdict::Failed, "the file is read-only and holds no preferences"};
         c.warning = "Preferences file '" + path + "' is read-only; changes will not be saved";
+        c.readOnly = true;
     } else {
+        // Before anything is written, so a refusing file is left exactly as it was found.
+        if (hasTable) outcome = ProbeWrites(c.db);
+        if (outcome.verdict != Verdict::Ready) return outcome;
         outcome = Configure(c.db, c.warning);
         if (!c.warning.empty()) c.warning = c.warning + " ('" + path + "')";
         if (outcome.verdict != Verdict::Ready) return outcome;
@@ -387,32 +480,6 @@ bool MoveAside(const std::string& path, std::string& aside, std::string& error) 
     return true;
 }
 
-// Runs a bound statement and readies it for reuse; answers SQLite's result code, with its reason
-// when it failed.
-int Run(sqlite3* db, sqlite3_stmt* statement, int bindResult, std::string& reason) {
-    int result = bindResult;
-    if (bindResult != SQLITE_OK) {
-        reason = sqlite3_errstr(bindResult);
-    } else if ((result = sqlite3_step(statement)) == SQLITE_DONE) {
-        result = SQLITE_OK;
-    } else {
-        reason = sqlite3_errmsg(db);
-    }
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    return result;
-}
-
-int BindUpsert(sqlite3_stmt* upsert, const std::string& key, const PrefValue& value) {
-    int bound = BindText(upsert, 1, key);
-    if (bound == SQLITE_OK) bound = sqlite3_bind_text(upsert, 2, KindName(KindOf(value)), -1, SQLITE_STATIC);
-    if (bound != SQLITE_OK) return bound;
-    if (const int* i = std::get_if<int>(&value)) return sqlite3_bind_int(upsert, 3, *i);
-    // Every float is exactly a double, so the value comes back bit for bit.
-    if (const float* f = std::get_if<float>(&value)) return sqlite3_bind_double(upsert, 3, static_cast<double>(*f));
-    return BindText(upsert, 3, std::get<std::string>(value));
-}
-
 bool IsBusy(int result) { return (result & 0xff) == SQLITE_BUSY || (result & 0xff) == SQLITE_LOCKED; }
 bool IsDamage(int result) { return (result & 0xff) == SQLITE_CORRUPT || (result & 0xff) == SQLITE_NOTADB; }
 
@@ -427,6 +494,161 @@ std::string WriteAll(sqlite3* db, sqlite3_stmt* upsert, const std::vector<std::p
     if (!reason.empty()) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return reason;
 }
+
+// The recovery file: the changes that could not be saved when a run closed, one a line, applied in
+// order by the next launch. Its first line is kRecoveryHeader; then "KEY KIND VALUE" lines with KIND
+// one of int, float (C hexadecimal, exact), string, "KEY deleted" for a deleted key, and " cleared"
+// (an empty key) for every key deleted. Keys and values have every byte outside '!'..'~', and '%'
+// itself, written as %XX, so a line holds no blank or line break of its own. A line without its
+// line break (a run killed while writing it) is not applied.
+constexpr const char* kRecoveryHeader = "sandsweep recovery 1";
+
+struct JournalEntry {
+    enum class Op { Set, Erase, EraseAll } op;
+    std::string key;
+    PrefValue value;
+};
+
+std::string Escape(const std::string& bytes) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c > 0x20 && c < 0x7f && c != '%') {
+            out += ch;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool Unescape(const std::string& text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return false;
+        int value = 0;
+        for (std::size_t k = i + 1; k <= i + 2; ++k) {
+            const char h = text[k];
+            const int digit = h >= '0' && h <= '9' ? h - '0' : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+            if (digit < 0) return false;
+            value = value * 16 + digit;
+        }
+        out += static_cast<char>(value);
+        i += 2;
+    }
+    return true;
+}
+
+std::string JournalLine(const JournalEntry& entry) {
+    switch (entry.op) {
+        case JournalEntry::Op::EraseAll: return " cleared\n";
+        case JournalEntry::Op::Erase: return Escape(entry.key) + " deleted\n";
+        case JournalEntry::Op::Set: break;
+    }
+    std::string value;
+    if (const int* i = std::get_if<int>(&entry.value)) {
+        value = std::to_string(*i);
+    } else if (const float* f = std::get_if<float>(&entry.value)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%a", static_cast<double>(*f));
+        value = text;
+    } else {
+        value = Escape(std::get<std::string>(entry.value));
+    }
+    return Escape(entry.key) + " " + KindName(KindOf(entry.value)) + " " + value + "\n";
+}
+
+std::vector<std::string> SplitBlanks(const std::string& line) {
+    std::vector<std::string> words(1);
+    for (const char ch : line) {
+        if (ch == ' ')
+            words.emplace_back();
+        else
+            words.back() += ch;
+    }
+    return words;
+}
+
+std::optional<JournalEntry> ParseJournalLine(const std::string& line) {
+    const std::vector<std::string> w = SplitBlanks(line);
+    JournalEntry entry{JournalEntry::Op::Set, {}, {}};
+    if (w.size() == 2 && w[0].empty() && w[1] == "cleared") return JournalEntry{JournalEntry::Op::EraseAll, {}, {}};
+    if (w.empty() || !Unescape(w[0], entry.key)) return std::nullopt;
+    if (w.size() == 2 && w[1] == "deleted") {
+        entry.op = JournalEntry::Op::Erase;
+        return entry;
+    }
+    if (w.size() != 3) return std::nullopt;
+    const std::string& text = w[2];
+    char* end = nullptr;
+    errno = 0;
+    if (w[1] == "int") {
+        if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
+        const long long v = std::strtoll(text.c_str(), &end, 10);
+        if (errno != 0 || end != text.c_str() + text.size() || v < INT_MIN || v > INT_MAX) return std::nullopt;
+        entry.value = static_cast<int>(v);
+    } else if (w[1] == "float") {
+        if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
+        const double v = std::strtod(text.c_str(), &end);
+        if (end != text.c_str() + text.size() || std::isnan(v) || (std::isfinite(v) && std::fabs(v) > FLT_MAX))
+            return std::nullopt;
+        entry.value = static_cast<float>(v);
+    } else if (w[1] == "string") {
+        std::string value;
+        if (!Unescape(text, value)) return std::nullopt;
+        entry.value = std::move(value);
+    } else {
+        return std::nullopt;
+    }
+    return entry;
+}
+
+// The folder's entry of a file is on the disk only once the folder itself is synced.
+void SyncFolderOf(const std::string& path) {
+    std::string folder = fs::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Writes the whole text beside path, syncs it and moves it into place: the old file or the new one,
+// never half of either. Answers the reason when it could not.
+std::string WriteSynced(const std::string& path, const std::string& text) {
+    const std::string part = path + ".part";
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return std::strerror(errno);
+    std::size_t done = 0;
+    std::string error;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? std::strerror(errno) : "nothing was written";
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (error.empty() && ::fsync(fd) != 0) error = std::strerror(errno);
+    if (::close(fd) != 0 && error.empty()) error = std::strerror(errno);
+    if (error.empty() && std::rename(part.c_str(), path.c_str()) != 0) error = std::strerror(errno);
+    if (!error.empty()) {
+        ::unlink(part.c_str());
+        return error;
+    }
+    SyncFolderOf(path);
+    return {};
+}
+
+std::string Changes(std::size_t n) { return std::to_string(n) + (n == 1 ? " change" : " changes"); }
 
 std::string Preferences(std::size_t n) { return std::to_string(n) + (n == 1 ? " preference" : " preferences"); }
 
@@ -452,9 +674,17 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
 
     std::unique_ptr<SqlitePrefStore> store(new SqlitePrefStore());
     store->path_ = path;
+    // Smaller than SQLite's own header: nothing of a save can be in it.
+    constexpr std::uintmax_t kHeaderBytes = 100;
+    std::error_code sizeError;
+    const std::uintmax_t bytes = fs::is_regular_file(path, sizeError) ? fs::file_size(path, sizeError) : kHeaderBytes;
     Connection c;
     Outcome outcome = Attach(path, c, store->cache_);
-    if (outcome.verdict == Verdict::Unreadable && Exists(path)) {
+    if (outcome.verdict == Verdict::Unreadable && !sizeError && bytes < kHeaderBytes)
+        outcome.reason = "it holds only " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
+                         ", too few for a save";
+    const bool movedAside = outcome.verdict == Verdict::Unreadable && Exists(path);
+    if (movedAside) {
         c.Close();
         store->cache_.Clear();
         // The player's progress is not thrown away with the file: what still reads cleanly goes on.
@@ -486,18 +716,33 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
         return result(nullptr);
     }
     if (outcome.verdict != Verdict::Ready) {
+        // SQLite cannot tell a file it may not write from a folder it may not create its log in.
+        std::string folder = fs::path(path).parent_path().string();
+        if (folder.empty()) folder = ".";
+        if (::access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
+            outcome.reason = "its folder '" + folder + "' is read-only, and the save needs to write its log beside it";
         tell("Could not open preferences file '" + path + "': " + outcome.reason);
         return result(nullptr);
     }
     if (!c.warning.empty()) tell(c.warning);
 
+    store->readOnly_ = c.readOnly;
     store->Adopt(std::exchange(c.db, nullptr), std::exchange(c.upsert, nullptr), std::exchange(c.erase, nullptr),
                  std::exchange(c.eraseAll, nullptr));
+    // SQLite takes a file shorter than its header for an empty database; the player should know.
+    const bool tooShort = !movedAside && !sizeError && bytes < kHeaderBytes;
+    if (tooShort && bytes == 0)
+        Log::Info("Preferences file '" + path + "' was empty (0 bytes): it starts empty");
+    else if (tooShort)
+        tell("Preferences file '" + path + "' holds only " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
+             ", too few for a save: it starts empty");
+    store->ApplyRecoveryFile();
     Log::Info("Preferences: " + std::to_string(store->cache_.Size()) + " loaded from '" + path + "'");
     return result(std::move(store));
 }
 
 void SqlitePrefStore::Adopt(sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* erase, sqlite3_stmt* eraseAll) {
+    closed_ = false;
     db_ = db;
     upsert_ = upsert;
     delete_ = erase;
@@ -514,11 +759,156 @@ void SqlitePrefStore::CloseConnection() {
 }
 
 SqlitePrefStore::~SqlitePrefStore() {
+    if (closed_) return;
+    std::string problem;
+    Close(problem);
+}
+
+bool SqlitePrefStore::Close(std::string& problem) {
+    problem.clear();
+    if (closed_) return true;
+    closed_ = true;
     if (db_ && !pending_.empty()) Flush(kCloseBusyTimeoutMs);
-    if (!pending_.empty())
-        Log::Error(OneLine(std::to_string(pending_.size()) + (pending_.size() == 1 ? " change" : " changes") +
-                           " could not be saved to '" + path_ + "': another program kept it locked"));
+    if (db_ && pending_.empty()) Settle();
+    bool kept = true;
+    const std::string recovery = RecoveryPathFor(path_);
+    if (pending_.empty() && !fileLost_) {
+        // Everything the recovery file held is in the save now.
+        std::error_code ec;
+        if (ownsRecovery_ && fs::remove(recovery, ec)) SyncFolderOf(recovery);
+    } else {
+        kept = WriteRecoveryFile(problem);
+    }
     CloseConnection();
+    return kept;
+}
+
+bool SqlitePrefStore::WriteRecoveryFile(std::string& problem) {
+    std::string text = std::string(kRecoveryHeader) + "\n";
+    std::size_t count = 0;
+    if (fileLost_) {
+        // No file took the changes since the save was lost: the whole of what the game holds is kept.
+        text += JournalLine({JournalEntry::Op::EraseAll, {}, {}});
+        cache_.ForEach([&](const std::string& key, const PrefValue& value) {
+            text += JournalLine({JournalEntry::Op::Set, key, value});
+            ++count;
+        });
+    } else {
+        for (const Change& change : pending_) {
+            const JournalEntry::Op op = change.kind == ChangeKind::Set     ? JournalEntry::Op::Set
+                                        : change.kind == ChangeKind::Erase ? JournalEntry::Op::Erase
+                                                                           : JournalEntry::Op::EraseAll;
+            text += JournalLine({op, change.key, change.value});
+            ++count;
+        }
+    }
+    const std::string recovery = RecoveryPathFor(path_);
+    const std::string why = fileLost_                   ? "the file was lost"
+                            : told_ == Trouble::Locked ? "another program kept it locked"
+                                                       : lastReason_;
+    const std::string error = WriteSynced(recovery, text);
+    if (!error.empty()) {
+        problem = OneLine(Changes(count) + " could not be saved to '" + path_ + "' (" + why +
+                          ") and could not be kept in '" + recovery + "' either (" + error + "): they are lost");
+        Log::Error(problem);
+        return false;
+    }
+    Log::Error(OneLine(Changes(count) + " could not be saved to '" + path_ + "': " + why + "; they are kept in '" +
+                       recovery + "' and saved at the next launch"));
+    return true;
+}
+
+void SqlitePrefStore::ApplyRecoveryFile() {
+    const std::string recovery = RecoveryPathFor(path_);
+    if (!Exists(recovery)) return;
+    // Opening a pipe would wait for a writer and a device would never end; a recovery file holds
+    // one line a key, far below this.
+    constexpr std::uintmax_t kMaxRecoveryBytes = 16u << 20;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(recovery, ec)) || fs::file_size(recovery, ec) > kMaxRecoveryBytes || ec) {
+        Log::Error(OneLine("'" + recovery + "' is not a recovery file of the game's; it was left as it is"));
+        return;
+    }
+    std::string text;
+    {
+        std::ifstream in(recovery, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) text.clear();
+    }
+    const std::string header = std::string(kRecoveryHeader) + "\n";
+    if (text.compare(0, header.size(), header) != 0) {
+        Log::Error(OneLine("'" + recovery + "' is not a recovery file of the game's; it was left as it is"));
+        return;
+    }
+    ownsRecovery_ = true;
+    std::size_t applied = 0;
+    std::size_t skipped = 0;
+    std::size_t at = header.size();
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            ++skipped;
+            break;
+        }
+        const std::optional<JournalEntry> entry = ParseJournalLine(text.substr(at, end - at));
+        at = end + 1;
+        if (!entry) {
+            ++skipped;
+            continue;
+        }
+        ++applied;
+        switch (entry->op) {
+            case JournalEntry::Op::Set:
+                cache_.Set(entry->key, entry->value);
+                Queue(ChangeKind::Set, entry->key, &entry->value);
+                break;
+            case JournalEntry::Op::Erase:
+                cache_.Erase(entry->key);
+                Queue(ChangeKind::Erase, entry->key, nullptr);
+                break;
+            case JournalEntry::Op::EraseAll:
+                cache_.Clear();
+                Queue(ChangeKind::EraseAll, {}, nullptr);
+                break;
+        }
+    }
+    if (skipped)
+        Log::Error(OneLine(std::to_string(skipped) + (skipped == 1 ? " line" : " lines") + " of '" + recovery +
+                           "' could not be read and were left out"));
+    if (readOnly_) {
+        // The changes are played with, and the file stays for a launch that can write them.
+        pending_.clear();
+        ownsRecovery_ = false;
+        Log::Error(OneLine("Applied " + Changes(applied) + " from '" + recovery +
+                           "' in memory; the save is read-only, so the file is kept"));
+        return;
+    }
+    Flush(kBusyTimeoutMs);
+    if (pending_.empty()) {
+        if (fs::remove(recovery, ec)) SyncFolderOf(recovery);
+        Log::Info(OneLine("Preferences: saved the " + Changes(applied) + " kept in '" + recovery + "'"));
+    } else {
+        Log::Error(OneLine("Applied " + Changes(applied) + " from '" + recovery + "'; " + Changes(pending_.size()) +
+                           " of them could not be saved yet and wait in memory"));
+    }
+}
+
+void SqlitePrefStore::RetryWaiting(double nowSeconds) {
+    if (pending_.empty() || !db_) {
+        retryAt_ = -1.0;
+        return;
+    }
+    if (retryAt_ < 0.0) retryAt_ = nowSeconds + kRetrySeconds;
+    if (nowSeconds < retryAt_) return;
+    retryAt_ = nowSeconds + kRetrySeconds;
+    Flush(kRetryBusyTimeoutMs);
+}
+
+void SqlitePrefStore::Settle() {
+    if (!db_ || readOnly_) return;
+    // TRUNCATE leaves the log empty on disk: a damaged log left by a later crash can then cost only
+    // the writes made after this point.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
 int SqlitePrefStore::Apply(ChangeKind kind, const std::string& key, const PrefValue* value, std::string& reason) {
@@ -532,7 +922,7 @@ int SqlitePrefStore::Apply(ChangeKind kind, const std::string& key, const PrefVa
 
 void SqlitePrefStore::Write(ChangeKind kind, const std::string& key, const PrefValue* value) {
     // Without a file (one that failed and could not be replaced, said when it happened) the change
-    // lives in memory only.
+    // lives in memory only, and goes to the recovery file at closing with everything else.
     if (!db_) return;
     // Changes keep their order: while earlier ones wait, a new one waits behind them.
     if (!pending_.empty()) {
@@ -543,17 +933,34 @@ void SqlitePrefStore::Write(ChangeKind kind, const std::string& key, const PrefV
     std::string reason;
     const int result = Apply(kind, key, value, reason);
     if (result == SQLITE_OK) return;
-    if (IsBusy(result)) {
-        Queue(kind, key, value);
-        if (!busyTold_)
-            Log::Error(OneLine("Preferences file '" + path_ + "' is locked by another program (" + reason +
-                               "); changes wait in memory and are saved with the next change or on closing"));
-        busyTold_ = true;
-    } else if (IsDamage(result)) {
+    if (IsDamage(result)) {
         Recover(reason);
-    } else {
+    } else if (readOnly_) {
         ReportFailure(kind, key, reason);
+    } else {
+        Queue(kind, key, value);
+        TellTrouble(result, pending_.back(), reason);
     }
+}
+
+void SqlitePrefStore::TellTrouble(int result, const Change& change, const std::string& reason) {
+    const Trouble trouble = IsBusy(result) ? Trouble::Locked : Trouble::Refused;
+    if (trouble == Trouble::Refused) lastReason_ = reason;
+    if (told_ == trouble) return;
+    told_ = trouble;
+    retryAt_ = -1.0;
+    if (trouble == Trouble::Locked) {
+        Log::Error(OneLine("Preferences file '" + path_ + "' is locked by another program (" + reason +
+                           "); changes wait in memory and are saved with the next change, every few seconds or on "
+                           "closing"));
+        return;
+    }
+    const std::string what = change.kind == ChangeKind::Set     ? "save preference '" + change.key + "' to"
+                             : change.kind == ChangeKind::Erase ? "delete preference '" + change.key + "' from"
+                                                                : "delete all preferences from";
+    Log::Error(OneLine("Could not " + what + " '" + path_ + "': " + reason +
+                       "; changes wait in memory and are tried again with the next change, every few seconds and on "
+                       "closing"));
 }
 
 void SqlitePrefStore::ReportFailure(ChangeKind kind, const std::string& key, const std::string& reason) const {
@@ -579,28 +986,32 @@ void SqlitePrefStore::Queue(ChangeKind kind, const std::string& key, const PrefV
 }
 
 void SqlitePrefStore::Flush(int busyTimeoutMs) {
+    if (!db_) return;
     sqlite3_busy_timeout(db_, busyTimeoutMs);
     std::size_t saved = 0;
-    while (!pending_.empty()) {
-        const Change& next = pending_.front();
+    // The queue holds one change a key behind at most one delete-all at its front, so changes of
+    // different keys may land out of turn; only the delete-all must land before the rest.
+    for (auto it = pending_.begin(); it != pending_.end();) {
         std::string reason;
-        const int result = Apply(next.kind, next.key, next.kind == ChangeKind::Set ? &next.value : nullptr, reason);
-        if (IsBusy(result)) break;
+        const int result = Apply(it->kind, it->key, it->kind == ChangeKind::Set ? &it->value : nullptr, reason);
+        if (result == SQLITE_OK) {
+            ++saved;
+            it = pending_.erase(it);
+            continue;
+        }
         if (IsDamage(result)) {
             Recover(reason);
             return;
         }
-        if (result == SQLITE_OK)
-            ++saved;
-        else
-            ReportFailure(next.kind, next.key, reason);
-        pending_.pop_front();
+        TellTrouble(result, *it, reason);
+        if (IsBusy(result) || it->kind == ChangeKind::EraseAll) break;
+        ++it;
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    if (pending_.empty() && busyTold_) {
-        Log::Info("Preferences file '" + path_ + "' is free again: saved the " + std::to_string(saved) +
-                  (saved == 1 ? " change that waited" : " changes that waited"));
-        busyTold_ = false;
+    if (pending_.empty() && told_ != Trouble::None) {
+        Log::Info("Preferences file '" + path_ + (told_ == Trouble::Locked ? "' is free again" : "' takes writes again") +
+                  ": saved the " + std::to_string(saved) + (saved == 1 ? " change that waited" : " changes that waited"));
+        told_ = Trouble::None;
     }
 }
 
@@ -609,12 +1020,13 @@ void SqlitePrefStore::Recover(const std::string& reason) {
     // player's progress, whole, so it goes into a fresh file in its place.
     CloseConnection();
     pending_.clear();
-    busyTold_ = false;
+    told_ = Trouble::None;
     const std::string failed = "Preferences file '" + path_ + "' failed a write (" + reason + ")";
     std::string aside;
     std::string error;
     if (!MoveAside(path_, aside, error)) {
-        Log::Error(OneLine(failed + " and " + error + "; changes are kept in memory only"));
+        Log::Error(OneLine(failed + " and " + error + "; changes are kept in memory until closing"));
+        fileLost_ = true;
         return;
     }
     Connection c;
@@ -625,7 +1037,8 @@ void SqlitePrefStore::Recover(const std::string& reason) {
     const std::string writeError = outcome.verdict == Verdict::Ready ? WriteAll(c.db, c.upsert, rows) : outcome.reason;
     if (!writeError.empty()) {
         Log::Error(OneLine(failed + "; moved it to '" + aside + "' but could not start a fresh one (" + writeError +
-                           "); changes are kept in memory only"));
+                           "); changes are kept in memory until closing"));
+        fileLost_ = true;
         return;
     }
     Adopt(std::exchange(c.db, nullptr), std::exchange(c.upsert, nullptr), std::exchange(c.erase, nullptr),

@@ -115,4 +115,53 @@ TEST(ShelfPrefStore, AShelfThatRefusesAWriteIsLoggedAndTheValueKeptInMemory) {
     EXPECT_EQ(shelf.Read("sandsweep/RegularCurrency"), std::optional<std::string>("int:5"));
 }
 
+TEST(ShelfPrefStore, AFullShelfStillGivesBackEverythingItHolds) {
+    MemoryShelf shelf;
+    shelf.Write("sandsweep/RegularCurrency", "int:999");
+    shelf.Write("sandsweep/0_VACUUM_LENGTH", "int:3");
+    shelf.full = true;
+    auto store = OpenOn(shelf);
+    EXPECT_EQ(store->GetInt("RegularCurrency"), 999);
+    EXPECT_EQ(store->GetInt("0_VACUUM_LENGTH"), 3);
+}
+
+TEST(ShelfPrefStore, RefusedChangesWaitAndAreKeptOnceThereIsRoomTellingThePlayerOnce) {
+    MemoryShelf shelf;
+    auto store = OpenOn(shelf);
+    std::vector<std::string> told;
+    store->onKeepingChanged = [&](const std::string& line) { told.push_back(line); };
+    store->SetInt("RegularCurrency", 5);
+    store->SetInt("IsCollectionItem2Aquired", 0);
+    shelf.full = true;
+    store->SetInt("RegularCurrency", 640);
+    store->SetInt("IsCollectionItem2Aquired", 1);
+    store->DeleteKey("IsCollectionItem2Aquired");
+    store->SetInt("PremiumCurrency", 4);
+    EXPECT_EQ(store->WaitingChanges(), 2u) << "one a key; a delete needs no room";
+    EXPECT_EQ(shelf.Read("sandsweep/IsCollectionItem2Aquired"), std::nullopt);
+    EXPECT_EQ(told, (std::vector<std::string>{ShelfPrefStore::kCannotKeep})) << "told once";
+
+    store->RetryWaiting(10.0);
+    shelf.full = false;
+    store->RetryWaiting(10.0 + ShelfPrefStore::kRetrySeconds / 2);
+    EXPECT_EQ(store->WaitingChanges(), 2u) << "not before the timer is due";
+    store->RetryWaiting(10.0 + ShelfPrefStore::kRetrySeconds);
+    EXPECT_EQ(store->WaitingChanges(), 0u);
+    EXPECT_EQ(shelf.Read("sandsweep/RegularCurrency"), std::optional<std::string>("int:640"));
+    EXPECT_EQ(shelf.Read("sandsweep/PremiumCurrency"), std::optional<std::string>("int:4"));
+    EXPECT_EQ(shelf.Read("sandsweep/IsCollectionItem2Aquired"), std::nullopt);
+    EXPECT_EQ(told, (std::vector<std::string>{ShelfPrefStore::kCannotKeep, ""})) << "and once when it is kept again";
+}
+
+TEST(ShelfPrefStore, AChangeThatFindsRoomCarriesTheWaitingOnes) {
+    MemoryShelf shelf;
+    auto store = OpenOn(shelf);
+    shelf.full = true;
+    store->SetInt("RegularCurrency", 7);
+    shelf.full = false;
+    store->SetInt("PremiumCurrency", 1);
+    EXPECT_EQ(store->WaitingChanges(), 0u);
+    EXPECT_EQ(shelf.Read("sandsweep/RegularCurrency"), std::optional<std::string>("int:7"));
+}
+
 }  // namespace
