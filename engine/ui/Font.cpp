@@ -135,11 +135,15 @@ std::shared_ptr<const Font> Font::Load(const std::string& path, float bakedPixel
     int h = 128;
     for (;;) {
         impl->atlas.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-        // The packer leaves the padding after each glyph; starting it that far in leaves it before the
-        // first row and column too.
+        // A glyph's quad takes in the padding round its ink and the averaging reaches a padding beyond
+        // the quad, so the packer leaves three paddings between glyphs (two were not enough: the
+        // footprint of a quad's edge pixel touched the next glyph's ink and drew a sliver of it).
+        // Starting two paddings in leaves the same before the first row and column.
         const int pad = kAtlasPadding;
+        const int lead = 2 * pad;
         stbtt_pack_context pack;
-        bool packed = stbtt_PackBegin(&pack, impl->atlas.data() + pad * w + pad, w - pad, h - pad, w, pad, nullptr) != 0;
+        bool packed =
+            stbtt_PackBegin(&pack, impl->atlas.data() + lead * w + lead, w - lead, h - lead, w, 3 * pad, nullptr) != 0;
         if (packed) {
             // The first font of the file is the one FirstFontOffset checked: index 0.
             packed = stbtt_PackFontRange(&pack, impl->data.data(), 0, bakedPixelHeight, static_cast<int>(kFirstBaked),
@@ -148,10 +152,10 @@ std::shared_ptr<const Font> Font::Load(const std::string& path, float bakedPixel
         }
         if (packed) {
             for (stbtt_packedchar& b : impl->baked) {
-                b.x0 = static_cast<unsigned short>(b.x0 + pad);
-                b.x1 = static_cast<unsigned short>(b.x1 + pad);
-                b.y0 = static_cast<unsigned short>(b.y0 + pad);
-                b.y1 = static_cast<unsigned short>(b.y1 + pad);
+                b.x0 = static_cast<unsigned short>(b.x0 + lead);
+                b.x1 = static_cast<unsigned short>(b.x1 + lead);
+                b.y0 = static_cast<unsigned short>(b.y0 + lead);
+                b.y1 = static_cast<unsigned short>(b.y1 + lead);
             }
             break;
         }

@@ -29,9 +29,10 @@ public:
     // Latin-1 is baked (space to ÿ); other characters are measured but have no atlas picture.
     static constexpr char32_t kFirstBaked = 32;
     static constexpr char32_t kLastBaked = 255;
-    // Empty texels round every glyph of the atlas. A glyph drawn far smaller than its bake averages the
-    // atlas over each pixel's footprint, which reaches this far past the glyph's edge at 1/8 of the bake
-    // size: the neighbours in the atlas stay out of it.
+    // Empty texels a glyph's quad takes in round its ink. A glyph drawn far smaller than its bake
+    // averages the atlas over each pixel's footprint, which reaches this far again past the quad's edge
+    // at 1/8 of the bake size; glyphs are baked three of these apart, so no footprint reaches a
+    // neighbour's ink.
     static constexpr int kAtlasPadding = 4;
 
     // Reads the file and bakes its glyphs at bakedPixelHeight. A file that is missing or not a font gives

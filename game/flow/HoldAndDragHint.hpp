@@ -6,6 +6,12 @@
 #include "engine/core/Component.hpp"
 #include "engine/ui/UiRect.hpp"
 
+#include <vector>
+
+namespace game {
+class Window;
+}
+
 namespace game {
 
 class HoldAndDragHint : public engine::Component {
@@ -32,6 +38,7 @@ public:
 private:
     void Show(bool on);
 
+    std::vector<engine::Ref<Window>> covering_;
     float elapsed_ = 0.0f;
     glm::vec2 handHome_{0.0f};
     bool done_ = false;

@@ -157,6 +157,24 @@ TEST(FirstMinute, HoldAndDragShowsUntilTheFirstDragAndIsSavedForGood) {
     }
 }
 
+TEST(FirstMinute, TheHoldAndDragHandStepsAsideWhileAWindowIsOpen) {
+    testkit::TestWorld t;
+    t.BuildGame();
+    t.Seconds(3.5);
+    game::HoldAndDragHint* hint = DragHint(t.world);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->isShown());
+    for (const char* button : {"BtnCollection", "BtnSettings", "BtnLevelMap"}) {
+        e2e::TapElement(t, *t.world.FindByName(button));
+        t.Seconds(1.0);
+        EXPECT_FALSE(hint->isShown()) << "the hand lies over the window " << button << " opened";
+        e2e::TapElement(t, *t.world.FindByName(button));
+        t.Seconds(1.0);
+        EXPECT_TRUE(hint->isShown()) << "and comes back once it is closed (" << button << ")";
+    }
+    EXPECT_FALSE(t.prefs.HasKey("TutorialHoldAndDrag")) << "taps on the HUD are not the first drag";
+}
+
 TEST(FirstMinute, ASaveThatHasSuckedSandAlreadyKnowsHowToDrag) {
     testkit::TestWorld t;
     t.prefs.SetInt("TutorialSuckSand", 1);

@@ -132,6 +132,7 @@ TEST(CollectionAndMap, TheTreasuresButtonOpensTheCollectionWithItsCountNamesAndC
     s.Frames(kOpening);
     ASSERT_TRUE(collection.isShown());
     const auto open = s.Pixels();
+    SavePicture(open, "window-collection.png");
     EXPECT_GT(Changed(before, open, box), box.area() * 6 / 10) << "the panel is not drawn over the world";
 
     std::vector<std::string> texts;
@@ -166,6 +167,7 @@ TEST(CollectionAndMap, TheMapButtonOpensTheMapWithACompletedACurrentAndLockedSpo
     s.Frames(kOpening);
     ASSERT_TRUE(map.isShown());
     const auto open = s.Pixels();
+    SavePicture(open, "window-map.png");
     EXPECT_GT(Changed(before, open, box), box.area() * 6 / 10);
 
     std::vector<std::string> texts;

@@ -76,6 +76,7 @@ TEST(SettingsWindow, AFingerOnItsButtonOpensItDrawnWithItsCaptionsAndATapBesideC
     const int panelArea = (panelBox.x1 - panelBox.x0) * (panelBox.y1 - panelBox.y0);
     EXPECT_LT(Count(closed, panelBox, PanelBlue), panelArea / 10) << "the panel showed before it was opened";
     const auto open = s.Pixels();
+    SavePicture(open, "window-settings.png");
     // The switches' rows cover nearly half of it; the blue shows round them.
     EXPECT_GT(Count(open, panelBox, PanelBlue), panelArea / 3) << "the panel is not drawn";
     EXPECT_GT(Count(open, titleBox, White), 150) << "the title's letters are not drawn";

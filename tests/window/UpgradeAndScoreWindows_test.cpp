@@ -97,13 +97,6 @@ int WarningRedPixels(const std::vector<std::uint8_t>& p, const Box& box) {
     return n;
 }
 
-void SavePicture(const std::vector<std::uint8_t>& rgba, const char* name) {
-    const char* folder = std::getenv("SANDSWEEP_WINDOW_PICTURES");
-    if (!folder || !*folder) return;
-    const std::string path = std::string(folder) + "/" + name;
-    EXPECT_NE(stbi_write_png(path.c_str(), kWidth, kHeight, 4, rgba.data(), kWidth * 4), 0) << path;
-}
-
 glm::vec2 Ground(glm::vec3 p) { return {p.x, p.z}; }
 
 // Frames of the game in the window without drawing them, for the stretches whose picture is not

@@ -2,6 +2,7 @@
 // fixed frames; with the mouse events and pixel reads the window tests share.
 #pragma once
 #include <SDL2/SDL.h>
+#include <stb/stb_image_write.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -149,6 +150,15 @@ inline int RunGame(const std::string& args) {
 inline void PushTap(int x, int y) {
     PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
     PushMouse(SDL_MOUSEBUTTONUP, x, y);
+}
+
+// With SANDSWEEP_WINDOW_PICTURES set to a folder, a window test also saves what it looked at there
+// under the name given (how the pictures of the docs are made); without it, nothing is written.
+inline void SavePicture(const std::vector<std::uint8_t>& rgba, const char* name) {
+    const char* folder = std::getenv("SANDSWEEP_WINDOW_PICTURES");
+    if (!folder || !*folder) return;
+    const std::string path = std::string(folder) + "/" + name;
+    EXPECT_NE(stbi_write_png(path.c_str(), kWidth, kHeight, 4, rgba.data(), kWidth * 4), 0) << path;
 }
 
 }  // namespace windowtest

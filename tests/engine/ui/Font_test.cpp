@@ -105,11 +105,13 @@ TEST(FontTest, AFileThatIsNotAFontIsAClearErrorNamingThePath) {
 
 // A glyph drawn far smaller than its bake is averaged over a pixel's footprint in the atlas, which
 // reaches past the glyph: every glyph keeps the padding empty round it, against the atlas's edges too.
-TEST(FontTest, EveryBakedGlyphHasItsPaddingEmptyRoundIt) {
+TEST(FontTest, NoGlyphsQuadOrWhatItsSmallestDrawingReadsTouchesAnotherGlyph) {
     for (const float bake : {32.0f, 48.0f}) {
         const auto font = engine::Font::Load(engine::Font::kDefaultPath, bake);
         ASSERT_NE(font, nullptr);
-        const int w = font->atlasWidth(), h = font->atlasHeight(), pad = engine::Font::kAtlasPadding;
+        const int w = font->atlasWidth(), h = font->atlasHeight();
+        // What a glyph's quad takes in round its ink, and as far again that its smallest drawing reads.
+        const int pad = 2 * engine::Font::kAtlasPadding;
         std::string all;
         for (char c = 33; c < 127; ++c) all += c;
         all += "\xC3\xA9\xC3\xBF";  // and two of the upper half
