@@ -26,6 +26,15 @@ engine::Text& MakeLabel(engine::World& world, engine::SceneObject& parent, const
     return o.AddComponent<engine::Text>();
 }
 
+engine::Text& MakeCaption(engine::World& world, engine::SceneObject& parent, const char* name, const char* text,
+                          float fontSize) {
+    engine::Text& label = MakeLabel(world, parent, name);
+    label.SetText(text);
+    label.fontSize = fontSize;
+    label.touchable = false;
+    return label;
+}
+
 engine::SceneObject& MakeHolder(engine::World& world, engine::SceneObject& parent, const char* name) {
     engine::SceneObject& o = world.CreateObject(name, &parent);
     o.AddComponent<engine::UiRect>();

@@ -35,6 +35,9 @@ W& MakeWindow(engine::World& world, engine::SceneObject& parent, const char* nam
 }
 
 engine::Text& MakeLabel(engine::World& world, engine::SceneObject& parent, const char* name);
+// A label that says a fixed text and takes no touches: a caption on a button, panel or row.
+engine::Text& MakeCaption(engine::World& world, engine::SceneObject& parent, const char* name, const char* text,
+                          float fontSize);
 engine::SceneObject& MakeHolder(engine::World& world, engine::SceneObject& parent, const char* name);
 // Places an element inside its parent: anchored at `anchor` (0..1 of the parent), pivot there too.
 void Place(engine::SceneObject& o, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);

@@ -40,15 +40,6 @@ engine::AnimatorControllerPtr ScoreController() {
     return controller;
 }
 
-engine::Text& MakeCaption(engine::World& world, engine::SceneObject& parent, const char* name, const char* text,
-                          float fontSize) {
-    engine::Text& label = MakeLabel(world, parent, name);
-    label.SetText(text);
-    label.fontSize = fontSize;
-    label.touchable = false;
-    return label;
-}
-
 // One line of the summary: an icon, what it counts and the number, which the window fills in.
 engine::Text& MakeStat(engine::World& world, engine::SceneObject& card, const char* name, const char* icon,
                        const char* caption, float y) {

@@ -40,15 +40,6 @@ engine::AnimatorControllerPtr UpgradePanelController() {
     return controller;
 }
 
-engine::Text& MakeCaption(engine::World& world, engine::SceneObject& parent, const char* name, const char* text,
-                          float fontSize) {
-    engine::Text& label = MakeLabel(world, parent, name);
-    label.SetText(text);
-    label.fontSize = fontSize;
-    label.touchable = false;
-    return label;
-}
-
 // One row: the upgrade's icon and title, its level now and the next one, and the buy button with its
 // caption and the price under it. The button's picture and caption go grey and the price's chip red
 // while the next level is out of reach (see UpgradeUIHolder::SetUp and the window looks).

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-bool Image::SetAnimatedFloat(const std::string& property, float value) {
+bool SetColorChannel(glm::vec4& color, const std::string& property, float value) {
     static const char* const kChannels[] = {"color.r", "color.g", "color.b", "color.a"};
     for (int i = 0; i < 4; ++i)
         if (property == kChannels[i]) {
@@ -13,5 +13,7 @@ bool Image::SetAnimatedFloat(const std::string& property, float value) {
         }
     return false;
 }
+
+bool Image::SetAnimatedFloat(const std::string& property, float value) { return SetColorChannel(color, property, value); }
 
 }  // namespace engine

@@ -8,6 +8,10 @@
 
 namespace engine {
 
+// Sets one of "color.r", "color.g", "color.b", "color.a" of an element's colour from an animation
+// clip; false for any other property.
+bool SetColorChannel(glm::vec4& color, const std::string& property, float value);
+
 // Animatable: "color.r", "color.g", "color.b", "color.a".
 class Image : public Component {
 public:

@@ -22,15 +22,7 @@ float Text::drawnFontSize() const {
     return c ? fontSize * c->textScale : fontSize;
 }
 
-bool Text::SetAnimatedFloat(const std::string& property, float value) {
-    static const char* const kChannels[] = {"color.r", "color.g", "color.b", "color.a"};
-    for (int i = 0; i < 4; ++i)
-        if (property == kChannels[i]) {
-            color[i] = value;
-            return true;
-        }
-    return false;
-}
+bool Text::SetAnimatedFloat(const std::string& property, float value) { return SetColorChannel(color, property, value); }
 
 Canvas* Text::canvas() const { return RootCanvasOf(sceneObject()); }
 

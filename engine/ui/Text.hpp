@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/ui/Font.hpp"
+#include "engine/ui/Image.hpp"
 
 namespace engine {
 
