@@ -16,8 +16,8 @@
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/prefs/ShelfPrefStore.hpp"
 #include "engine/render/RenderDevice.hpp"
-#include "engine/render/gles3/GlesRenderBackend.hpp"
-#include "engine/render/gles3/GlesRenderer.hpp"
+#include "engine/gles3/GlesRenderBackend.hpp"
+#include "engine/gles3/GlesRenderer.hpp"
 #include "engine/ui/Font.hpp"
 
 #ifdef SANDSWEEP_WEB_TEST_HOOKS
@@ -43,7 +43,7 @@ struct Game {
     std::unique_ptr<engine::PrefStore> store;
     std::unique_ptr<engine::WebHost> host;
     engine::gles3::GlesRenderer renderer;
-    engine::gles3::DrawList list;
+    engine::draw::DrawList list;
     double last = 0.0;
     bool drawn = false;
 };

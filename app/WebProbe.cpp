@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/prefs/PrefStore.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "game/ui/GameplayWindow.hpp"
@@ -72,7 +72,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sandsweep_state_json() {
 
 #include "engine/render/CpuRenderBackend.hpp"
 #include "engine/render/RenderTexture.hpp"
-#include "engine/render/gles3/GlesRenderBackend.hpp"
+#include "engine/gles3/GlesRenderBackend.hpp"
 
 namespace {
 // The comparison's two sides, alive from its start until its result is read.

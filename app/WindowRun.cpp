@@ -17,8 +17,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/render/RenderDevice.hpp"
-#include "engine/render/gles3/GlesRenderBackend.hpp"
-#include "engine/render/gles3/GlesRenderer.hpp"
+#include "engine/gles3/GlesRenderBackend.hpp"
+#include "engine/gles3/GlesRenderer.hpp"
 #include "engine/ui/Font.hpp"
 
 namespace app {
@@ -93,7 +93,7 @@ int RunWindow(const Options& options, RunDrivers& drivers, std::FILE* out) {
     const bool paced = options.screenshotPath.empty();
     drivers.Start(world);
     DemoWalk demo;
-    engine::gles3::DrawList list;
+    engine::draw::DrawList list;
     std::uint64_t frames = 0;
     double last = engine::SdlHost::Now();
     bool running = true;

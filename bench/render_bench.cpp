@@ -13,7 +13,7 @@
 #include "bench/AllocationCounter.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/World.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/RenderDevice.hpp"
 #include "engine/render/RenderTargetBrush.hpp"

@@ -19,8 +19,8 @@
 #include "engine/prefs/MemoryPrefStore.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/render/RenderDevice.hpp"
-#include "engine/render/gles3/GlesRenderBackend.hpp"
-#include "engine/render/gles3/GlesRenderer.hpp"
+#include "engine/gles3/GlesRenderBackend.hpp"
+#include "engine/gles3/GlesRenderer.hpp"
 #include "engine/ui/Font.hpp"
 
 namespace {
@@ -62,7 +62,7 @@ void WindowFrame(benchmark::State& state) {
         content::BuiltWorld built = content::BuildWorld(world);
         built.camera->AddComponent<content::CameraFollow>().Snap();
         app::DemoWalk demo;
-        engine::gles3::DrawList list;
+        engine::draw::DrawList list;
         // Each frame's parts: the game's frame, gathering the draw list, drawing it to the end (of which
         // submitting: the calls themselves, where a software renderer transforms and bins), presenting.
         std::vector<double> game, gather, draw, submit, present;

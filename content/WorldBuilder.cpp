@@ -4,7 +4,7 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/anim/AnimatorBuilder.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Canvas.hpp"

@@ -14,7 +14,7 @@
 #include "content/look/WindowLooks.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/physics/Collider.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/rope/Rope.hpp"
@@ -29,13 +29,13 @@
 
 namespace content {
 
-using engine::gles3::DrawList;
-using engine::gles3::LitVertex;
-using engine::gles3::LookTable;
-using engine::gles3::MaterialLook;
-using engine::gles3::MeshKind;
-using engine::gles3::QuadShape;
-using engine::gles3::SpriteLook;
+using engine::draw::DrawList;
+using engine::draw::LitVertex;
+using engine::draw::LookTable;
+using engine::draw::MaterialLook;
+using engine::draw::MeshKind;
+using engine::draw::QuadShape;
+using engine::draw::SpriteLook;
 
 namespace {
 
@@ -356,7 +356,7 @@ void DrawSand(const game::ColliderSpheres& spheres, DrawList& list) {
     // A field out of view costs nothing: the next one along is often off the screen.
     const glm::vec3 lo{std::min(ul.x, br.x) - step, 0.0f, std::min(ul.z, br.z) - step};
     const glm::vec3 hi{std::max(ul.x, br.x) + step, 0.4f, std::max(ul.z, br.z) + step};
-    if (!engine::gles3::ViewVolume(list.projection * list.view).SeesBox(lo, hi)) return;
+    if (!engine::draw::ViewVolume(list.projection * list.view).SeesBox(lo, hi)) return;
     const float top = 0.32f, bottom = 0.03f;
     // How dug each cell is, 0..1: the cell counts as dug at the game's threshold.
     std::vector<float> dug(static_cast<std::size_t>(n * n), 0.0f);
@@ -496,12 +496,12 @@ const LookTable& GameLooks() {
 }
 
 void GatherGame(engine::World& world, DrawList& list) {
-    engine::gles3::SceneIndex index;
+    engine::draw::SceneIndex index;
     index.Build(world);
     GatherGame(index, list);
 }
 
-void GatherGame(const engine::gles3::SceneIndex& index, DrawList& list) {
+void GatherGame(const engine::draw::SceneIndex& index, DrawList& list) {
     // The land beyond the fences, a shade under the fields' own ground.
     const glm::vec3 ground = tuning().palettes[0].ground;
     list.Add(MeshKind::Cube, Box({0.0f, -0.2f, 20.0f}, {400.0f, 0.2f, 400.0f}), {ground * 0.86f, 1.0f});
@@ -541,12 +541,12 @@ void GatherGame(const engine::gles3::SceneIndex& index, DrawList& list) {
 
 void GatherFrame(engine::World& world, int width, int height, DrawList& list) {
     list.Clear();
-    static engine::gles3::SceneIndex index;
+    static engine::draw::SceneIndex index;
     index.Build(world);
-    engine::gles3::SetCamera(world, width, height, list);
-    engine::gles3::GatherWorld(index, GameLooks(), list);
+    engine::draw::SetCamera(world, width, height, list);
+    engine::draw::GatherWorld(index, GameLooks(), list);
     GatherGame(index, list);
-    engine::gles3::GatherInterface(index, GameLooks(), list);
+    engine::draw::GatherInterface(index, GameLooks(), list);
     list.pictures = TreasurePictures();
 }
 

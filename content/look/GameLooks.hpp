@@ -6,20 +6,20 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.hpp"
-#include "engine/render/gles3/DrawList.hpp"
-#include "engine/render/gles3/SceneDraw.hpp"
+#include "engine/draw/DrawList.hpp"
+#include "engine/draw/SceneDraw.hpp"
 
 namespace content {
 
 // Materials by the names the world builder gives its renderers, sprites by the interface's names.
-const engine::gles3::LookTable& GameLooks();
+const engine::draw::LookTable& GameLooks();
 
 // Adds what the generic gathering cannot know: the character, the sand surfaces, the stations.
-void GatherGame(const engine::gles3::SceneIndex& index, engine::gles3::DrawList& list);
-void GatherGame(engine::World& world, engine::gles3::DrawList& list);
+void GatherGame(const engine::draw::SceneIndex& index, engine::draw::DrawList& list);
+void GatherGame(engine::World& world, engine::draw::DrawList& list);
 
 // One frame's whole picture: camera, world, game pictures and interface, for a screen of that size.
-void GatherFrame(engine::World& world, int width, int height, engine::gles3::DrawList& list);
+void GatherFrame(engine::World& world, int width, int height, engine::draw::DrawList& list);
 
 // The interface is authored for a portrait phone: on a screen at least that tall for its width the
 // canvases keep their full width; on a wider one (a landscape window) they keep their full height

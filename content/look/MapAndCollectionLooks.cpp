@@ -8,8 +8,8 @@
 
 namespace content {
 
-using engine::gles3::DrawList;
-using engine::gles3::QuadShape;
+using engine::draw::DrawList;
+using engine::draw::QuadShape;
 
 namespace {
 
@@ -45,7 +45,7 @@ void Lock(DrawList& list, glm::vec2 centre, float size, glm::vec4 body, glm::vec
 
 }  // namespace
 
-void AddWindowPartLooks(engine::gles3::LookTable& t) {
+void AddWindowPartLooks(engine::draw::LookTable& t) {
     t.sprites["collection_tile"] = {QuadShape::RoundedRect, {0.45f, 0.62f, 0.92f, 1.0f}, 0.18f};
     t.sprites["button_close"] = {QuadShape::Circle, kRed, 0.5f};
     t.sprites["button_page"] = {QuadShape::RoundedRect, {0.26f, 0.56f, 0.98f, 1.0f}, 0.3f};

@@ -6,8 +6,8 @@
 
 namespace content {
 
-using engine::gles3::DrawList;
-using engine::gles3::MeshKind;
+using engine::draw::DrawList;
+using engine::draw::MeshKind;
 
 namespace {
 

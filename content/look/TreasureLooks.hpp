@@ -5,11 +5,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/Renderer.hpp"
-#include "engine/render/gles3/DrawList.hpp"
+#include "engine/draw/DrawList.hpp"
 
 namespace content {
 
 // The treasure of the given kind on renderer r, its main parts in `color`.
-void DrawTreasure(const engine::Renderer& r, int kind, glm::vec4 color, engine::gles3::DrawList& list);
+void DrawTreasure(const engine::Renderer& r, int kind, glm::vec4 color, engine::draw::DrawList& list);
 
 }  // namespace content

@@ -12,9 +12,9 @@
 
 namespace content {
 
-using engine::gles3::DrawList;
-using engine::gles3::MeshKind;
-using engine::gles3::PictureSheet;
+using engine::draw::DrawList;
+using engine::draw::MeshKind;
+using engine::draw::PictureSheet;
 
 namespace {
 
@@ -35,7 +35,7 @@ std::shared_ptr<const PictureSheet> MakeSheet() {
         engine::SceneObject& o = model->build(scratch);
         o.transform().SetAngles({0.0f, kModelYaw, 0.0f});
         DrawList scene;
-        engine::gles3::GatherWorld(scratch, GameLooks(), scene);
+        engine::draw::GatherWorld(scratch, GameLooks(), scene);
         // A blob shadow would fill the silhouette of a treasure not yet found with a dark smudge.
         scene.blended[static_cast<std::size_t>(MeshKind::Disc)].clear();
         FrameScene(scene, {0.0f, -0.8f, 1.0f}, 0.1f);
@@ -88,9 +88,9 @@ std::shared_ptr<const PictureSheet> TreasurePictures() {
     return sheet;
 }
 
-void AddTreasurePictureLooks(engine::gles3::LookTable& table) {
+void AddTreasurePictureLooks(engine::draw::LookTable& table) {
     for (int i = 0; i < kTreasureKinds; ++i) {
-        engine::gles3::SpriteLook& look = table.sprites["treasure_" + std::to_string(i)];
+        engine::draw::SpriteLook& look = table.sprites["treasure_" + std::to_string(i)];
         look.color = glm::vec4(1.0f);
         look.picture = true;
         look.pictureUv = PictureSheet::CellUv(i, kColumns, kCellPixels);

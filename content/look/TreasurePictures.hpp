@@ -4,18 +4,18 @@
 #pragma once
 #include <memory>
 
-#include "engine/render/gles3/PictureSheet.hpp"
-#include "engine/render/gles3/SceneDraw.hpp"
+#include "engine/draw/PictureSheet.hpp"
+#include "engine/draw/SceneDraw.hpp"
 
 namespace content {
 
 // Picture i is treasure kind i.
-std::shared_ptr<const engine::gles3::PictureSheet> TreasurePictures();
+std::shared_ptr<const engine::draw::PictureSheet> TreasurePictures();
 // The sprites "treasure_<i>" as their pictures, white, so an image's colour shows the model as it is
 // (white) or as a black silhouette (black).
-void AddTreasurePictureLooks(engine::gles3::LookTable& table);
+void AddTreasurePictureLooks(engine::draw::LookTable& table);
 // The view and projection that frame what a scene draws (its meshes and free triangles) from the
 // given direction, filling a square picture but for a margin.
-void FrameScene(engine::gles3::DrawList& scene, glm::vec3 lookDirection, float margin);
+void FrameScene(engine::draw::DrawList& scene, glm::vec3 lookDirection, float margin);
 
 }  // namespace content

@@ -12,8 +12,8 @@
 
 namespace content {
 
-using engine::gles3::DrawList;
-using engine::gles3::QuadShape;
+using engine::draw::DrawList;
+using engine::draw::QuadShape;
 
 namespace {
 
@@ -263,7 +263,7 @@ bool DecorateWindowPart(const engine::SceneObject& o, const engine::ScreenRect& 
     return false;
 }
 
-void AddWindowSprites(engine::gles3::LookTable& t) {
+void AddWindowSprites(engine::draw::LookTable& t) {
     t.sprites["upgrade_panel"] = {QuadShape::RoundedRect, {0.14f, 0.18f, 0.34f, 0.97f}, 0.07f};
     t.sprites["upgrade_row"] = {QuadShape::RoundedRect, {0.23f, 0.29f, 0.52f, 1.0f}, 0.14f};
     t.sprites["ribbon_upgrades"] = {QuadShape::RoundedRect, kOrange, 0.5f};

@@ -2,16 +2,16 @@
 // badges and the price chip with its coin, the score window's stars and summary icons, and its confetti.
 // Depends on the game's window components and the engine's scene gathering (no GL).
 #pragma once
-#include "engine/render/gles3/SceneDraw.hpp"
+#include "engine/draw/SceneDraw.hpp"
 
 namespace content {
 
 // Draws the pictures of one interface object of these windows and answers true, or answers false when
 // the object is none of theirs.
 bool DecorateWindowPart(const engine::SceneObject& o, const engine::ScreenRect& rect, float alpha,
-                        engine::gles3::DrawList& list);
+                        engine::draw::DrawList& list);
 
 // The sprites of these windows, added to the look table.
-void AddWindowSprites(engine::gles3::LookTable& table);
+void AddWindowSprites(engine::draw::LookTable& table);
 
 }  // namespace content

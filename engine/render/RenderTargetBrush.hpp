@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/render/RenderTexture.hpp"
 
 namespace engine {

@@ -8,7 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"

@@ -6,7 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
 
 namespace engine {

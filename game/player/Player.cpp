@@ -4,7 +4,7 @@
 
 #include "engine/core/Statics.hpp"
 #include "engine/core/World.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/rope/Rope.hpp"
 #include "engine/rope/RopeSolver.hpp"
 #include "engine/ui/UiRect.hpp"

@@ -4,7 +4,7 @@
 
 #include "engine/core/World.hpp"
 #include "engine/physics/Body.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "game/player/Player.hpp"
 #include "game/player/PlayerMotion.hpp"
 #include "game/vacuum/RopeLengthChecker.hpp"

@@ -1,6 +1,6 @@
 #include "game/ui/TargetingArrow.hpp"
 
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "game/player/Player.hpp"
 #include "game/util/Helper.hpp"
 

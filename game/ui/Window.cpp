@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
 
 namespace game {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/World.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "game/player/Player.hpp"
 

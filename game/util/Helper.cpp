@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/World.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "game/ui/SettingsWindow.hpp"
 
 namespace game {

@@ -1,7 +1,7 @@
 // Keeps a world object facing the same way as the main camera.
 #pragma once
 #include "engine/core/Component.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 
 namespace game {
 

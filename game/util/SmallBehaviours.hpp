@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Prefab.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Text.hpp"
 

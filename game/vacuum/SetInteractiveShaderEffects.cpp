@@ -2,7 +2,7 @@
 
 #include "engine/core/Statics.hpp"
 #include "engine/core/World.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/render/ShaderGlobals.hpp"
 
 namespace game {

@@ -3,7 +3,7 @@
 // both closed the joystick is the whole screen again.
 #include <gtest/gtest.h>
 
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "game/ui/GameplayWindow.hpp"
 #include "game/ui/LevelSelectionSubWindow.hpp"
 #include "game/upgrades/CollectionSubwindow.hpp"

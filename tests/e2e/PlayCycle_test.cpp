@@ -4,7 +4,7 @@
 
 #include "content/WorldBuilder.hpp"
 #include "engine/audio/AudioSource.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "game/economy/MoneyArea.hpp"
 #include "game/economy/MoneyAreasController.hpp"
 #include "game/economy/SellArea.hpp"

@@ -11,7 +11,7 @@
 
 namespace {
 
-using engine::gles3::DrawList;
+using engine::draw::DrawList;
 
 // Every corner of every mesh instance in clip space.
 std::vector<glm::vec3> ClipCorners(const DrawList& scene) {
@@ -47,7 +47,7 @@ TEST(TreasurePicturesTest, EachKindIsItsOwnModelFramedInItsPicture) {
     for (std::size_t i = 0; i < sheet->pictures.size(); ++i) {
         SCOPED_TRACE("kind " + std::to_string(i));
         const DrawList& scene = sheet->pictures[i];
-        EXPECT_TRUE(scene.blended[static_cast<std::size_t>(engine::gles3::MeshKind::Disc)].empty())
+        EXPECT_TRUE(scene.blended[static_cast<std::size_t>(engine::draw::MeshKind::Disc)].empty())
             << "no ground shadow to darken a silhouette";
         const auto corners = ClipCorners(scene);
         ASSERT_FALSE(corners.empty());

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content/look/GameLooks.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiRect.hpp"

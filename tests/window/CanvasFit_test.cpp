@@ -4,7 +4,7 @@
 
 #include "content/look/GameLooks.hpp"
 #include "engine/core/World.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/gles3/SceneDraw.hpp"
+#include "engine/draw/SceneDraw.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Text.hpp"
 #include "tests/window/WindowSession.hpp"
@@ -27,8 +27,8 @@ struct Box {
 // Where each glyph of a label lands, laid out as the frame lays it out.
 std::vector<Box> GlyphBoxes(const engine::Text& label, int screenHeight) {
     const engine::ScreenRect rect = engine::ResolveRect(label.sceneObject());
-    std::vector<engine::gles3::QuadVertex> quads;
-    engine::gles3::AddTextBlock(quads, label.text, label.fontSize, label.alignment, label.color, rect.Corners(),
+    std::vector<engine::draw::QuadVertex> quads;
+    engine::draw::AddTextBlock(quads, label.text, label.fontSize, label.alignment, label.color, rect.Corners(),
                                 rect.size());
     // The quads take in the atlas's empty padding; the letter's own ink lies that far inside.
     const auto corners = rect.Corners();

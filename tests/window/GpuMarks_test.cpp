@@ -13,7 +13,7 @@
 #include "engine/platform/sdl/SdlHost.hpp"
 #include "engine/render/CpuRenderBackend.hpp"
 #include "engine/render/RenderDevice.hpp"
-#include "engine/render/gles3/GlesRenderBackend.hpp"
+#include "engine/gles3/GlesRenderBackend.hpp"
 #include "tests/window/XvfbServer.hpp"
 
 namespace {

@@ -23,8 +23,8 @@
 #include "engine/prefs/MemoryPrefStore.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/render/RenderDevice.hpp"
-#include "engine/render/gles3/GlesRenderBackend.hpp"
-#include "engine/render/gles3/GlesRenderer.hpp"
+#include "engine/gles3/GlesRenderBackend.hpp"
+#include "engine/gles3/GlesRenderer.hpp"
 #include "engine/ui/Font.hpp"
 
 namespace windowtest {
@@ -37,7 +37,7 @@ struct Session {
     std::unique_ptr<engine::World> world;
     std::unique_ptr<engine::SdlHost> host;
     std::unique_ptr<engine::gles3::GlesRenderer> renderer;
-    engine::gles3::DrawList list;
+    engine::draw::DrawList list;
     bool running = true;
     // The window's size when it opens.
     int width = kWidth, height = kHeight;
@@ -92,8 +92,8 @@ struct Session {
         if (withInterface) {
             content::GatherFrame(*world, size.x, size.y, list);
         } else {
-            engine::gles3::SetCamera(*world, size.x, size.y, list);
-            engine::gles3::GatherWorld(*world, content::GameLooks(), list);
+            engine::draw::SetCamera(*world, size.x, size.y, list);
+            engine::draw::GatherWorld(*world, content::GameLooks(), list);
             content::GatherGame(*world, list);
         }
         renderer->Render(list, size.x, size.y);

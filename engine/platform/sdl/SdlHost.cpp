@@ -10,7 +10,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/platform/Haptics.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 
 namespace engine {
 

@@ -16,7 +16,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/input/Key.hpp"
 #include "engine/platform/Haptics.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 
 namespace engine {
 

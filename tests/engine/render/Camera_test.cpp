@@ -1,4 +1,4 @@
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 
 #include <gtest/gtest.h>
 

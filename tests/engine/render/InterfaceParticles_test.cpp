@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/render/ParticleSystem.hpp"
-#include "engine/render/gles3/SceneDraw.hpp"
+#include "engine/draw/SceneDraw.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "tests/testkit/TestKit.hpp"
@@ -34,17 +34,17 @@ TEST(InterfaceParticles, OnlyTheWorldsSystemsAreDrawnInTheWorldAndTheInterfacesG
     onScreen.Emit(30);
     inWorld.Emit(7);
 
-    engine::gles3::LookTable looks;
-    engine::gles3::DrawList list;
-    engine::gles3::GatherWorld(world, looks, list);
+    engine::draw::LookTable looks;
+    engine::draw::DrawList list;
+    engine::draw::GatherWorld(world, looks, list);
     EXPECT_EQ(list.instanceCount(), 7u);
 
     int handed = 0;
-    looks.decorate = [&](const engine::SceneObject& o, const engine::ScreenRect&, float, engine::gles3::DrawList&) {
+    looks.decorate = [&](const engine::SceneObject& o, const engine::ScreenRect&, float, engine::draw::DrawList&) {
         if (o.name() == "Confetti" && o.Get<engine::ParticleSystem>()->particleCount() == 30) ++handed;
     };
-    engine::gles3::DrawList screen;
-    engine::gles3::GatherInterface(world, looks, screen);
+    engine::draw::DrawList screen;
+    engine::draw::GatherInterface(world, looks, screen);
     EXPECT_EQ(handed, 1);
 }
 

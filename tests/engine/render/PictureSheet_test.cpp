@@ -2,15 +2,15 @@
 // pass, told from glyphs and shapes by its sign.
 #include <gtest/gtest.h>
 
-#include "engine/render/gles3/DrawList.hpp"
-#include "engine/render/gles3/PictureSheet.hpp"
+#include "engine/draw/DrawList.hpp"
+#include "engine/draw/PictureSheet.hpp"
 
 namespace {
 
-using engine::gles3::DrawList;
-using engine::gles3::PictureSheet;
-using engine::gles3::QuadShape;
-using engine::gles3::QuadVertex;
+using engine::draw::DrawList;
+using engine::draw::PictureSheet;
+using engine::draw::QuadShape;
+using engine::draw::QuadVertex;
 
 TEST(PictureSheetTest, EachPictureHasItsOwnCellInsetFromItsNeighbours) {
     struct Case {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/render/RenderDevice.hpp"
 #include "engine/render/RenderTargetBrush.hpp"
 #include "tests/testkit/TestKit.hpp"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.hpp"
-#include "engine/render/gles3/DrawList.hpp"
-#include "engine/render/gles3/SceneDraw.hpp"
+#include "engine/draw/DrawList.hpp"
+#include "engine/draw/SceneDraw.hpp"
 #include "engine/ui/Font.hpp"
 #include "engine/ui/Text.hpp"
 
@@ -24,8 +24,8 @@ TEST(WorldLabelDraw, WordsHaveADarkOutlineAllRoundAndAFadedLabelDrawsNothing) {
         label.SetText("42%");
         label.fontSize = 110.0f;
         label.color = {1.0f, 1.0f, 1.0f, c.alpha};
-        engine::gles3::DrawList list;
-        engine::gles3::GatherWorld(world, engine::gles3::LookTable{}, list);
+        engine::draw::DrawList list;
+        engine::draw::GatherWorld(world, engine::draw::LookTable{}, list);
         if (!c.drawn) {
             EXPECT_TRUE(list.worldQuads.empty()) << c.what;
             continue;

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "tests/testkit/TestKit.hpp"
 

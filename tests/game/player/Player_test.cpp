@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "content/WorldBuilder.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "game/ui/GameplayWindow.hpp"
 #include "game/ui/UIManager.hpp"
 #include "tests/engine/rope/RopeTestKit.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/render/ParticleSimulator.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Canvas.hpp"

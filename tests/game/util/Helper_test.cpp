@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "engine/anim/AnimatorBuilder.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "tests/testkit/TestKit.hpp"
 
 using game::Helper;

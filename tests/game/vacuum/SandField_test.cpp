@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/render/RenderDevice.hpp"
 #include "engine/render/RenderTargetBrush.hpp"
 #include "engine/render/ShaderGlobals.hpp"

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/gles3/DrawList.hpp"
+#include "engine/draw/DrawList.hpp"
 
 namespace engine::gles3 {
+
+// This backend draws what the gathering put in its lists.
+using namespace engine::draw;
 
 struct FrameStats {
     int drawCalls = 0;

@@ -1,5 +1,5 @@
-#include "engine/render/gles3/GlesRenderBackend.hpp"
-#include "engine/render/gles3/GlProgram.hpp"
+#include "engine/gles3/GlesRenderBackend.hpp"
+#include "engine/gles3/GlProgram.hpp"
 
 #include <GLES3/gl3.h>
 #ifdef __EMSCRIPTEN__

@@ -1,4 +1,4 @@
-#include "engine/render/gles3/GlesPictureSheet.hpp"
+#include "engine/gles3/GlesPictureSheet.hpp"
 
 #include <GLES3/gl3.h>
 

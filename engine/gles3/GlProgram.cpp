@@ -1,4 +1,4 @@
-#include "engine/render/gles3/GlProgram.hpp"
+#include "engine/gles3/GlProgram.hpp"
 
 #include <GLES3/gl3.h>
 

@@ -1,10 +1,10 @@
-#include "engine/render/gles3/DrawList.hpp"
+#include "engine/draw/DrawList.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-namespace engine::gles3 {
+namespace engine::draw {
 
 ViewVolume::ViewVolume(const glm::mat4& m) {
     const glm::vec4 row[4] = {{m[0][0], m[1][0], m[2][0], m[3][0]},
@@ -217,4 +217,4 @@ std::size_t DrawList::instanceCount() const {
     return n;
 }
 
-}  // namespace engine::gles3
+}  // namespace engine::draw

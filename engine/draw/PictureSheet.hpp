@@ -6,9 +6,9 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "engine/render/gles3/DrawList.hpp"
+#include "engine/draw/DrawList.hpp"
 
-namespace engine::gles3 {
+namespace engine::draw {
 
 struct PictureSheet {
     // Tells one sheet from another: the renderer bakes again only when a frame brings a new id.
@@ -32,4 +32,4 @@ struct PictureSheet {
     }
 };
 
-}  // namespace engine::gles3
+}  // namespace engine::draw

@@ -1,5 +1,6 @@
 // Cameras: perspective or orthographic, the main camera, and conversion between world, viewport
-// (0..1 from the bottom left) and screen points (pixels from the bottom left).
+// (0..1 from the bottom left) and screen points (pixels from the bottom left). A view of the world,
+// not a renderer: the interface and the drawing both stand on it. Depends on the core only.
 #pragma once
 #include <glm/glm.hpp>
 

@@ -1,6 +1,6 @@
-#include "engine/render/gles3/GlesRenderer.hpp"
-#include "engine/render/gles3/GlProgram.hpp"
-#include "engine/render/gles3/GlesPictureSheet.hpp"
+#include "engine/gles3/GlesRenderer.hpp"
+#include "engine/gles3/GlProgram.hpp"
+#include "engine/gles3/GlesPictureSheet.hpp"
 
 #include <GLES3/gl3.h>
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/World.hpp"
-#include "engine/render/gles3/DrawList.hpp"
+#include "engine/draw/DrawList.hpp"
 #include "engine/ui/Font.hpp"
 #include "engine/ui/UiRect.hpp"
 
@@ -20,7 +20,7 @@ namespace engine {
 class Renderer;
 }
 
-namespace engine::gles3 {
+namespace engine::draw {
 
 // How a material name looks: a mesh of the shared set, a colour, and a size when the object has no
 // collider to take one from.
@@ -96,4 +96,4 @@ void AddTextBlock(std::vector<QuadVertex>& out, const std::string& text, float f
 // Appends a ribbon along a polyline, lying flat at each point's height (a guidance line on the ground).
 void AddGroundRibbon(std::vector<LitVertex>& out, const std::vector<glm::vec3>& points, float width, glm::vec4 color);
 
-}  // namespace engine::gles3
+}  // namespace engine::draw

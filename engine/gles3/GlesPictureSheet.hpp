@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/render/gles3/PictureSheet.hpp"
+#include "engine/draw/PictureSheet.hpp"
 
 namespace engine::gles3 {
+
+// This backend draws what the gathering put in its lists.
+using namespace engine::draw;
 
 class GlesPictureSheet {
 public:

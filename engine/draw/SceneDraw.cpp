@@ -1,11 +1,11 @@
-#include "engine/render/gles3/SceneDraw.hpp"
+#include "engine/draw/SceneDraw.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/physics/Collider.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Renderer.hpp"
@@ -13,7 +13,7 @@
 #include "engine/rope/RopeExtrudedRenderer.hpp"
 #include "engine/ui/Canvas.hpp"
 
-namespace engine::gles3 {
+namespace engine::draw {
 
 namespace {
 
@@ -304,4 +304,4 @@ void GatherInterface(const SceneIndex& index, const LookTable& looks, DrawList& 
     }
 }
 
-}  // namespace engine::gles3
+}  // namespace engine::draw

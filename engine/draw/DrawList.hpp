@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace engine::gles3 {
+namespace engine::draw {
 
 // The shared low-poly meshes every model is built from, each a unit shape centred on the origin.
 enum class MeshKind : std::uint8_t {
@@ -106,4 +106,4 @@ struct DrawList {
     std::size_t instanceCount() const;
 };
 
-}  // namespace engine::gles3
+}  // namespace engine::draw
