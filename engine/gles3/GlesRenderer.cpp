@@ -114,8 +114,10 @@ void main() {
     vec2 kept = min(span, vec2(uMaxSpan));
     dx *= span.x > 0.0 ? kept.x / span.x : 0.0;
     dy *= span.y > 0.0 ? kept.y / span.y : 0.0;
-    int nx = int(clamp(ceil(kept.x), 1.0, 8.0));
-    int ny = int(clamp(ceil(kept.y), 1.0, 8.0));
+    // Each tap is filtered over two texels a side, so a tap every two texels covers the footprint: a
+    // quarter of the taps of one a texel, and a software renderer feels every one of them.
+    int nx = int(clamp(ceil(kept.x * 0.5), 1.0, 4.0));
+    int ny = int(clamp(ceil(kept.y * 0.5), 1.0, 4.0));
     float coverage = 0.0;
     for (int j = 0; j < ny; ++j) {
         for (int i = 0; i < nx; ++i) {
@@ -125,7 +127,7 @@ void main() {
     }
     coverage /= float(nx * ny);
     // Averaged, the thin strokes of a small letter come out faint: lifted, they read as strokes again.
-    if (nx * ny > 1) coverage = pow(coverage, 0.7);
+    if (max(kept.x, kept.y) > 1.0) coverage = pow(coverage, 0.7);
     fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }
 )";
