@@ -18,6 +18,7 @@ glm::vec3 TargetingLineRenderer::EndPoint(glm::vec3 originPosition, glm::vec3 ta
 
 void TargetingLineRenderer::FindWay(glm::vec3 from, glm::vec3 to) {
     const double now = world().time().time;
+    if (found_ && now - foundAt_ < minRefindSeconds) return;
     if (found_ && glm::length(from - foundFrom_) < refindDistance && glm::length(to - foundTo_) < refindDistance &&
         now - foundAt_ < refindSeconds)
         return;

@@ -23,6 +23,9 @@ public:
     // The way is looked for again when an end moves this far, and at least this often.
     float refindDistance = 0.3f;
     float refindSeconds = 0.5f;
+    // A search costs more than a frame of the rest of the game: however the ends move, the way is
+    // looked for at most this often (the line's first point follows the player in between).
+    float minRefindSeconds = 0.25f;
 
     void SetTarget(engine::Transform* t) { target = t; }
     void SetOrigin(engine::Transform* t) { origin = t; }

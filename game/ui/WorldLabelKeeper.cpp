@@ -22,9 +22,26 @@ ScreenBox WorldLabelKeeper::FreeArea(glm::vec2 screen, const std::vector<ScreenB
 }
 
 std::vector<ScreenBox> WorldLabelKeeper::HudBoxes() const {
-    std::vector<ScreenBox> boxes;
+    // Every label of the world keeps out of the same HUD: the boxes are resolved once a frame and
+    // shared, as resolving an interface rectangle walks its whole chain of parents and groups.
+    struct Shared {
+        const engine::World* world = nullptr;
+        std::uint64_t frame = ~std::uint64_t{0};
+        std::vector<const engine::UiRect*> rects;
+        std::vector<ScreenBox> boxes;
+    };
+    static Shared shared;
+    const std::uint64_t frame = world().time().frameCount;
+    bool same = shared.world == &world() && shared.frame == frame && shared.rects.size() == keepOut.size();
+    for (std::size_t i = 0; same && i < keepOut.size(); ++i) same = shared.rects[i] == keepOut[i].get();
+    if (same) return shared.boxes;
+    shared.world = &world();
+    shared.frame = frame;
+    shared.rects.clear();
+    shared.boxes.clear();
     for (const auto& r : keepOut) {
         const engine::UiRect* rect = r.get();
+        shared.rects.push_back(rect);
         // A hint or a HUD element faded out covers nothing.
         if (!rect || !rect->sceneObject().active() || engine::GroupStateOf(rect->sceneObject()).alpha <= 0.01f) continue;
         const auto c = engine::ResolveRect(rect->sceneObject()).Corners();
@@ -33,9 +50,9 @@ std::vector<ScreenBox> WorldLabelKeeper::HudBoxes() const {
             b.min = glm::min(b.min, glm::vec2(p));
             b.max = glm::max(b.max, glm::vec2(p));
         }
-        boxes.push_back(b);
+        shared.boxes.push_back(b);
     }
-    return boxes;
+    return shared.boxes;
 }
 
 bool WorldLabelKeeper::LabelBox(ScreenBox& out) const {
