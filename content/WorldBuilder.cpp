@@ -812,7 +812,7 @@ BuiltWorld BuildWorld(engine::World& world) {
             loop.loop = true;
             audio.audioSourcesLoopable.emplace_back(&loop);
         }
-        feedback.AddComponent<game::HapticsManager>();
+        feedback.AddComponent<game::HapticsManager>().buildHapticsEnabled = true;
         feedback.AddComponent<game::UpgradesManager>();
     }
 

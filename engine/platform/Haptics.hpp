@@ -38,6 +38,14 @@ struct HapticCall {
     int controllerId = -1;
 };
 
+// A plain buzz for hosts that can only switch a motor on and off: milliseconds on, off, on, ...
+struct VibratePattern {
+    static constexpr int kMaxSteps = 5;
+    int steps[kMaxSteps] = {};
+    int count = 0;
+    int total() const;
+};
+
 class Haptics {
 public:
     // fallbackToVibrate: a device without rich haptics buzzes instead of staying still.
@@ -47,6 +55,9 @@ public:
     static void PlayTransient(float intensity, float sharpness, bool gamepadRumble, int controllerId);
 
     static const std::vector<HapticCall>& calls();
+    // Each preset its own rhythm, so a success and a warning differ without rich haptics; a transient
+    // tap is one short buzz scaled by its intensity; None is empty.
+    static VibratePattern PatternOf(const HapticCall& call);
 };
 
 }  // namespace engine

@@ -22,12 +22,30 @@ void HapticsManager::OnRemoved() {
     if (Instance == this) Instance = nullptr;
 }
 
-void HapticsManager::TriggerHaptic(VibrationType type) {
-    // Neither type vibrates for now: sand suction is felt through the steady tap in OnFrame instead.
-    // The switch keeps one place to give each type its own pattern.
+engine::HapticPreset HapticsManager::PresetOf(VibrationType type) {
     switch (type) {
-        case PLAYER_PICKUP: break;
-        case SAND_SUCK: break;
+        case PLAYER_PICKUP: return engine::HapticPreset::LightImpact;
+        case SAND_SUCK: return engine::HapticPreset::SoftImpact;
+        case HOSE_FULL_REACH: return engine::HapticPreset::Warning;
+        case GATE_OPEN: return engine::HapticPreset::Success;
+    }
+    return engine::HapticPreset::None;
+}
+
+void HapticsManager::TriggerHaptic(VibrationType type) {
+    if (!hapticsEnabled) return;
+    // A phone without rich haptics still buzzes for these, and a controller rumbles on the desktop.
+    engine::Haptics::PlayPreset(PresetOf(type), true, true, -1);
+}
+
+void HapticsManager::FeelHoseLength(float length, float reach) {
+    if (!hoseAtFullReach) {
+        if (length > reach) {
+            hoseAtFullReach = true;
+            TriggerHaptic(HOSE_FULL_REACH);
+        }
+    } else if (length <= reach * kHoseRearmShare) {
+        hoseAtFullReach = false;
     }
 }
 
@@ -42,7 +60,7 @@ engine::Routine HapticsManager::TriggerVibration(float timeInBetween, int vibrat
 
 void HapticsManager::OnFrame() {
     // A switch that is off pauses the timer rather than clearing it.
-    if (!continuousSandHapticEnabled || !buildHapticsEnabled) return;
+    if (!continuousSandHapticEnabled || !buildHapticsEnabled || !hapticsEnabled) return;
     sandHapticTimer += world().time().frameTime();
     if (sandHapticTimer >= kSandHapticInterval) {
         engine::Haptics::PlayTransient(kSandHapticIntensity, kSandHapticSharpness, false, -1);

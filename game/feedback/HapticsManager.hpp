@@ -10,11 +10,13 @@ public:
     enum VibrationType : int {
         PLAYER_PICKUP = 0,
         SAND_SUCK = 1,
+        HOSE_FULL_REACH = 2,
+        GATE_OPEN = 3,
     };
 
     // The most recently created manager.
     static HapticsManager* Instance;
-    // Gates the vibration patterns of TriggerVibration; the sand tap has its own two switches.
+    // The player's VIBRATION switch: with it off nothing vibrates, the sand tap included.
     static bool hapticsEnabled;
     // On while sand is being sucked; one of the sand tap's two switches.
     static bool continuousSandHapticEnabled;
@@ -27,8 +29,15 @@ public:
     // The build's own switch of the sand tap, so a build can ship without it.
     bool buildHapticsEnabled = false;
 
-    // Kept as a call site for pickups and suction; neither vibrates in this build.
+    // Each type has its own preset, so a pickup, the hose's end and an opening gate feel different.
+    static engine::HapticPreset PresetOf(VibrationType type);
     void TriggerHaptic(VibrationType type);
+    // Fed the hose's length and reach each frame: one HOSE_FULL_REACH as the hose reaches its end,
+    // and no other until it has come back to kHoseRearmShare of its reach, so a hose resting at its
+    // end (whose length jitters by a hair around the reach) does not buzz on and on.
+    void FeelHoseLength(float length, float reach);
+    static constexpr float kHoseRearmShare = 0.95f;
+    bool hoseAtFullReach = false;
     // vibrationNumber haptics of the given kind, each followed by a pause of timeInBetween seconds.
     engine::Routine TriggerVibration(float timeInBetween, int vibrationNumber, engine::HapticPreset kind);
 

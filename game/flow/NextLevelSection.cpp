@@ -6,6 +6,7 @@
 #include "engine/core/World.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "game/economy/CurrencyCounter.hpp"
+#include "game/feedback/HapticsManager.hpp"
 #include "game/player/Player.hpp"
 #include "game/save/SaveKeys.hpp"
 #include "game/save/SaveManager.hpp"
@@ -82,8 +83,12 @@ engine::Routine NextLevelSection::IE_ChargeMoney() {
             SetRemainingAmount(remainingAmountToPay - charge);
             t -= kChargeInterval;
             ++k;
-            // Completion has stopped this routine; it must not charge again in this frame.
-            if (IsComplete) co_return;
+            // Completion has stopped this routine; it must not charge again in this frame. Only a gate
+            // paid here and now vibrates: one paid in an earlier run opens silently as the level loads.
+            if (IsComplete) {
+                if (HapticsManager* haptics = HapticsManager::Instance) haptics->TriggerHaptic(HapticsManager::GATE_OPEN);
+                co_return;
+            }
             // An empty balance would only make charges of 0.
             if (g < 1) break;
         }

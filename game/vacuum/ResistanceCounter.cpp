@@ -63,6 +63,7 @@ void ResistanceCounter::OnOverlapBegin(engine::Collider& other) {
 void ResistanceCounter::OnOverlapStay(engine::Collider& other) {
     if (other.sceneObject().HasTag(kRopeTrigger)) return;
     const int b = SurfaceByte(80);
+    HapticsManager::continuousSandHapticEnabled = true;
     Player::SetIsAbsorbing(true);
     isTriggering = true;
     ++frameCount;
@@ -94,6 +95,8 @@ void ResistanceCounter::OnOverlapEnd(engine::Collider& other) {
 }
 
 void ResistanceCounter::OnSwitchedOff() {
+    // A cell sucked away or unloaded under the suction gets no exit, and the tap would run on.
+    HapticsManager::continuousSandHapticEnabled = false;
     Player::SetIsAbsorbing(false);
     SetRopeContact(false);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Statics.hpp"
 #include "engine/core/World.hpp"
 #include "engine/rope/RopeExtrudedRenderer.hpp"
+#include "game/feedback/HapticsManager.hpp"
 #include "game/feedback/StretchPulse.hpp"
 #include "game/player/Player.hpp"
 #include "game/vacuum/VacuumManager.hpp"
@@ -95,6 +96,7 @@ void RopeLengthChecker::OnFrame() {
     engine::Rope* r = rope.get();
     if (!r) return;
     const float current = r->CurrentLength();
+    if (HapticsManager* haptics = HapticsManager::Instance) haptics->FeelHoseLength(current, maxDistance);
     if (canChangeRopeLength) {
         float next = RegulatedRestLength(current, r->restLength(), maxDistance, world().time().frameTime());
         if (engine::RopeCursor* c = cursor.get()) c->ChangeLength(next);

@@ -21,8 +21,11 @@
 namespace engine {
 
 // clang-format off
-EM_JS(void, sandsweep_vibrate, (int ms), {
-    if (typeof navigator !== 'undefined' && navigator.vibrate) navigator.vibrate(ms);
+EM_JS(void, sandsweep_vibrate, (const int* steps, int count), {
+    if (typeof navigator === 'undefined' || !navigator.vibrate) return;
+    var pattern = [];
+    for (var i = 0; i < count; ++i) pattern.push(HEAP32[(steps >> 2) + i]);
+    navigator.vibrate(pattern);
 });
 // Browsers start sound only from a user's gesture; OpenAL's audio context is resumed on the first one.
 EM_JS(void, sandsweep_resume_audio, (), {
@@ -264,15 +267,13 @@ void WebHost::FeedAudio() {
 void WebHost::PlayHaptics() {
     const auto& calls = Haptics::calls();
     if (calls.size() < hapticsSeen_) hapticsSeen_ = 0;
-    int longest = 0;
+    // A new pattern cuts off the one playing, so of a frame's calls only the longest is played.
+    VibratePattern longest;
     for (; hapticsSeen_ < calls.size(); ++hapticsSeen_) {
-        const HapticCall& c = calls[hapticsSeen_];
-        if (c.kind == HapticCallKind::Preset && c.preset == HapticPreset::None) continue;
-        // A tap is short and scaled by its strength; a pattern step a little longer.
-        const int ms = c.kind == HapticCallKind::Transient ? 10 + static_cast<int>(30.0f * c.intensity) : 40;
-        longest = std::max(longest, ms);
+        const VibratePattern p = Haptics::PatternOf(calls[hapticsSeen_]);
+        if (p.total() > longest.total()) longest = p;
     }
-    if (longest > 0) sandsweep_vibrate(longest);
+    if (longest.count > 0) sandsweep_vibrate(longest.steps, longest.count);
 }
 
 double WebHost::Now() { return emscripten_get_now() / 1000.0; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -77,6 +78,44 @@ TEST(HapticsTest, TheRecordEmptiesWithTheStatics) {
     EXPECT_TRUE(Haptics::calls().empty());
     Haptics::PlayPreset(HapticPreset::Warning, false, false, 0);
     EXPECT_EQ(Haptics::calls().front().index, 0u);
+}
+
+TEST(HapticsTest, EveryPresetButNoneHasABuzzAndEventsOfDifferentWeightFeelDifferent) {
+    const HapticPreset presets[] = {HapticPreset::Selection,   HapticPreset::Success,      HapticPreset::Warning,
+                                    HapticPreset::Failure,     HapticPreset::LightImpact,  HapticPreset::MediumImpact,
+                                    HapticPreset::HeavyImpact, HapticPreset::RigidImpact,  HapticPreset::SoftImpact};
+    auto of = [](HapticPreset p) {
+        HapticCall call;
+        call.preset = p;
+        return Haptics::PatternOf(call);
+    };
+    for (HapticPreset p : presets) {
+        const VibratePattern pattern = of(p);
+        EXPECT_GT(pattern.count, 0) << static_cast<int>(p);
+        EXPECT_LE(pattern.count, VibratePattern::kMaxSteps) << static_cast<int>(p);
+        // On and off alternate from an "on": an even count would end on a pause that does nothing.
+        EXPECT_EQ(pattern.count % 2, 1) << static_cast<int>(p);
+        for (int i = 0; i < pattern.count; ++i) EXPECT_GT(pattern.steps[i], 0) << static_cast<int>(p);
+    }
+    EXPECT_EQ(of(HapticPreset::None).count, 0);
+    EXPECT_LT(of(HapticPreset::LightImpact).total(), of(HapticPreset::HeavyImpact).total());
+    const VibratePattern success = of(HapticPreset::Success), warning = of(HapticPreset::Warning);
+    EXPECT_FALSE(std::equal(success.steps, success.steps + success.count, warning.steps, warning.steps + warning.count));
+}
+
+TEST(HapticsTest, ATapBuzzesLongerTheStrongerItIs) {
+    struct Case {
+        float intensity;
+        int ms;
+    };
+    for (const Case c : {Case{0.0f, 10}, Case{0.5f, 25}, Case{1.0f, 40}}) {
+        HapticCall call;
+        call.kind = HapticCallKind::Transient;
+        call.intensity = c.intensity;
+        const VibratePattern pattern = Haptics::PatternOf(call);
+        ASSERT_EQ(pattern.count, 1) << c.intensity;
+        EXPECT_EQ(pattern.steps[0], c.ms) << c.intensity;
+    }
 }
 
 }  // namespace

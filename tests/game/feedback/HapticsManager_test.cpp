@@ -38,11 +38,74 @@ TEST_F(HapticsManagerTest, StartsWithHapticsOnAndTheSandTapOff) {
     EXPECT_EQ(HapticsManager::Instance, nullptr);
 }
 
-TEST_F(HapticsManagerTest, TriggerHapticPlaysNothingForEitherType) {
-    haptics->TriggerHaptic(HapticsManager::PLAYER_PICKUP);
-    haptics->TriggerHaptic(HapticsManager::SAND_SUCK);
-    t.Frames(3);
+TEST_F(HapticsManagerTest, EachEventPlaysItsOwnPresetOnce) {
+    struct Case {
+        HapticsManager::VibrationType type;
+        HapticPreset preset;
+    };
+    const Case cases[] = {
+        {HapticsManager::PLAYER_PICKUP, HapticPreset::LightImpact},
+        {HapticsManager::SAND_SUCK, HapticPreset::SoftImpact},
+        {HapticsManager::HOSE_FULL_REACH, HapticPreset::Warning},
+        {HapticsManager::GATE_OPEN, HapticPreset::Success},
+    };
+    for (const Case& c : cases) {
+        engine::Statics::ResetAll();
+        haptics->TriggerHaptic(c.type);
+        t.Frames(3);
+        ASSERT_EQ(Haptics::calls().size(), 1u) << "type " << c.type;
+        const engine::HapticCall& call = Haptics::calls()[0];
+        EXPECT_EQ(call.kind, HapticCallKind::Preset) << "type " << c.type;
+        EXPECT_EQ(call.preset, c.preset) << "type " << c.type;
+        EXPECT_TRUE(call.fallbackToVibrate) << "type " << c.type;
+        EXPECT_TRUE(call.gamepadRumble) << "type " << c.type;
+    }
+    EXPECT_NE(HapticsManager::PresetOf(HapticsManager::HOSE_FULL_REACH),
+              HapticsManager::PresetOf(HapticsManager::GATE_OPEN));
+}
+
+TEST_F(HapticsManagerTest, WithVibrationOffNothingPlaysOfAnyKind) {
+    HapticsManager::hapticsEnabled = false;
+    HapticsManager::continuousSandHapticEnabled = true;
+    haptics->buildHapticsEnabled = true;
+    for (HapticsManager::VibrationType type : {HapticsManager::PLAYER_PICKUP, HapticsManager::SAND_SUCK,
+                                               HapticsManager::HOSE_FULL_REACH, HapticsManager::GATE_OPEN})
+        haptics->TriggerHaptic(type);
+    haptics->FeelHoseLength(12.0f, 10.0f);
+    haptics->StartRoutine(haptics->TriggerVibration(0.1f, 3, HapticPreset::HeavyImpact));
+    for (int i = 0; i < 10; ++i) t.Frame(0.2f);
     EXPECT_TRUE(Haptics::calls().empty());
+    // Switched back on, the sand tap comes again.
+    HapticsManager::hapticsEnabled = true;
+    for (int i = 0; i < 3; ++i) t.Frame(0.2f);
+    EXPECT_EQ(Haptics::calls().size(), 1u);
+}
+
+TEST_F(HapticsManagerTest, TheHoseEndIsFeltOncePerReach) {
+    // Lengths fed one a frame against a reach of 10; the reach is felt again only after the hose has
+    // come back to 9.5 or less.
+    struct Case {
+        const char* name;
+        std::vector<float> lengths;
+        std::size_t reaches;
+    };
+    const Case cases[] = {
+        {"never at the end", {2.0f, 6.0f, 9.9f, 10.0f, 8.0f}, 0},
+        {"held at the end", {9.0f, 10.2f, 10.4f, 10.3f, 10.6f, 10.1f, 10.5f}, 1},
+        {"jittering about the end", {10.1f, 9.98f, 10.05f, 9.7f, 10.2f, 9.9f, 10.3f}, 1},
+        {"back and out again", {10.5f, 9.5f, 10.5f, 8.0f, 10.2f}, 3},
+    };
+    for (const Case& c : cases) {
+        engine::Statics::ResetAll();
+        haptics->hoseAtFullReach = false;
+        for (float length : c.lengths) {
+            haptics->FeelHoseLength(length, 10.0f);
+            t.Frame(0.05f);
+        }
+        EXPECT_EQ(Haptics::calls().size(), c.reaches) << c.name;
+        for (const engine::HapticCall& call : Haptics::calls())
+            EXPECT_EQ(call.preset, HapticPreset::Warning) << c.name;
+    }
 }
 
 TEST_F(HapticsManagerTest, AVibrationWithHapticsOffPlaysNothingAndEndsAtOnce) {
@@ -96,7 +159,7 @@ TEST_F(HapticsManagerTest, TheSandTapComesEveryThirdFrameOfAFifthOfASecond) {
     }
 }
 
-TEST_F(HapticsManagerTest, TheSandTapNeedsBothOfItsSwitchesAndNotThePatternSwitch) {
+TEST_F(HapticsManagerTest, TheSandTapNeedsBothOfItsSwitchesAndTheVibrationSwitch) {
     struct Case {
         bool sand, build, patterns;
         std::size_t taps;  // over ten frames of 0.2 s
@@ -106,7 +169,7 @@ TEST_F(HapticsManagerTest, TheSandTapNeedsBothOfItsSwitchesAndNotThePatternSwitc
         {true, false, true, 0},
         {false, true, true, 0},
         {false, false, true, 0},
-        {true, true, false, 3},
+        {true, true, false, 0},
     };
     for (const Case& c : cases) {
         engine::Statics::ResetAll();

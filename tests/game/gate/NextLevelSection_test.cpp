@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Haptics.hpp"
 #include "engine/prefs/MemoryPrefStore.hpp"
+#include "game/feedback/HapticsManager.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "game/save/SaveManager.hpp"
 #include "tests/game/gate/GateKit.hpp"
@@ -274,6 +276,49 @@ TEST_F(GateTest, AGatePaidInAnEarlierRunCompletesWhenEnabled) {
     EXPECT_GE(t.prefs.GetInt("CurrentLevel", -1), 3);
     k.Enter(t);
     EXPECT_EQ(Stay(3), std::vector<int>(3, 0));
+}
+
+// The gate's vibrations: what played, as preset kinds.
+std::vector<engine::HapticPreset> Presets() {
+    std::vector<engine::HapticPreset> presets;
+    for (const engine::HapticCall& call : engine::Haptics::calls()) presets.push_back(call.preset);
+    return presets;
+}
+
+TEST_F(GateTest, PayingTheLastGemOpensTheGateWithOneVibration) {
+    t.world.Spawn(t.world.CreateObject("Haptics").AddComponent<game::HapticsManager>().sceneObject());
+    k.gate->defaultPricePerLevel = 3;
+    t.prefs.SetInt(kGems, 10);
+    k.Spawn();
+    k.Enter(t);
+    Stay(2);
+    EXPECT_TRUE(Presets().empty()) << "nothing before the gate opens";
+    Stay(5);
+    ASSERT_TRUE(k.gate->isComplete());
+    EXPECT_EQ(Presets(), std::vector<engine::HapticPreset>{engine::HapticPreset::Success});
+}
+
+TEST(GateFeelTest, AGateOpeningAsTheLevelLoadsOrWithVibrationOffIsNotFelt) {
+    struct Case {
+        const char* name;
+        int storedPrice;  // -1: none stored, the gate is paid in this stay
+        bool vibration;
+    };
+    for (const Case c : {Case{"paid in an earlier run", 0, true}, Case{"vibration off", -1, false}}) {
+        auto rig = std::make_unique<GateRig>();
+        testkit::TestWorld& world = rig->t;
+        GateKit& gate = rig->k;
+        world.world.Spawn(world.world.CreateObject("Haptics").AddComponent<game::HapticsManager>().sceneObject());
+        game::HapticsManager::hapticsEnabled = c.vibration;
+        gate.gate->defaultPricePerLevel = 2;
+        if (c.storedPrice >= 0) world.prefs.SetInt(kPrice, c.storedPrice);
+        world.prefs.SetInt(kGems, 10);
+        gate.Spawn();
+        gate.Enter(world);
+        for (int i = 0; i < 5; ++i) world.Frame(kTick);
+        ASSERT_TRUE(gate.gate->isComplete()) << c.name;
+        EXPECT_TRUE(engine::Haptics::calls().empty()) << c.name;
+    }
 }
 
 TEST_F(GateTest, APartlyPaidGateArmsWithItsStoredRemainder) {

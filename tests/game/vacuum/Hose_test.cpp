@@ -4,8 +4,10 @@
 #include "content/Tuning.hpp"
 #include "content/WorldBuilder.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/platform/Haptics.hpp"
 #include "engine/rope/RopeFixedUpdater.hpp"
 #include "game/flow/GameManager.hpp"
+#include "game/feedback/HapticsManager.hpp"
 #include "game/flow/Level.hpp"
 #include "game/flow/LevelManager.hpp"
 #include "game/player/Player.hpp"
@@ -150,6 +152,41 @@ TEST_F(CarriedHoseTest, PulledTheHosePaysOutAndPastItsReachOnlyTheWayBackIsOpen)
     t.Seconds(1.0);
     EXPECT_TRUE(hose->playerAbleToMove);
     EXPECT_LT(Distance(), RopeLengthChecker::maxDistance - 1.0f) << "it ran back";
+    t.FingerUp(0);
+}
+
+// Vibrations of the hose's end since the world was built.
+std::size_t ReachVibrations() {
+    std::size_t n = 0;
+    for (const engine::HapticCall& call : engine::Haptics::calls())
+        if (call.kind == engine::HapticCallKind::Preset &&
+            call.preset == game::HapticsManager::PresetOf(game::HapticsManager::HOSE_FULL_REACH))
+            ++n;
+    return n;
+}
+
+TEST_F(CarriedHoseTest, EachReachOfTheHosesEndIsFeltOnceAndNotAtAllWithVibrationOff) {
+    ASSERT_EQ(ReachVibrations(), 0u);
+    const glm::vec3 out = AwayFromStation();
+    t.FingerDown(0, origin);
+    t.FingerMove(0, origin + DragAlong(out));
+    t.Seconds(4.5);
+    ASSERT_FALSE(hose->playerAbleToMove) << "held at the end, pushing on";
+    EXPECT_EQ(ReachVibrations(), 1u);
+    t.FingerMove(0, origin + DragAlong(-out));
+    t.Seconds(1.5);
+    ASSERT_LT(Distance(), RopeLengthChecker::maxDistance - 1.0f);
+    EXPECT_EQ(ReachVibrations(), 1u) << "coming back is not felt";
+    t.FingerMove(0, origin + DragAlong(out));
+    t.Seconds(3.0);
+    EXPECT_EQ(ReachVibrations(), 2u) << "a second reach";
+    t.FingerMove(0, origin + DragAlong(-out));
+    t.Seconds(1.5);
+    game::HapticsManager::hapticsEnabled = false;
+    t.FingerMove(0, origin + DragAlong(out));
+    t.Seconds(3.0);
+    ASSERT_FALSE(hose->playerAbleToMove);
+    EXPECT_EQ(ReachVibrations(), 2u) << "with vibration off";
     t.FingerUp(0);
 }
 
