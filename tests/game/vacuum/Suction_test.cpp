@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/rope/RopeCollider.hpp"
 #include "engine/render/LineRenderer.hpp"
+#include "game/feedback/HapticsManager.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/LevelManager.hpp"
 #include "game/flow/TargetingLineRenderer.hpp"
@@ -123,6 +124,27 @@ TEST_F(CellTest, UnderSuctionGrainComesEveryFifthStepAndDustEveryTenth) {
     Over(*suction);
     t.Frames(2);
     EXPECT_EQ(cell->frameCount, 11);
+}
+
+TEST_F(CellTest, TheSandTapRunsWhileTheSuctionIsInTheSandAndNotForTheHoseLyingOnIt) {
+    using game::HapticsManager;
+    Surface(167, 100);
+    Over(*hoseTrigger);
+    t.Frames(3);
+    EXPECT_FALSE(HapticsManager::continuousSandHapticEnabled) << "the hose on the sand sucks nothing";
+    Away(*hoseTrigger);
+    Over(*suction);
+    t.Frames(3);
+    EXPECT_TRUE(HapticsManager::continuousSandHapticEnabled);
+    Away(*suction);
+    t.Frames(2);
+    EXPECT_FALSE(HapticsManager::continuousSandHapticEnabled);
+    // A cell switched off under the suction gets no exit, and the tap stops all the same.
+    Over(*suction);
+    t.Frames(3);
+    ASSERT_TRUE(HapticsManager::continuousSandHapticEnabled);
+    cell->sceneObject().SwitchOn(false);
+    EXPECT_FALSE(HapticsManager::continuousSandHapticEnabled);
 }
 
 TEST_F(CellTest, AByteOf115UnderTheCellRemovesItAndCountsTheGuidance) {
