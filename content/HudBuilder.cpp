@@ -1,6 +1,7 @@
 #include "content/Interface.hpp"
 
 #include "content/Tuning.hpp"
+#include "content/TreasureCardBuilder.hpp"
 #include "engine/ui/Slider.hpp"
 #include "game/economy/CurrencyCounter.hpp"
 #include "game/ui/GameplayWindow.hpp"
@@ -90,6 +91,8 @@ game::GameplayWindow& MakeHud(engine::World& world, engine::SceneObject& ui) {
                      *hud.collectionSubwindow);
     MakeWindowToggle(world, hud.sceneObject(), "BtnCollection", "button_collection", "TREASURES", 1,
                      *hud.collectionSubwindow, *hud.levelSelectionSubwindow);
+    if (engine::SceneObject* button = world.FindByName("BtnCollection"))
+        hud.collectionSubwindow->news = &MakeTreasureCard(world, hud.sceneObject(), *button, *hud.collectionSubwindow);
     game::SettingsWindow& settings = MakeSettingsWindow(world, hud.sceneObject());
     MakeWindowToggle(world, hud.sceneObject(), "BtnSettings", "button_settings", "SETTINGS", 2, settings,
                      *hud.collectionSubwindow);

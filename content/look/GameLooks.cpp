@@ -329,6 +329,7 @@ LookTable MakeLooks() {
     t.sprites["panel"] = {QuadShape::RoundedRect, {0.16f, 0.20f, 0.36f, 0.96f}, 0.08f};
     t.sprites["map_shape_on"] = {QuadShape::Circle, kGold, 0.5f};
     t.sprites["map_shape_off"] = {QuadShape::Circle, {0.62f, 0.64f, 0.72f, 1.0f}, 0.5f};
+    t.sprites["badge_new"] = {QuadShape::Circle, {0.95f, 0.26f, 0.32f, 1.0f}, 0.5f};
     AddWindowSprites(t);
     AddTreasurePictureLooks(t);
     AddWindowPartLooks(t);

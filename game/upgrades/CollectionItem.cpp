@@ -25,6 +25,7 @@ void CollectionItem::OnOverlapBegin(engine::Collider& other) {
         // The window only lights the tile; the save must happen regardless, or the treasure would be
         // collectable again next run.
         SaveManager::SaveCollectionItemAquired(id, true);
+    if (TreasureCard* news = collection ? collection->news.get() : nullptr) news->Announce(id);
 
     if (AudioManager* audio = AudioManager::instance) audio->TriggerAudioClip(TREASURE_PICKUP, -1.0f);
     if (HapticsManager* haptics = HapticsManager::Instance) haptics->TriggerHaptic(HapticsManager::PLAYER_PICKUP);

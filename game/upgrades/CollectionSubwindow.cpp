@@ -34,6 +34,7 @@ void CollectionSubwindow::AddCollectionItem(int id) {
 
 engine::Routine CollectionSubwindow::IEShow() {
     SetUp();
+    if (TreasureCard* n = news.get()) n->ClearBadge();
     co_await StartRoutine(Window::IEShow());
     co_await engine::WaitSeconds(timeToShowHolder);
     if (engine::Animator* holder = holderAnmtr.get()) holder->SetBool("isShown", true);

@@ -5,6 +5,7 @@
 #include "game/ui/Window.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/upgrades/CollectionItemUI.hpp"
+#include "game/ui/TreasureCard.hpp"
 
 namespace game {
 
@@ -17,6 +18,8 @@ public:
     // "found / all", kept with the tiles, and a line under them that changes once all are found.
     engine::Ref<engine::Text> txtFound;
     engine::Ref<engine::Text> txtHint;
+    // The count of new finds on the HUD's button, seen once the window opens.
+    engine::Ref<TreasureCard> news;
 
     void OnFirstFrame() override { SetUp(); }
     void SetUp();
