@@ -22,14 +22,18 @@ float EarnedPopups::RiseAt(float t, float rise) {
 
 float EarnedPopups::AlphaAt(float t) {
     const float u = std::clamp(t, 0.0f, 1.0f);
-    // Fully there for the first half, so the number is read, then gone by the end.
-    return u < 0.5f ? 1.0f : 1.0f - (u - 0.5f) * 2.0f;
+    // Fully there for most of its life, so the number is read; a half-faded number over sand looks
+    // grey, so the fade is short.
+    return u < 0.6f ? 1.0f : 1.0f - (u - 0.6f) / 0.4f;
 }
 
 float EarnedPopups::ScaleAt(float t) {
     const float u = std::clamp(t, 0.0f, 1.0f);
-    // A small pop as it appears.
-    return u < 0.15f ? 0.7f + 0.5f * (u / 0.15f) : 1.2f - 0.2f * std::min(1.0f, (u - 0.15f) / 0.2f);
+    // A small pop as it appears, and shrinking as it fades, so the fading numbers stay out of the way
+    // of the fresh ones.
+    if (u < 0.15f) return 0.7f + 0.5f * (u / 0.15f);
+    if (u < 0.6f) return 1.2f - 0.2f * std::min(1.0f, (u - 0.15f) / 0.2f);
+    return 1.0f - 0.5f * (u - 0.6f) / 0.4f;
 }
 
 void EarnedPopups::OnCreate() {

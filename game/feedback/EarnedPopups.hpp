@@ -17,11 +17,11 @@ public:
     std::vector<engine::Ref<engine::Text>> labels;
     float lifetime = 0.8f;
     // How far a label climbs over its life, in world units, and how far above the cell it starts.
-    float rise = 1.4f;
+    float rise = 2.0f;
     float lift = 1.0f;
     // Labels in turn start this far apart sideways, so a run of cells from one spot does not stack
     // every number on one line.
-    float spread = 0.45f;
+    float spread = 0.8f;
     glm::vec4 tint{1.0f, 0.86f, 0.25f, 1.0f};
 
     static engine::Ref<EarnedPopups> instance;
