@@ -678,6 +678,7 @@ BuiltWorld BuildWorld(engine::World& world) {
         particles.particleLimit = 400;
         world.Spawn(effect);
     }
+    BuildEarnedPopups(world);
 
     // Fields first, so the roster links them; all but the first start inactive and the hose
     // stations switch neighbours on as the player moves.

@@ -23,6 +23,8 @@ struct BuiltWorld {
 
 // Builds and spawns the whole world.
 BuiltWorld BuildWorld(engine::World& world);
+// The "+n" labels that rise from the nozzle as cells turn into money.
+void BuildEarnedPopups(engine::World& world);
 
 // Treasure kinds, one collection tile each.
 constexpr int kTreasureKinds = 15;

@@ -1,6 +1,7 @@
 #include "game/economy/CurrencyCounter.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/World.hpp"
 #include "game/save/SaveManager.hpp"
@@ -15,14 +16,49 @@ int CurrencyCounter::StepValue(int from, int to, float timer, float duration) {
     return static_cast<int>(std::clamp(value, static_cast<double>(std::min(from, to)), static_cast<double>(std::max(from, to))));
 }
 
+float CurrencyCounter::PulseShape(float t) {
+    const float u = std::clamp(t, 0.0f, 1.0f);
+    return std::sin(u * 3.14159265f);
+}
+
+void CurrencyCounter::StartPulse() {
+    engine::Text* label = txtCurrency.get();
+    if (!label) return;
+    if (!isPulsing()) {
+        restColor_ = label->color;
+        pulseTimer_ = 0.0f;
+    } else if (pulseTimer_ > pulseSeconds * 0.5f) {
+        // A change while settling swells it again from where it stands, so a stream of changes keeps
+        // it up without a jump back to rest.
+        pulseTimer_ = pulseSeconds - pulseTimer_;
+    }
+    ApplyPulse();
+}
+
+void CurrencyCounter::ApplyPulse() {
+    engine::Text* label = txtCurrency.get();
+    if (!label) return;
+    const float k = isPulsing() && pulseSeconds > 0.0f ? PulseShape(pulseTimer_ / pulseSeconds) : 0.0f;
+    label->transform().SetScale(glm::vec3(1.0f + pulseGrow * k, 1.0f + pulseGrow * k, 1.0f));
+    label->color = restColor_ + (flashColor - restColor_) * k;
+}
+
+void CurrencyCounter::OnFrame() {
+    if (!isPulsing()) return;
+    pulseTimer_ += world().time().frameTime();
+    ApplyPulse();
+}
+
 void CurrencyCounter::ChangeCurrency(int amount) {
     int from = SaveManager::LoadCurrency(myCurrrency);
     int to = SaveManager::SaturatingAdd(from, amount);
+    if (to != from) StartPulse();
     StartRoutine(IETextSteps(txtCurrency, from, to));
     SaveManager::SaveCurrency(myCurrrency, amount);
 }
 
 void CurrencyCounter::ChangeTotalCurrency(int total) {
+    if (total != SaveManager::LoadCurrency(myCurrrency)) StartPulse();
     StartRoutine(IETextSteps(txtCurrency, SaveManager::LoadCurrency(myCurrrency), total));
     SaveManager::SaveTotalCurrency(myCurrrency, total);
 }

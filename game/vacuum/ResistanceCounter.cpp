@@ -7,6 +7,8 @@
 #include "game/economy/MoneyAreasController.hpp"
 #include "game/economy/SellArea.hpp"
 #include "game/economy/SellManager.hpp"
+#include "game/economy/Money.hpp"
+#include "game/feedback/EarnedPopups.hpp"
 #include "game/feedback/HapticsManager.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/Level.hpp"
@@ -108,7 +110,10 @@ void ResistanceCounter::RemoveCell() {
     if (Player* player = Player::instance)
         if (SellArea* area = player->currentSellArea.get()) seller = area->manager.get();
     if (seller && (static_cast<int>(seller->acceptedProducts) & static_cast<int>(ProductsFlags::dirt)) != 0)
-        if (MoneyAreasController* money = seller->moneyAreasController.get()) money->CreateMoney(ProductType::DIRT);
+        if (MoneyAreasController* money = seller->moneyAreasController.get())
+            if (Money* bill = money->CreateMoney(ProductType::DIRT))
+                if (EarnedPopups* popups = EarnedPopups::instance.get())
+                    popups->Show(bill->value, transform().worldPosition());
     if (SandPercentage* progress = m_sandPercentage.get()) progress->AdvancePercentage();
     if (!SaveManager::IsTutorialDone(Tutorial::SuckSand)) {
         ++moneyCreated;
