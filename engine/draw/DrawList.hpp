@@ -38,7 +38,7 @@ enum class QuadShape : std::uint8_t { Glyph, RoundedRect, Circle, Diamond, Ring,
 
 // A vertex of the quad pass: the colour times the atlas's coverage at uv. Shapes are triangles of their
 // own outline with a one-pixel fringe fading to clear (their edges smooth without a per-pixel distance),
-// and point their uv at kSolidUv, which the renderer maps to a fully covered texel.
+// and carry kSolidUv, which tells the renderer to draw them in their colour alone.
 struct QuadVertex {
     glm::vec3 position{0.0f};
     glm::vec2 uv{0.0f};

@@ -62,15 +62,14 @@ void main() {
 }
 )";
 
-// The quad pass: the colour times the atlas's coverage, nothing more per pixel. The atlas has a zero row
-// and a fully covered row under the font's, for the shapes' solid uv.
+// The quad pass: shapes in their colour, pictures from the sheet, glyphs as the colour times the atlas's
+// coverage. The atlas has a zero row under the font's, so a glyph at the bottom filters against nothing.
 const char* kQuadVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uMatrix;
 uniform vec2 uUvScale;
-uniform vec2 uSolidUv;
 out vec2 vUv;
 out vec4 vColor;
 flat out int vKind;
@@ -78,7 +77,7 @@ void main() {
     // 0 a glyph of the atlas, 1 a solid shape (its whole coverage in its colour), 2 a picture of the
     // sheet, which keeps its uv as (u, -1 - v).
     vKind = aUv.y > 1.5 ? 1 : (aUv.y < -0.5 ? 2 : 0);
-    vUv = vKind == 1 ? uSolidUv : (vKind == 2 ? vec2(aUv.x, -1.0 - aUv.y) : aUv * uUvScale);
+    vUv = vKind == 2 ? vec2(aUv.x, -1.0 - aUv.y) : aUv * uUvScale;
     vColor = aColor;
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
@@ -260,8 +259,8 @@ void AddBoxGrid(const MeshInstance& box, const ViewVolume& volume, glm::vec3 eye
 struct GlesRenderer::Impl {
     GLuint lit = 0, quad = 0;
     GLint litViewProjection = -1, litSun = -1, litCamera = -1, litFog = -1, quadMatrix = -1, quadAtlas = -1, quadUvScale = -1,
-          quadSolidUv = -1, quadAtlasTexels = -1, quadMaxSpan = -1, quadPictures = -1;
-    glm::vec2 uvScale{1.0f}, solidUv{0.5f}, atlasTexels{1.0f};
+          quadAtlasTexels = -1, quadMaxSpan = -1, quadPictures = -1;
+    glm::vec2 uvScale{1.0f}, atlasTexels{1.0f};
     // A shared mesh: its distinct corners and the triangles' indices into them.
     struct Mesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
@@ -337,7 +336,6 @@ bool GlesRenderer::Init(std::string* error) {
     impl->quadMatrix = glGetUniformLocation(impl->quad, "uMatrix");
     impl->quadAtlas = glGetUniformLocation(impl->quad, "uAtlas");
     impl->quadUvScale = glGetUniformLocation(impl->quad, "uUvScale");
-    impl->quadSolidUv = glGetUniformLocation(impl->quad, "uSolidUv");
     impl->quadAtlasTexels = glGetUniformLocation(impl->quad, "uAtlasTexels");
     impl->quadMaxSpan = glGetUniformLocation(impl->quad, "uMaxSpan");
     impl->quadPictures = glGetUniformLocation(impl->quad, "uPictures");
@@ -404,18 +402,16 @@ void GlesRenderer::SetFontAtlas(const std::vector<std::uint8_t>& coverage, int w
     if (!impl_ || width < 0 || height < 0 ||
         coverage.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return;
-    // The font's rows, a zero row so a glyph at the bottom filters against nothing, and a covered row.
-    const int w = std::max(width, 1), h = height + 2;
+    // The font's rows and a zero row, so a glyph at the bottom filters against nothing.
+    const int w = std::max(width, 1), h = height + 1;
     std::vector<std::uint8_t> texels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     for (int y = 0; y < height; ++y)
         std::copy_n(coverage.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
                     texels.begin() + static_cast<std::ptrdiff_t>(y) * w);
-    std::fill(texels.end() - w, texels.end(), std::uint8_t{255});
     glBindTexture(GL_TEXTURE_2D, impl_->atlas);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
     impl_->uvScale = {1.0f, static_cast<float>(height) / static_cast<float>(h)};
-    impl_->solidUv = {0.5f, (static_cast<float>(h) - 0.5f) / static_cast<float>(h)};
     impl_->atlasTexels = {static_cast<float>(w), static_cast<float>(h)};
 }
 
@@ -560,7 +556,6 @@ void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int 
     glBindTexture(GL_TEXTURE_2D, g.atlas);
     glUniform1i(g.quadAtlas, 0);
     glUniform2f(g.quadUvScale, g.uvScale.x, g.uvScale.y);
-    glUniform2f(g.quadSolidUv, g.solidUv.x, g.solidUv.y);
     glUniform2f(g.quadAtlasTexels, g.atlasTexels.x, g.atlasTexels.y);
     // Half of it either side of a pixel's centre, which is inside its glyph: no further than the padding.
     glUniform1f(g.quadMaxSpan, 2.0f * static_cast<float>(Font::kAtlasPadding));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Statics.hpp"
 #include "engine/core/World.hpp"
 #include "engine/view/Camera.hpp"
 #include "engine/ui/CanvasGroup.hpp"
@@ -21,16 +22,22 @@ ScreenBox WorldLabelKeeper::FreeArea(glm::vec2 screen, const std::vector<ScreenB
     return free;
 }
 
+namespace {
+
+// Every label of the world keeps out of the same HUD: the boxes are resolved once a frame and shared,
+// as resolving an interface rectangle walks its whole chain of parents and groups.
+struct SharedHudBoxes {
+    const engine::World* world = nullptr;
+    std::uint64_t frame = ~std::uint64_t{0};
+    std::vector<const engine::UiRect*> rects;
+    std::vector<ScreenBox> boxes;
+};
+SharedHudBoxes shared;
+engine::StaticReset resetShared([] { shared = {}; });
+
+}  // namespace
+
 std::vector<ScreenBox> WorldLabelKeeper::HudBoxes() const {
-    // Every label of the world keeps out of the same HUD: the boxes are resolved once a frame and
-    // shared, as resolving an interface rectangle walks its whole chain of parents and groups.
-    struct Shared {
-        const engine::World* world = nullptr;
-        std::uint64_t frame = ~std::uint64_t{0};
-        std::vector<const engine::UiRect*> rects;
-        std::vector<ScreenBox> boxes;
-    };
-    static Shared shared;
     const std::uint64_t frame = world().time().frameCount;
     bool same = shared.world == &world() && shared.frame == frame && shared.rects.size() == keepOut.size();
     for (std::size_t i = 0; same && i < keepOut.size(); ++i) same = shared.rects[i] == keepOut[i].get();

@@ -26,12 +26,7 @@ protected:
         level = game::LevelManager::LevelAt(0);
         popups = game::EarnedPopups::instance.get();
     }
-    int CellsLeft() const {
-        int n = 0;
-        auto* cells = level->FindInChildren<game::ColliderSpheres>(true);
-        for (engine::Transform* c : cells->transform().children()) n += c->sceneObject().activeOwn() ? 1 : 0;
-        return n;
-    }
+    int CellsLeft() const { return e2e::CellsLeft(*level); }
     testkit::TestWorld t;
     game::Level* level = nullptr;
     game::EarnedPopups* popups = nullptr;

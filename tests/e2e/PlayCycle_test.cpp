@@ -20,7 +20,7 @@
 #include "game/vacuum/RopeAttacher.hpp"
 #include "game/vacuum/RopeLengthChecker.hpp"
 #include "game/vacuum/VacuumManager.hpp"
-#include "tests/e2e/FingerWalker.hpp"
+#include "tests/e2e/WorldKit.hpp"
 #include "tests/testkit/TestKit.hpp"
 
 namespace {
@@ -35,12 +35,7 @@ protected:
         station = level->ropeAttacher.get();
     }
     glm::vec2 Ground(glm::vec3 p) const { return {p.x, p.z}; }
-    int CellsLeft() const {
-        int n = 0;
-        auto* cells = level->FindInChildren<game::ColliderSpheres>(true);
-        for (engine::Transform* c : cells->transform().children()) n += c->sceneObject().activeOwn() ? 1 : 0;
-        return n;
-    }
+    int CellsLeft() const { return e2e::CellsLeft(*level); }
 
     testkit::TestWorld t;
     game::Player* player = nullptr;

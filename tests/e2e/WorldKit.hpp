@@ -11,6 +11,7 @@
 #include "game/flow/LevelManager.hpp"
 #include "game/flow/NextLevelSection.hpp"
 #include "game/player/Player.hpp"
+#include "game/vacuum/ColliderSpheres.hpp"
 #include "tests/e2e/FingerWalker.hpp"
 #include "tests/testkit/TestKit.hpp"
 
@@ -30,6 +31,14 @@ inline glm::vec2 PlayerGround() {
 inline game::NextLevelSection* GateOf(int levelIndex) {
     game::Level* level = game::LevelManager::LevelAt(levelIndex);
     return level ? level->FindInChildren<game::NextLevelSection>(true) : nullptr;
+}
+
+// The cells of a level's sand not yet sucked away.
+inline int CellsLeft(const game::Level& level) {
+    int n = 0;
+    auto* cells = level.FindInChildren<game::ColliderSpheres>(true);
+    for (engine::Transform* c : cells->transform().children()) n += c->sceneObject().activeOwn() ? 1 : 0;
+    return n;
 }
 
 // The middle of an interface element on the screen, in pixels.

@@ -1,6 +1,7 @@
 // The SQLite store's own promises: what the file holds, and what happens to files it cannot use.
 #include "engine/core/Log.hpp"
 #include "engine/prefs/sqlite/SqlitePrefStore.hpp"
+#include "tests/engine/prefs/ChildProcess.hpp"
 #include "tests/engine/prefs/RawDb.hpp"
 #include "tests/testkit/TempFolder.hpp"
 
@@ -23,6 +24,7 @@ using engine::Log;
 using engine::LogLevel;
 using engine::SqlitePrefStore;
 using prefs_test::RawDb;
+using prefs_test::RunInChild;
 using sandsweep_test::ReadBytes;
 using sandsweep_test::TempFolder;
 using sandsweep_test::WriteBytes;
@@ -272,17 +274,6 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableCase{"PathIsAFolder", [](const TempFolder& f) { fs::create_directories(f.File("save.sqlite")); },
                      "save.sqlite"}),
     [](const auto& test) { return std::string(test.param.name); });
-
-// Runs body in a child process and answers its exit code; a check that fails there exits with its
-// own code, so the parent can say which one it was.
-int RunInChild(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 TEST(SqlitePrefStore, FailedWriteIsLoggedAndKeptInMemory) {
     TempFolder folder;

@@ -2,6 +2,7 @@
 // refuses the game's values, a write-ahead log left behind. None of the game's changes is dropped.
 #include "engine/core/Log.hpp"
 #include "engine/prefs/sqlite/SqlitePrefStore.hpp"
+#include "tests/engine/prefs/ChildProcess.hpp"
 #include "tests/engine/prefs/RawDb.hpp"
 #include "tests/testkit/TempFolder.hpp"
 
@@ -24,6 +25,7 @@ using engine::Log;
 using engine::LogLevel;
 using engine::SqlitePrefStore;
 using prefs_test::RawDb;
+using prefs_test::RunInChild;
 using sandsweep_test::ReadBytes;
 using sandsweep_test::TempFolder;
 using sandsweep_test::WriteBytes;
@@ -460,15 +462,6 @@ TEST(SqlitePrefStore, ASaveTooShortToHoldAnythingSaysSo) {
     Log::Clear();
     ASSERT_TRUE(SqlitePrefStore::Open(empty));
     EXPECT_EQ(LoggedCount(LogLevel::Info, "was empty (0 bytes)"), 1u);
-}
-
-int RunInChild(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 TEST(SqlitePrefStore, AGoodSaveInAReadOnlyFolderSaysTheFolderIsReadOnly) {
