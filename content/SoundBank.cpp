@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "game/feedback/AudioManager.hpp"
+
 namespace content {
 namespace {
 
@@ -289,12 +291,51 @@ engine::AudioClipPtr MakeLevelFanfare() {
     return Clip("LevelFanfare", std::move(buffer));
 }
 
+engine::AudioClipPtr MakeGateCharge() {
+    constexpr double kLength = 0.09;
+    std::vector<float> buffer = Silence(kLength);
+    // A gem dropped into the gate: one glassy tick, high and short, so ten a second still read as
+    // separate gems without drowning the pickup chime.
+    AddNote(buffer, {0.0, kLength, kG6, 0.6, 38.0, 0.45, 0.002, 0.02}, false);
+    AddNote(buffer, {0.0, kLength, kC6, 0.25, 30.0, 0.2, 0.002, 0.02}, false);
+    FadeOut(buffer, 0.01);
+    Normalize(buffer, 0.6f);
+    return Clip("GateCharge", std::move(buffer));
+}
+
+engine::AudioClipPtr MakeGateOpening() {
+    constexpr double kLength = 0.9;
+    std::vector<float> buffer = Silence(kLength);
+    // The wall sinking: a low rumble of darkened noise that swells and dies away.
+    NoiseSource noise(0x6a7e01u);
+    double low = 0.0, lower = 0.0;
+    const double dark = OnePoleCoefficient(220.0), darker = OnePoleCoefficient(60.0);
+    for (std::size_t i = 0; i < buffer.size(); ++i) {
+        const double t = Seconds(i);
+        low += dark * (noise.Next() - low);
+        lower += darker * (low - lower);
+        buffer[i] = static_cast<float>(3.0 * (low - lower) * Swell(t, 0.7));
+    }
+    // Over it the way opens: the chord rises and its top note rings on.
+    const double notes[] = {kC5, kE5, kG5, kC6};
+    for (std::size_t i = 0; i < std::size(notes); ++i) {
+        const double start = 0.05 + 0.08 * static_cast<double>(i);
+        const bool last = i + 1 == std::size(notes);
+        AddNote(buffer, {start, kLength - start, notes[i], last ? 0.40 : 0.28, last ? 3.0 : 6.0, 0.25}, false);
+    }
+    FadeOut(buffer, 0.04);
+    Normalize(buffer, 0.8f);
+    return Clip("GateOpening", std::move(buffer));
+}
+
 SoundBank SoundBank::Build() {
     SoundBank bank;
     bank.gemPickup = MakeGemPickup();
     bank.treasurePickup = MakeTreasurePickup();
     bank.vacuumPickup = MakeVacuumPickup();
     bank.vacuumDrop = MakeVacuumDrop();
+    bank.gateCharge = MakeGateCharge();
+    bank.gateOpening = MakeGateOpening();
     bank.airSuction = MakeAirSuctionLoop();
     bank.sandSuction = MakeSandSuctionLoop();
     bank.music = MakeMusicLoop();
@@ -302,7 +343,18 @@ SoundBank SoundBank::Build() {
 }
 
 std::vector<engine::AudioClipPtr> SoundBank::all() const {
-    return {gemPickup, treasurePickup, vacuumPickup, vacuumDrop, airSuction, sandSuction, music};
+    return {gemPickup, treasurePickup, vacuumPickup, vacuumDrop, gateCharge, gateOpening, airSuction, sandSuction, music};
+}
+
+std::vector<engine::AudioClipPtr> SoundBank::oneShots() const {
+    std::vector<engine::AudioClipPtr> clips(game::GATE_OPENING + 1);
+    clips[game::GEM_PICKUP] = gemPickup;
+    clips[game::TREASURE_PICKUP] = treasurePickup;
+    clips[game::VACUUM_PICKUP] = vacuumPickup;
+    clips[game::VACUUM_DROP] = vacuumDrop;
+    clips[game::GATE_CHARGE] = gateCharge;
+    clips[game::GATE_OPENING] = gateOpening;
+    return clips;
 }
 
 }  // namespace content

@@ -1,5 +1,5 @@
 // The game's sounds, synthesised at start-up so the game ships without sound files: pickup chimes,
-// vacuum clicks, the two suction loops and the background music. Depends on engine audio clips.
+// vacuum clicks, the gate's ticks and opening, the two suction loops and the background music. Depends on engine audio clips.
 //
 // Every clip is built from fixed seeds and fixed notes, so each run hears exactly the same sound.
 // The loops are made periodic (the filters run round the loop, notes ring over the join), so a
@@ -21,6 +21,8 @@ struct SoundBank {
     engine::AudioClipPtr treasurePickup;  // rising arpeggio, 0.6 s
     engine::AudioClipPtr vacuumPickup;    // click and rising whoosh, 0.25 s
     engine::AudioClipPtr vacuumDrop;      // falling plop, 0.25 s
+    engine::AudioClipPtr gateCharge;      // glassy tick of one gem paid, 0.09 s
+    engine::AudioClipPtr gateOpening;     // low rumble under a rising chord, 0.9 s
     // Loops.
     engine::AudioClipPtr airSuction;   // soft filtered air, 1 s
     engine::AudioClipPtr sandSuction;  // gritty, crackling, 1 s
@@ -28,12 +30,16 @@ struct SoundBank {
 
     static SoundBank Build();
     std::vector<engine::AudioClipPtr> all() const;
+    // The one-shots in the order of the audio manager's clip ids.
+    std::vector<engine::AudioClipPtr> oneShots() const;
 };
 
 engine::AudioClipPtr MakeGemPickup();
 engine::AudioClipPtr MakeTreasurePickup();
 engine::AudioClipPtr MakeVacuumPickup();
 engine::AudioClipPtr MakeVacuumDrop();
+engine::AudioClipPtr MakeGateCharge();
+engine::AudioClipPtr MakeGateOpening();
 engine::AudioClipPtr MakeAirSuctionLoop();
 engine::AudioClipPtr MakeSandSuctionLoop();
 engine::AudioClipPtr MakeMusicLoop();

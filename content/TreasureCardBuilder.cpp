@@ -1,6 +1,7 @@
 #include "content/TreasureCardBuilder.hpp"
 
 #include "content/InterfaceKit.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "game/ui/TreasureCard.hpp"
 #include "game/upgrades/CollectionSubwindow.hpp"
@@ -18,6 +19,8 @@ game::TreasureCard& MakeTreasureCard(engine::World& world, engine::SceneObject& 
     // drag that starts on it still steers.
     engine::SceneObject& card = MakeHolder(world, holder, "TreasureCard");
     Place(card, {0.5f, 1.0f}, {0.0f, -300.0f}, {620.0f, 200.0f});
+    news.group = &card.AddComponent<engine::CanvasGroup>();
+    news.group->blocksTouches = false;
     auto& plate = card.AddComponent<engine::Image>();
     plate.sprite = "panel";
     plate.touchable = false;

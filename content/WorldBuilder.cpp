@@ -23,6 +23,7 @@
 #include "engine/rope/RopeCollider.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "content/BuriedGem.hpp"
+#include "content/FeedbackMomentsBuilder.hpp"
 #include "content/LevelRounds.hpp"
 #include "content/SoundBank.hpp"
 #include "content/Tuning.hpp"
@@ -626,7 +627,7 @@ void BuildGuidanceHints(engine::World& world, engine::SceneObject& ui, engine::S
     // The HUD hangs from the top: the counters, and the buttons with their captions.
     std::vector<engine::Ref<engine::UiRect>> hud;
     for (engine::UiRect* rect : ui.GetInChildren<engine::UiRect>(true))
-        if (rect->sceneObject().name() == "TxtCurrency") hud.emplace_back(rect);
+        if (rect->sceneObject().name() == "TxtCurrency" || rect->sceneObject().name() == "TreasureCard") hud.emplace_back(rect);
     for (engine::Transform* child : hudWindow.transform().children()) {
         engine::SceneObject& button = child->sceneObject();
         if (button.name().rfind("Btn", 0) != 0) continue;
@@ -805,7 +806,7 @@ BuiltWorld BuildWorld(engine::World& world) {
         auto& audio = feedback.AddComponent<game::AudioManager>();
         audio.m_GlobalVolume = tuning().globalVolume;
         audio.audioPool = &pool;
-        audio.audioClips = {sounds.gemPickup, sounds.treasurePickup, sounds.vacuumPickup, sounds.vacuumDrop};
+        audio.audioClips = sounds.oneShots();
         for (const engine::AudioClipPtr& clip : {sounds.airSuction, sounds.sandSuction}) {
             engine::SceneObject& loopObject = world.CreateObject("Loop", &feedback);
             auto& loop = loopObject.AddComponent<engine::AudioSource>();
@@ -866,6 +867,7 @@ BuiltWorld BuildWorld(engine::World& world) {
         player.transform().SetWorldPosition(first->playerStartPosition->worldPosition());
     built.player = &player;
 
+    BuildFeedbackMoments(world, built);
     for (engine::SceneObject* root : {&camera, &line, &managers, &ui, &feedback, &spheres, &triggers, &player})
         world.Spawn(*root);
     // The music plays from the start, looping; the audio manager keeps its volume at the global one,

@@ -21,6 +21,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "game/economy/MoneyArea.hpp"
 #include "game/economy/SellManager.hpp"
+#include "game/player/HoseStrain.hpp"
 #include "game/player/Player.hpp"
 #include "game/upgrades/UpgradeArea.hpp"
 #include "game/vacuum/ColliderSpheres.hpp"
@@ -312,6 +313,8 @@ LookTable MakeLooks() {
         t.materials["treasure_" + std::to_string(i)] = {kTreasures[i].mesh, kTreasures[i].color, glm::vec3(1.0f), true};
         t.sprites["treasure_" + std::to_string(i)] = {kTreasures[i].icon, kTreasures[i].color, 0.25f};
     }
+    // A gem on its way to or from the gem counter, as the counter draws its own.
+    t.sprites["gem_flying"] = {QuadShape::Diamond, kGem, 0.0f};
     t.sprites["joystick_knob"] = {QuadShape::Circle, {1.0f, 1.0f, 1.0f, 0.92f}, 0.5f};
     t.sprites["button_map"] = {QuadShape::RoundedRect, {0.26f, 0.56f, 0.98f, 1.0f}, 0.3f};
     t.sprites["button_collection"] = {QuadShape::RoundedRect, {0.68f, 0.40f, 0.95f, 1.0f}, 0.3f};
@@ -436,6 +439,9 @@ void DrawCharacter(const game::Player& player, DrawList& list) {
     const float bob = running ? 0.06f * std::fabs(std::cos(time * 13.0f)) : 0.02f * std::sin(time * 2.5f);
     glm::mat4 m = glm::translate(glm::mat4(1.0f), t.worldPosition());
     m = m * glm::mat4_cast(t.worldRotation());
+    // Straining against the hose's end: a shake sideways and a lean forwards from the feet.
+    if (const auto* strain = player.sceneObject().Get<game::HoseStrain>(); strain && strain->isStraining())
+        m = glm::rotate(glm::translate(m, {strain->shake(), 0.0f, 0.0f}), glm::radians(strain->lean()), {1, 0, 0});
     const glm::vec4 shirt{0.98f, 0.40f, 0.34f, 1}, pants{0.22f, 0.32f, 0.62f, 1}, skin{1.0f, 0.80f, 0.64f, 1};
     for (float side : {-1.0f, 1.0f}) {
         glm::mat4 leg = glm::translate(m, {side * 0.17f, 0.75f, 0.0f});

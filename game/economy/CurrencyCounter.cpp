@@ -52,7 +52,11 @@ void CurrencyCounter::OnFrame() {
 void CurrencyCounter::ChangeCurrency(int amount) {
     int from = SaveManager::LoadCurrency(myCurrrency);
     int to = SaveManager::SaturatingAdd(from, amount);
-    if (to != from) StartPulse();
+    // A held pulse belongs to this change, whatever it comes to.
+    if (heldPulses_ > 0)
+        --heldPulses_;
+    else if (to != from)
+        StartPulse();
     StartRoutine(IETextSteps(txtCurrency, from, to));
     SaveManager::SaveCurrency(myCurrrency, amount);
 }

@@ -35,6 +35,12 @@ public:
     bool isPulsing() const { return pulseTimer_ < pulseSeconds; }
     // The pulse's strength, 0 at rest and 1 at its height, a share `t` (0..1) through it.
     static float PulseShape(float t);
+    // Pulses now, as a change does.
+    void Pulse() { StartPulse(); }
+    // The next change does not pulse: something on its way to the counter (a gem flying up from the
+    // world) pulses it when it lands, through Pulse.
+    void HoldPulse() { ++heldPulses_; }
+    int heldPulses() const { return heldPulses_; }
 
     // The number shown `timer` seconds into a count from `from` to `to`.
     static int StepValue(int from, int to, float timer, float duration);
@@ -44,6 +50,7 @@ private:
     void ApplyPulse();
 
     float pulseTimer_ = 1e9f;
+    int heldPulses_ = 0;
     glm::vec4 restColor_{1.0f};
 };
 

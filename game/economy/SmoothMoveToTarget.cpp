@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.hpp"
 #include "game/economy/CurrencyCounter.hpp"
 #include "game/feedback/AudioManager.hpp"
+#include "game/feedback/FlyingGems.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/ui/UIManager.hpp"
 
@@ -54,11 +55,16 @@ void SmoothMoveToTarget::OnFrame() {
 
 void SmoothMoveToTarget::Collect() {
     isFollowingTarget = false;
-    if (UIManager::instance && UIManager::instance->gemCurrencyCounter)
-        UIManager::instance->gemCurrencyCounter->ChangeCurrency(1);
-    else
+    FlyingGems* flights = FlyingGems::instance.get();
+    if (UIManager::instance && UIManager::instance->gemCurrencyCounter) {
+        CurrencyCounter& counter = *UIManager::instance->gemCurrencyCounter;
+        // The gem is counted at once, but the counter pulses when the gem seen flying up reaches it.
+        if (flights) counter.HoldPulse();
+        counter.ChangeCurrency(1);
+    } else
         SaveManager::SaveCurrency(Currency::Premium, 1);  // no counter to show it, but the gem is kept
     if (AudioManager::instance) AudioManager::instance->TriggerAudioClip(GEM_PICKUP, -1.0f);
+    if (flights) flights->ToCounter(transform().worldPosition());
     sceneObject().SwitchOn(false);
 }
 

@@ -16,6 +16,9 @@ enum AudioClips_NonLoopable : int {
     TREASURE_PICKUP = 1,
     VACUUM_PICKUP = 2,
     VACUUM_DROP = 3,
+    // Each gem a gate takes, and the gate's wall opening.
+    GATE_CHARGE = 4,
+    GATE_OPENING = 5,
 };
 
 // Indices into AudioManager::audioSourcesLoopable.

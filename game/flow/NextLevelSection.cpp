@@ -6,7 +6,10 @@
 #include "engine/core/World.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "game/economy/CurrencyCounter.hpp"
+#include "game/feedback/AudioManager.hpp"
+#include "game/feedback/FlyingGems.hpp"
 #include "game/feedback/HapticsManager.hpp"
+#include "game/feedback/OpeningBurst.hpp"
 #include "game/player/Player.hpp"
 #include "game/save/SaveKeys.hpp"
 #include "game/save/SaveManager.hpp"
@@ -79,14 +82,15 @@ engine::Routine NextLevelSection::IE_ChargeMoney() {
             if (!counter || !CanComplete()) co_return;
             const int charge = ChargeAt(k, g, remainingAmountToPay);
             counter->ChangeCurrency(-charge);
+            FeelCharge();
             g = SaveManager::LoadCurrency(Currency::Premium);
             SetRemainingAmount(remainingAmountToPay - charge);
             t -= kChargeInterval;
             ++k;
             // Completion has stopped this routine; it must not charge again in this frame. Only a gate
-            // paid here and now vibrates: one paid in an earlier run opens silently as the level loads.
+            // paid here and now is felt: one paid in an earlier run opens quietly as the level loads.
             if (IsComplete) {
-                if (HapticsManager* haptics = HapticsManager::Instance) haptics->TriggerHaptic(HapticsManager::GATE_OPEN);
+                FeelOpening();
                 co_return;
             }
             // An empty balance would only make charges of 0.
@@ -96,6 +100,24 @@ engine::Routine NextLevelSection::IE_ChargeMoney() {
         t += world().time().frameTime();
         if (g < 1) co_return;
     }
+}
+
+glm::vec3 NextLevelSection::SignPoint() const {
+    if (const engine::Text* label = floatingSignAmount.get()) return label->transform().worldPosition();
+    return transform().worldPosition();
+}
+
+void NextLevelSection::FeelCharge() {
+    if (AudioManager* audio = AudioManager::instance) audio->TriggerAudioClip(GATE_CHARGE, kChargeVolume);
+    if (FlyingGems* flights = FlyingGems::instance.get()) flights->ToWorld(SignPoint());
+}
+
+void NextLevelSection::FeelOpening() {
+    if (HapticsManager* haptics = HapticsManager::Instance) haptics->TriggerHaptic(HapticsManager::GATE_OPEN);
+    if (AudioManager* audio = AudioManager::instance) audio->TriggerAudioClip(GATE_OPENING, -1.0f);
+    // Where the wall stood, at the height of its middle.
+    if (OpeningBurst* burst = OpeningBurst::instance.get())
+        burst->Play(blockingWall ? blockingWall->transform().worldPosition() : transform().worldPosition());
 }
 
 void NextLevelSection::CompleteActivation() {

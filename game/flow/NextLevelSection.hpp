@@ -29,6 +29,8 @@ public:
     engine::Ref<BlockingWall> blockingWall;
 
     static constexpr float kChargeInterval = 0.1f;
+    // The tick of each gem taken, under the pickups' volume: ten come a second.
+    static constexpr float kChargeVolume = 0.5f;
 
     bool isComplete() const { return IsComplete; }
     int RemainingAmountToPay() const { return remainingAmountToPay; }
@@ -48,6 +50,11 @@ private:
     void ChangeRemainingAmount(int changeAmount) { SetRemainingAmount(remainingAmountToPay + changeAmount); }
     void CompleteActivation();
     bool CanComplete() const;
+    // What the player hears and sees of a charge (a tick, a gem flying to the sign) and of the opening
+    // (a vibration, a sound, a burst of sparks). Only a gate paid here and now is felt.
+    void FeelCharge();
+    void FeelOpening();
+    glm::vec3 SignPoint() const;
 
     bool IsComplete = false;
     int remainingAmountToPay = 0;

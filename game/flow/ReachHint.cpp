@@ -1,5 +1,7 @@
 #include "game/flow/ReachHint.hpp"
 
+#include <cmath>
+
 #include "engine/anim/Animator.hpp"
 #include "engine/core/World.hpp"
 #include "engine/rope/Rope.hpp"
@@ -21,6 +23,12 @@ void SetWarning(engine::Renderer* hose, float value) {
 
 }  // namespace
 
+float ReachHint::WarningAt(float age) const {
+    if (age >= flashSeconds || flashPeriod <= 0.0f) return 1.0f;
+    // On for the first half of each beat, dimmed for the second: the first frame at the reach is full.
+    return std::fmod(age, flashPeriod) < flashPeriod * 0.5f ? 1.0f : flashLow;
+}
+
 void ReachHint::Show(bool on) {
     if (on == shown_) return;
     shown_ = on;
@@ -40,7 +48,8 @@ void ReachHint::OnLateFrame() {
         SetWarning(warned_.get(), 0.0f);
         warned_ = hose;
     }
-    SetWarning(hose, atReach_ ? 1.0f : 0.0f);
+    reachAge_ = atReach_ ? reachAge_ + world().time().frameTime() : 0.0f;
+    SetWarning(hose, atReach_ ? WarningAt(reachAge_) : 0.0f);
 
     const bool longest = vacuum && vacuum->VacuumLength() >= VacuumManager::maxUpgradeLevel - 1;
     sinceReach_ = atReach_ ? 0.0f : sinceReach_ + world().time().frameTime();

@@ -1,5 +1,5 @@
 // Says out loud what a hose at its full length only lets the player feel: while the carried hose is
-// stretched to its reach it glows in its warning colour, and a short hint says that the hose-length
+// stretched to its reach it flashes and then glows in its warning colour, and a short hint says that the hose-length
 // upgrade reaches further (unless the hose is already at its longest).
 #pragma once
 #include "engine/core/Component.hpp"
@@ -16,6 +16,12 @@ public:
     engine::Ref<engine::SceneObject> panel;
     // The hint stays up this long after the hose comes off its reach, so it can be read.
     float lingerSeconds = 2.5f;
+    // As the hose comes to its reach its warning colour flashes a few times, then holds.
+    float flashSeconds = 1.2f;
+    float flashPeriod = 0.3f;
+    float flashLow = 0.3f;
+    // The warning value `age` seconds after the hose came to its reach.
+    float WarningAt(float age) const;
 
     bool isShown() const { return shown_; }
     bool atFullReach() const { return atReach_; }
@@ -27,6 +33,7 @@ private:
 
     engine::Ref<engine::Renderer> warned_;
     float sinceReach_ = 1e9f;
+    float reachAge_ = 0.0f;
     bool atReach_ = false;
     bool shown_ = false;
 };

@@ -9,6 +9,7 @@
 #include "engine/rope/RopeExtrudedRenderer.hpp"
 #include "game/feedback/HapticsManager.hpp"
 #include "game/feedback/StretchPulse.hpp"
+#include "game/player/HoseStrain.hpp"
 #include "game/player/Player.hpp"
 #include "game/vacuum/VacuumManager.hpp"
 
@@ -97,6 +98,7 @@ void RopeLengthChecker::OnFrame() {
     if (!r) return;
     const float current = r->CurrentLength();
     if (HapticsManager* haptics = HapticsManager::Instance) haptics->FeelHoseLength(current, maxDistance);
+    if (HoseStrain* strain = Player::instance->Get<HoseStrain>()) strain->FeelHoseLength(current, maxDistance);
     if (canChangeRopeLength) {
         float next = RegulatedRestLength(current, r->restLength(), maxDistance, world().time().frameTime());
         if (engine::RopeCursor* c = cursor.get()) c->ChangeLength(next);

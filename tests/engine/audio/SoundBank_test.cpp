@@ -1,5 +1,7 @@
 #include "content/SoundBank.hpp"
 
+#include "game/feedback/AudioManager.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,8 @@ const Expected kClips[] = {
     {&content::SoundBank::treasurePickup, "TreasurePickup", 0.6, false},
     {&content::SoundBank::vacuumPickup, "VacuumPickup", 0.25, false},
     {&content::SoundBank::vacuumDrop, "VacuumDrop", 0.25, false},
+    {&content::SoundBank::gateCharge, "GateCharge", 0.09, false},
+    {&content::SoundBank::gateOpening, "GateOpening", 0.9, false},
     {&content::SoundBank::airSuction, "AirSuctionLoop", 1.0, true},
     {&content::SoundBank::sandSuction, "SandSuctionLoop", 1.0, true},
     {&content::SoundBank::music, "MusicLoop", 4.0, true},
@@ -145,3 +149,25 @@ TEST(SoundBankTest, TheLevelFanfareIsAOneShotThatStandsOverTheMusic) {
 }
 
 }  // namespace
+
+TEST(SoundBankTest, TheOneShotsStandAtTheAudioManagersClipIds) {
+    const std::vector<AudioClipPtr> clips = Bank().oneShots();
+    struct Case {
+        game::AudioClips_NonLoopable id;
+        const char* name;
+    };
+    const Case cases[] = {{game::GEM_PICKUP, "GemPickup"},       {game::TREASURE_PICKUP, "TreasurePickup"},
+                          {game::VACUUM_PICKUP, "VacuumPickup"}, {game::VACUUM_DROP, "VacuumDrop"},
+                          {game::GATE_CHARGE, "GateCharge"},     {game::GATE_OPENING, "GateOpening"}};
+    ASSERT_EQ(clips.size(), std::size(cases));
+    for (const Case& c : cases) {
+        ASSERT_NE(clips[static_cast<std::size_t>(c.id)], nullptr) << c.name;
+        EXPECT_EQ(clips[static_cast<std::size_t>(c.id)]->name(), c.name);
+    }
+}
+
+TEST(SoundBankTest, AGateTickIsShortEnoughForTenASecondAndTheOpeningStandsOverTheMusic) {
+    // Charges come every tenth of a second: a tick must be over before the next one starts.
+    EXPECT_LT(Bank().gateCharge->length(), 0.1);
+    EXPECT_GT(Peak(Bank().gateOpening->samples()), 2.0 * Peak(Bank().music->samples()));
+}
