@@ -4,6 +4,8 @@
 // further, and a paid gate's sign goes away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "content/look/GameLooks.hpp"
@@ -15,6 +17,7 @@
 #include "game/flow/GameManager.hpp"
 #include "game/flow/HoldAndDragHint.hpp"
 #include "game/flow/ReachHint.hpp"
+#include "game/player/HoseStrain.hpp"
 #include "game/flow/TargetingLineRenderer.hpp"
 #include "game/vacuum/RopeLengthChecker.hpp"
 #include "game/vacuum/VacuumManager.hpp"
@@ -238,6 +241,25 @@ TEST(FirstMinute, TheHoseAtItsFullLengthGlowsAndSaysTheUpgradeReachesFurther) {
         EXPECT_TRUE(hint->atFullReach()) << c.what;
         EXPECT_EQ(hint->isShown(), c.hint) << c.what;
         EXPECT_EQ(HoseWarning(), 1.0f) << c.what << ": the hose takes its warning colour";
+        game::HoseStrain* strain = game::Player::instance->Get<game::HoseStrain>();
+        ASSERT_NE(strain, nullptr);
+        EXPECT_EQ(strain->strainsPlayed(), 1) << c.what << ": the character strains against the hose's end";
+        // Pulled on at the end, the warning colour flashes a few beats and then holds.
+        float dimmest = 1.0f;
+        int atReach = 0;
+        for (int i = 0; i < static_cast<int>(hint->flashSeconds * 70.0f) + 10; ++i) {
+            t.input().FingerMove(1, {430.0f, 700.0f});
+            t.Frames(1);
+            if (!hint->atFullReach()) continue;
+            ++atReach;
+            dimmest = std::min(dimmest, HoseWarning());
+        }
+        EXPECT_GT(atReach, 60) << c.what;
+        EXPECT_FLOAT_EQ(dimmest, hint->flashLow) << c.what << ": it flashes";
+        if (hint->atFullReach()) {
+            EXPECT_EQ(HoseWarning(), 1.0f) << c.what << ": and then holds the colour";
+        }
+        EXPECT_EQ(strain->strainsPlayed(), 1) << c.what << ": once per reach";
         engine::SceneObject* caption = t.world.FindByName("ReachCaption");
         ASSERT_NE(caption, nullptr);
         EXPECT_NE(caption->Get<engine::Text>()->text.find("HOSE LENGTH"), std::string::npos);

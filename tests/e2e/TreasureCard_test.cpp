@@ -3,6 +3,9 @@
 // clears the count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/ui/CanvasGroup.hpp"
 #include "game/ui/GameplayWindow.hpp"
 #include "game/ui/TreasureCard.hpp"
 #include "game/ui/UIManager.hpp"
@@ -96,6 +99,38 @@ TEST_F(TreasureCardTest, OpeningTheCollectionClearsTheBadgeUntilTheNextFind) {
     ASSERT_TRUE(PickUp(2));
     EXPECT_TRUE(BadgeShown());
     EXPECT_EQ(news->txtBadge->text, "1");
+}
+
+TEST_F(TreasureCardTest, TheCardSpringsInToFullSizeAndFadesAwayAtTheEndOfItsTime) {
+    ASSERT_NE(news, nullptr);
+    ASSERT_TRUE(PickUp(3));
+    const engine::SceneObject& card = *news->card;
+    const float first = card.transform().scale().x;
+    EXPECT_LT(first, 0.6f) << "it starts small";
+    float most = first;
+    double seconds = 0.0;
+    while (seconds < news->entranceSeconds - 1.0 / 70.0) {
+        t.Frames(1);
+        seconds += 1.0 / 70.0;
+        most = std::max(most, card.transform().scale().x);
+    }
+    EXPECT_GT(most, 1.02f) << "it springs a little past its size";
+    t.Seconds(0.1);
+    EXPECT_FLOAT_EQ(card.transform().scale().x, 1.0f) << "and settles at full size";
+    EXPECT_FLOAT_EQ(card.transform().scale().y, 1.0f);
+    EXPECT_FLOAT_EQ(news->cardAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(engine::GroupStateOf(card).alpha, 1.0f);
+
+    // The fade: its last part of its time, down from full.
+    t.Seconds(news->showSeconds - 0.4 - news->leaveSeconds * 0.5);
+    ASSERT_TRUE(CardShown());
+    const float fading = engine::GroupStateOf(card).alpha;
+    EXPECT_GT(fading, 0.2f);
+    EXPECT_LT(fading, 0.8f);
+    t.Seconds(0.1);
+    EXPECT_LT(engine::GroupStateOf(card).alpha, fading);
+    t.Seconds(news->leaveSeconds);
+    EXPECT_FALSE(CardShown()) << "gone after its time";
 }
 
 }  // namespace

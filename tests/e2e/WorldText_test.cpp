@@ -12,6 +12,10 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiRect.hpp"
 #include "game/ui/FadeWindow.hpp"
+#include "game/ui/GameplayWindow.hpp"
+#include "game/ui/TreasureCard.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/upgrades/CollectionSubwindow.hpp"
 #include "game/ui/Window.hpp"
 #include "tests/e2e/WorldKit.hpp"
 
@@ -177,6 +181,43 @@ TEST(WorldText, WorldLabelsStayInsideTheSafeAreaAndOutFromUnderTheHud) {
             EXPECT_TRUE(required) << s.width << "x" << s.height << " " << spot.what << ": " << spot.mustShow
                                   << " is in view";
         }
+    }
+}
+
+// A treasure found while the sand's progress stands at the top of the screen: the card comes down
+// where the progress would be, and the progress keeps clear of it while it springs in, shows and fades.
+TEST(WorldText, TheSandsProgressKeepsClearOfTheTreasureCard) {
+    const glm::vec2 spots[] = {{3.0f, -9.0f}, {0.0f, -4.0f}, {0.0f, 0.0f}, {0.0f, 8.0f}};
+    for (const glm::vec2 spot : spots) {
+        testkit::TestWorld t;
+        OpenOnScreen(t, 540, 960);
+        t.Seconds(2.5);
+        game::Player::instance->transform().SetWorldPosition({spot.x, 0.0f, spot.y});
+        t.Seconds(1.5);
+        engine::SceneObject* progress = t.world.FindByName("PercentageLabel");
+        ASSERT_NE(progress, nullptr);
+        const engine::Text& label = *progress->Get<engine::Text>();
+        game::TreasureCard* news = game::UIManager::instance->gameplayWindow->collectionSubwindow->news.get();
+        ASSERT_NE(news, nullptr);
+        news->Announce(3);
+        int framesTogether = 0;
+        for (int frame = 0; news->showing(); ++frame) {
+            t.Frames(1);
+            const engine::SceneObject& card = *news->card;
+            // A card faded to nothing covers nothing.
+            if (!card.active() || engine::GroupStateOf(card).alpha <= 0.01f || !label.enabled() || !progress->active())
+                continue;
+            const auto c = engine::ResolveRect(card).Corners();
+            Box2 cardBox{glm::vec2(c[0]), glm::vec2(c[0])};
+            for (const glm::vec3& p : c) {
+                cardBox.min = glm::min(cardBox.min, glm::vec2(p));
+                cardBox.max = glm::max(cardBox.max, glm::vec2(p));
+            }
+            ++framesTogether;
+            EXPECT_FALSE(Overlap(ScreenBoxOf(t.world, label), cardBox))
+                << "at (" << spot.x << ", " << spot.y << "), frame " << frame << " of the card: the progress is under it";
+        }
+        EXPECT_GT(framesTogether, 0) << "at (" << spot.x << ", " << spot.y << "): the progress shows beside the card";
     }
 }
 

@@ -9,7 +9,14 @@
 
 #include "engine/platform/Haptics.hpp"
 #include "engine/prefs/MemoryPrefStore.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "engine/core/Prefab.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "game/feedback/AudioManager.hpp"
+#include "game/feedback/AudioPool.hpp"
+#include "game/feedback/FlyingGems.hpp"
 #include "game/feedback/HapticsManager.hpp"
+#include "game/feedback/OpeningBurst.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "game/save/SaveManager.hpp"
 #include "tests/game/gate/GateKit.hpp"
@@ -319,6 +326,98 @@ TEST(GateFeelTest, AGateOpeningAsTheLevelLoadsOrWithVibrationOffIsNotFelt) {
         ASSERT_TRUE(gate.gate->isComplete()) << c.name;
         EXPECT_TRUE(engine::Haptics::calls().empty()) << c.name;
     }
+}
+
+// What the player hears, sees and feels of a gate: a sound manager with only the gate's two sounds,
+// each ringing for seconds so every one still sounds when counted; the flying gems; the burst.
+struct GateFeel {
+    explicit GateFeel(engine::World& world) {
+        engine::SceneObject& root = world.CreateObject("Feedback");
+        audio = &root.AddComponent<game::AudioManager>();
+        audio->audioClips.resize(game::GATE_OPENING + 1);
+        audio->audioClips[game::GATE_CHARGE] = engine::MakeAudioClip("Tick", std::vector<float>(10000, 0.25f), 1000);
+        audio->audioClips[game::GATE_OPENING] = engine::MakeAudioClip("Open", std::vector<float>(20000, 0.25f), 1000);
+        engine::SceneObject& poolObject = world.CreateObject("AudioPool", &root);
+        pool = &poolObject.AddComponent<game::AudioPool>();
+        pool->audioPrefab = engine::MakePrefab("AudioPlayer", [](engine::World& w) -> engine::SceneObject& {
+            engine::SceneObject& o = w.CreateObject("AudioPlayer");
+            o.AddComponent<game::AudioPooledObject>().aSource = &o.AddComponent<engine::AudioSource>();
+            o.SwitchOn(false);
+            return o;
+        });
+        audio->audioPool = pool;
+        root.AddComponent<game::HapticsManager>();
+        engine::SceneObject& holder = world.CreateObject("FlyingGems", &root);
+        flights = &holder.AddComponent<game::FlyingGems>();
+        for (int i = 0; i < 4; ++i)
+            flights->pictures.emplace_back(&world.CreateObject("FlyingGem", &holder).AddComponent<engine::UiRect>());
+        engine::SceneObject& burstObject = world.CreateObject("Burst", &root);
+        sparks = &burstObject.AddComponent<engine::ParticleSystem>();
+        sparks->playOnCreate = false;
+        sparks->emitRate = 0.0f;
+        sparks->lifetime = 5.0f;
+        burst = &burstObject.AddComponent<game::OpeningBurst>();
+        burst->particles = sparks;
+        burst->count = 30;
+        world.Spawn(root);
+    }
+    // Sounds still ringing: with these clips, every sound played in the last ten seconds.
+    int Sounding() const {
+        int n = 0;
+        for (const auto& player : pool->pool)
+            if (player && player->sceneObject().activeOwn()) ++n;
+        return n;
+    }
+    game::AudioManager* audio = nullptr;
+    game::AudioPool* pool = nullptr;
+    game::FlyingGems* flights = nullptr;
+    engine::ParticleSystem* sparks = nullptr;
+    game::OpeningBurst* burst = nullptr;
+};
+
+TEST_F(GateTest, EachChargeTicksAndSendsAGemToTheSignAndTheOpeningBurstsOnceWithItsSoundAndVibration) {
+    GateFeel feel(t.world);
+    k.gate->defaultPricePerLevel = 3;
+    t.prefs.SetInt(kGems, 10);
+    k.Spawn();
+    k.Enter(t);
+    for (int charge = 1; charge <= 2; ++charge) {
+        Stay(1);
+        EXPECT_EQ(Gems(), 10 - charge);
+        EXPECT_EQ(feel.Sounding(), charge) << "one tick a charge";
+        EXPECT_EQ(feel.flights->launched(), charge) << "one gem a charge";
+        EXPECT_EQ(feel.burst->played(), 0);
+        EXPECT_TRUE(Presets().empty());
+    }
+    Stay(1);
+    ASSERT_TRUE(k.gate->isComplete());
+    EXPECT_EQ(feel.flights->launched(), 3);
+    EXPECT_EQ(feel.Sounding(), 3 + 1) << "the last charge's tick and the opening";
+    EXPECT_EQ(feel.burst->played(), 1);
+    EXPECT_EQ(feel.sparks->particleCount(), 30);
+    EXPECT_EQ(feel.burst->transform().worldPosition(), k.walls.wall->transform().worldPosition()) << "where the wall is";
+    EXPECT_EQ(Presets(), std::vector<engine::HapticPreset>{engine::HapticPreset::Success});
+    Stay(8);
+    EXPECT_EQ(feel.flights->launched(), 3) << "nothing more once open";
+    EXPECT_EQ(feel.flights->landedInWorld(), 3) << "every paid gem reached the sign";
+    EXPECT_EQ(feel.Sounding(), 4);
+    EXPECT_EQ(feel.burst->played(), 1);
+    EXPECT_EQ(Presets().size(), 1u);
+}
+
+TEST(GateFeelTest, AGatePaidInAnEarlierRunOpensWithoutSoundOrSparks) {
+    testkit::TestWorld t;
+    GateKit k(t.world);
+    GateFeel feel(t.world);
+    t.prefs.SetInt(kPrice, 0);
+    t.prefs.SetInt(kGems, 10);
+    k.Spawn();
+    k.Enter(t);
+    t.Seconds(1.0);
+    ASSERT_TRUE(k.gate->isComplete());
+    EXPECT_EQ(feel.Sounding(), 0);
+    EXPECT_EQ(feel.burst->played(), 0);
+    EXPECT_EQ(feel.flights->launched(), 0);
 }
 
 TEST_F(GateTest, APartlyPaidGateArmsWithItsStoredRemainder) {

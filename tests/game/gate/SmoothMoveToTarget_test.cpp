@@ -11,6 +11,7 @@
 #include "game/economy/CurrencyCounter.hpp"
 #include "game/feedback/AudioManager.hpp"
 #include "game/feedback/AudioPool.hpp"
+#include "game/feedback/FlyingGems.hpp"
 #include "game/ui/UIManager.hpp"
 #include "tests/testkit/TestKit.hpp"
 
@@ -129,6 +130,29 @@ TEST_F(GemTest, ATouchedGemWaitsATenthThenFliesInAndAddsOneGemWithOneSound) {
     EXPECT_EQ(Gems(), before + 1) << "collected once";
     EXPECT_FALSE(gem->sceneObject().activeOwn()) << "switched off, nothing brings it back";
     EXPECT_TRUE(gem->IsAlive()) << "switched off, not destroyed";
+}
+
+TEST_F(GemTest, ACollectedGemFliesUpToTheCounterWhichPulsesAsItLands) {
+    engine::SceneObject& holder = t.world.CreateObject("FlyingGems");
+    auto& flights = holder.AddComponent<game::FlyingGems>();
+    engine::SceneObject& picture = t.world.CreateObject("FlyingGem", &holder);
+    flights.pictures.emplace_back(&picture.AddComponent<engine::UiRect>());
+    t.world.Spawn(holder);
+    game::CurrencyCounter* counter = game::UIManager::instance->gemCurrencyCounter.get();
+    SpawnGem();
+    t.Seconds(1.5);  // the counter's first showing of the balance has settled
+    ASSERT_FALSE(counter->isPulsing());
+    const int before = Gems();
+    Touch(*collector);
+    ASSERT_TRUE(RunUntilCollected());
+    EXPECT_EQ(Gems(), before + 1) << "counted at once";
+    EXPECT_EQ(flights.launched(), 1) << "one gem, one flight";
+    EXPECT_EQ(flights.inFlight(), 1);
+    EXPECT_FALSE(counter->isPulsing()) << "the counter waits for the gem";
+    t.Seconds(flights.flightSeconds + 0.05);
+    EXPECT_EQ(flights.landedOnCounter(), 1);
+    EXPECT_TRUE(counter->isPulsing());
+    EXPECT_EQ(flights.launched(), 1);
 }
 
 TEST_F(GemTest, TheFlightStartsAtFortyPercentOfTopSpeedAndClosesInFaster) {
