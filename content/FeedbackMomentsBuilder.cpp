@@ -29,8 +29,8 @@ void BuildFlyingGems(engine::World& world, engine::SceneObject& ui) {
     }
 }
 
-void BuildOpeningBurst(engine::World& world) {
-    engine::SceneObject& o = world.CreateObject("GateOpeningBurst");
+engine::ParticleSystem& MakeSparks(engine::World& world, engine::SceneObject& parent, const char* name, glm::vec4 color) {
+    engine::SceneObject& o = world.CreateObject(name, &parent);
     auto& sparks = o.AddComponent<engine::ParticleSystem>();
     sparks.playOnCreate = false;
     sparks.looping = false;
@@ -38,15 +38,23 @@ void BuildOpeningBurst(engine::World& world) {
     sparks.inWorldSpace = true;
     sparks.lifetime = {0.7f, 1.2f};
     sparks.startSpeed = {4.0f, 9.0f};
-    sparks.startSize = {1.2f, 2.2f};
-    sparks.startColor = {1.0f, 0.84f, 0.30f, 1.0f};
+    sparks.startSize = {1.4f, 2.4f};
+    sparks.startColor = color;
     sparks.gravityScale = 1.2f;
     // Across the width of the wall, thrown outwards and up from its middle.
     sparks.shape = engine::ParticleShape::Sphere;
     sparks.shapeRadius = 1.0f;
     sparks.shapeScale = {2.8f, 0.8f, 0.4f};
     sparks.particleLimit = 200;
-    o.AddComponent<game::OpeningBurst>().particles = &sparks;
+    return sparks;
+}
+
+void BuildOpeningBurst(engine::World& world) {
+    engine::SceneObject& o = world.CreateObject("GateOpeningBurst");
+    auto& burst = o.AddComponent<game::OpeningBurst>();
+    // Gold for the way that opens, the gems' cyan for what paid for it.
+    burst.particles = &MakeSparks(world, o, "GoldSparks", {1.0f, 0.84f, 0.30f, 1.0f});
+    burst.glitter = &MakeSparks(world, o, "GemSparks", {0.40f, 0.90f, 1.0f, 1.0f});
     world.Spawn(o);
 }
 

@@ -22,7 +22,7 @@ public:
     std::vector<engine::Ref<engine::UiRect>> pictures;
     float flightSeconds = 0.55f;
     // How far the way bows out sideways at its middle, as a share of its length.
-    float arc = 0.22f;
+    float arc = 0.12f;
     // The picture's size over the way: it swells as it leaves and shrinks into its goal.
     float startScale = 0.9f;
     float topScale = 1.3f;

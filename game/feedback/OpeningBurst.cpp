@@ -19,6 +19,7 @@ void OpeningBurst::Play(glm::vec3 at) {
     ++played_;
     transform().SetWorldPosition(at);
     if (engine::ParticleSystem* p = particles.get()) p->Emit(count);
+    if (engine::ParticleSystem* g = glitter.get()) g->Emit(count / 2);
 }
 
 }  // namespace game

@@ -14,6 +14,8 @@ public:
     static engine::Ref<OpeningBurst> instance;
 
     engine::Ref<engine::ParticleSystem> particles;
+    // May be empty: a second colour thrown with the sparks, half as many.
+    engine::Ref<engine::ParticleSystem> glitter;
     // Sparks in one burst (the reduced-motion setting thins them, as it does every effect).
     int count = 80;
 
