@@ -21,11 +21,12 @@ float TreasureCard::Spring(float t) {
     return 1.0f + (kBack + 1.0f) * u * u * u + kBack * u * u;
 }
 
-float TreasureCard::cardScale() const {
+float TreasureCard::Entrance() const {
     const float age = showSeconds - showLeft_;
-    const float k = entranceSeconds > 0.0f ? Spring(age / entranceSeconds) : 1.0f;
-    return entranceScale + (1.0f - entranceScale) * k;
+    return entranceSeconds > 0.0f ? Spring(age / entranceSeconds) : 1.0f;
 }
+
+float TreasureCard::cardScale() const { return entranceScale + (1.0f - entranceScale) * Entrance(); }
 
 float TreasureCard::cardAlpha() const {
     if (!showing()) return 0.0f;
@@ -42,9 +43,7 @@ void TreasureCard::Pose() {
             home_ = rect->anchorOffset;
             homeTaken_ = true;
         }
-        const float age = showSeconds - showLeft_;
-        const float k = entranceSeconds > 0.0f ? Spring(age / entranceSeconds) : 1.0f;
-        rect->anchorOffset = home_ + glm::vec2(0.0f, entranceDrop * (1.0f - k));
+        rect->anchorOffset = home_ + glm::vec2(0.0f, entranceDrop * (1.0f - Entrance()));
     }
     if (engine::CanvasGroup* g = group.get()) g->alpha = cardAlpha();
 }

@@ -52,6 +52,8 @@ public:
 private:
     void ShowBadge();
     void Pose();
+    // How far through its spring the card is now.
+    float Entrance() const;
     int unseen_ = 0;
     glm::vec2 home_{0.0f};
     bool homeTaken_ = false;
