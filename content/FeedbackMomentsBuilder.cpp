@@ -1,5 +1,7 @@
 #include "content/FeedbackMomentsBuilder.hpp"
 
+#include <cstdint>
+
 #include "content/InterfaceKit.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Image.hpp"
@@ -29,7 +31,8 @@ void BuildFlyingGems(engine::World& world, engine::SceneObject& ui) {
     }
 }
 
-engine::ParticleSystem& MakeSparks(engine::World& world, engine::SceneObject& parent, const char* name, glm::vec4 color) {
+engine::ParticleSystem& MakeSparks(engine::World& world, engine::SceneObject& parent, const char* name, glm::vec4 color,
+                                   std::uint32_t seed) {
     engine::SceneObject& o = world.CreateObject(name, &parent);
     auto& sparks = o.AddComponent<engine::ParticleSystem>();
     sparks.playOnCreate = false;
@@ -46,6 +49,9 @@ engine::ParticleSystem& MakeSparks(engine::World& world, engine::SceneObject& pa
     sparks.shapeRadius = 1.0f;
     sparks.shapeScale = {2.8f, 0.8f, 0.4f};
     sparks.particleLimit = 200;
+    // Its own sequence: the same burst at every gate, and the world's random sequence left alone.
+    sparks.useAutoRandomSeed = false;
+    sparks.randomSeed = seed;
     return sparks;
 }
 
@@ -53,8 +59,8 @@ void BuildOpeningBurst(engine::World& world) {
     engine::SceneObject& o = world.CreateObject("GateOpeningBurst");
     auto& burst = o.AddComponent<game::OpeningBurst>();
     // Gold for the way that opens, the gems' cyan for what paid for it.
-    burst.particles = &MakeSparks(world, o, "GoldSparks", {1.0f, 0.84f, 0.30f, 1.0f});
-    burst.glitter = &MakeSparks(world, o, "GemSparks", {0.40f, 0.90f, 1.0f, 1.0f});
+    burst.particles = &MakeSparks(world, o, "GoldSparks", {1.0f, 0.84f, 0.30f, 1.0f}, 0x9a7e01u);
+    burst.glitter = &MakeSparks(world, o, "GemSparks", {0.40f, 0.90f, 1.0f, 1.0f}, 0x9a7e02u);
     world.Spawn(o);
 }
 
