@@ -566,21 +566,4 @@ void FitCanvases(engine::World& world, int width, int height) {
     }
 }
 
-void CameraFollow::Snap() {
-    game::Player* player = game::Player::instance;
-    if (!player) return;
-    transform().SetWorldPosition(player->transform().worldPosition() + offset);
-    transform().SetWorldAngles({pitch, 0.0f, 0.0f});
-}
-
-void CameraFollow::OnLateFrame() {
-    game::Player* player = game::Player::instance;
-    if (!player) return;
-    const glm::vec3 goal = player->transform().worldPosition() + offset;
-    const float dt = world().time().unscaledFrameTime;
-    const float k = 1.0f - std::exp(-sharpness * dt);
-    transform().SetWorldPosition(glm::mix(transform().worldPosition(), goal, k));
-    transform().SetWorldAngles({pitch, 0.0f, 0.0f});
-}
-
 }  // namespace content
