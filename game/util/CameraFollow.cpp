@@ -33,7 +33,7 @@ constexpr float kPullRange = 2.0f;
 // The steepest the camera looks: beyond it the field ahead is lost.
 constexpr float kSteepest = 80.0f;
 // The largest zoom out (of the resting height) to bring a station and a sell point in together.
-constexpr float kWidestZoom = 1.8f;
+constexpr float kWidestZoom = 2.5f;
 
 struct Range {
     float lo = -kInf;
@@ -175,7 +175,9 @@ CameraFollow::Framing CameraFollow::Goal() {
             if (!c || !c->isRunning()) continue;
             const engine::Bounds b = c->bounds();
             if (!c->isTrigger) {
-                inside = fenced ? inside.Union(b) : b;
+                // A fence's middle line is where the field ends.
+                const engine::Bounds line{b.center(), b.center()};
+                inside = fenced ? inside.Union(line) : line;
                 fenced = true;
                 fences.push_back(b);
             }
@@ -215,8 +217,9 @@ CameraFollow::Framing CameraFollow::Goal() {
     // The resting height: the phone's width of ground across the screen at the character.
     const float width = std::clamp(portraitWidth * std::max(lens.aspect, kPhoneAspect) / kPhoneAspect, portraitWidth, widestView);
     const float restingDistance = width / (2.0f * lens.tanHalf * lens.aspect);
-    const float restingHeight = restingDistance * (lens.sin - (2.0f * characterHeight - 1.0f) * lens.tanHalf * lens.cos);
+    float restingHeight = restingDistance * (lens.sin - (2.0f * characterHeight - 1.0f) * lens.tanHalf * lens.cos);
 
+    float lastShare = 0.0f;
     const float keepTop = 1.0f - hudShare, keepBottom = 0.04f, keepSide = 0.07f;
     auto place = [&](float zoom, glm::vec3& at) {
         lens.height = restingHeight * zoom;
@@ -251,18 +254,28 @@ CameraFollow::Framing CameraFollow::Goal() {
                 // The fences that run past this row bound the ground across it.
                 for (const engine::Bounds& b : fences) {
                     if (r.z < b.min.z || r.z > b.max.z) continue;
-                    r.lo = r.fenced ? std::min(r.lo, b.min.x) : b.min.x;
-                    r.hi = r.fenced ? std::max(r.hi, b.max.x) : b.max.x;
+                    const float x = b.center().x;
+                    r.lo = r.fenced ? std::min(r.lo, x) : x;
+                    r.hi = r.fenced ? std::max(r.hi, x) : x;
                     r.fenced = true;
                 }
             }
             across = across.Toward(BeyondRange(rows, inside.min.x - 50.0f, inside.max.x + 50.0f, beyondShare));
+            lastShare = BeyondShare(rows, across.Nearest(p.x));
         }
         at = {across.Nearest(p.x), cameraY, cameraZ};
         return true;
     };
 
     glm::vec3 at = keep.position;
+    // Near the end of the fences the screen's far part reaches past them: look down more steeply
+    // until little of the land beyond shows.
+    for (int i = 0; i < 6 && place(1.0f, at) && lastShare > beyondShare + 0.005f && degrees < kSteepest; ++i) {
+        degrees = std::min(kSteepest, degrees + 4.0f);
+        lens.sin = std::sin(degrees * kDegToRad);
+        lens.cos = std::cos(degrees * kDegToRad);
+        restingHeight = restingDistance * (lens.sin - (2.0f * characterHeight - 1.0f) * lens.tanHalf * lens.cos);
+    }
     if (!place(1.0f, at)) {
         // Zoom out no further than it takes to fit them all in.
         float lo = 1.0f, hi = kWidestZoom;

@@ -36,14 +36,14 @@ public:
     float landscapeHighestCharacterHeight = 0.45f;
     // Ground seen across the screen at the character on a 9:16 phone; a wider screen sees more of it,
     // up to widestView, and a narrower one the same.
-    float portraitWidth = 15.0f;
+    float portraitWidth = 12.5f;
     float widestView = 30.0f;
     // Within this distance of a station or a sell point the camera keeps it on screen.
     float keepInViewWithin = 8.0f;
     // Share of the screen that may show the land beyond the fences: behind or ahead of the field,
     // and in all.
-    float beyondEndsShare = 0.05f;
-    float beyondShare = 0.12f;
+    float beyondEndsShare = 0.045f;
+    float beyondShare = 0.11f;
     // The screen's top band, where the HUD sits: nothing kept in view goes under it.
     float hudShare = 0.15f;
     // How fast the camera closes the gap to its framing, per second.

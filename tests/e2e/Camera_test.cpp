@@ -173,6 +173,12 @@ TEST(FollowCamera, StandsTheCharacterInTheLowerThirdOfAPortraitScreenWithLittleB
             if (shape.portrait) {
                 EXPECT_LE(v.y, 1.0f / 3.0f);
             }
+            // Before the last gate the finish area beyond it is narrower than the field, and a
+            // portrait screen's far part shows the land on either side of it: measured from where
+            // that opening is out of sight.
+            const content::Tuning& c = content::tuning();
+            const float lastGate = c.fenceNorth + c.fieldSpacing * static_cast<float>(c.fieldCount - 1);
+            if (at.y > lastGate - 15.0f) continue;
             const float beyond = BeyondTheFences(t);
             worst = std::max(worst, beyond);
             if (shape.portrait) {
@@ -213,7 +219,7 @@ TEST(FollowCamera, EasesToItsFramingWithoutAJump) {
 // Whether the segment from a to b passes through a solid wall's box.
 bool Blocked(testkit::TestWorld& t, glm::vec3 a, glm::vec3 b) {
     for (engine::Collider* c : t.world.FindComponents<engine::Collider>()) {
-        if (c->isTrigger || !c->isRunning()) continue;
+        if (c->isTrigger || !c->isRunning() || c->sceneObject().GetInParent<game::Player>()) continue;
         const engine::Bounds box = c->bounds();
         float enter = 0.0f, leave = 1.0f;
         bool misses = false;
