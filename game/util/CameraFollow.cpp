@@ -32,8 +32,12 @@ constexpr float kWaist = 0.5f;
 constexpr float kPullRange = 2.0f;
 // The steepest the camera looks: beyond it the field ahead is lost.
 constexpr float kSteepest = 80.0f;
-// The largest zoom out (of the resting height) to bring a station and a sell point in together.
+// The largest zoom out (of the resting height) to bring a station and a sell point in together,
+// and the closest the camera comes where the fences close in.
 constexpr float kWidestZoom = 2.5f;
+constexpr float kClosestZoom = 0.45f;
+// The steepest the camera looks to keep the land past the end of the fences out of sight.
+constexpr float kSteepestOverTheEnd = 67.0f;
 
 struct Range {
     float lo = -kInf;
@@ -140,6 +144,7 @@ void CameraFollow::RefreshFields() {
     for (Level* level : world().FindComponents<Level>(true)) {
         FieldPlaces places;
         places.level = level;
+        places.sell = level->sceneObject().FindInChildren<SellManager>(true);
         // The field's walls and fences, and the walls that are drawn though nothing collides with
         // them (a gate's wall); the sand cells and pickups are neither.
         for (engine::Collider* c : level->sceneObject().GetInChildren<engine::Collider>(true))
@@ -189,7 +194,7 @@ CameraFollow::Framing CameraFollow::Goal() {
             const engine::Transform* end = rope ? rope->endAttachment.get() : nullptr;
             keepInView(end ? end->worldPosition() : station->transform().worldPosition());
         }
-        if (const SellManager* sell = level->sceneObject().FindInChildren<SellManager>()) keepInView(sell->transform().worldPosition());
+        if (const SellManager* sell = field.sell.get(); sell && sell->sceneObject().active()) keepInView(sell->transform().worldPosition());
     }
 
     camera->fieldOfView = fieldOfView;
@@ -211,13 +216,17 @@ CameraFollow::Framing CameraFollow::Goal() {
         degrees = std::max(degrees, std::atan2(b.max.y - (p.y + kWaist), gap) * kRadToDeg - below);
     }
     degrees = std::min(degrees, kSteepest);
-    lens.sin = std::sin(degrees * kDegToRad);
-    lens.cos = std::cos(degrees * kDegToRad);
 
     // The resting height: the phone's width of ground across the screen at the character.
     const float width = std::clamp(portraitWidth * std::max(lens.aspect, kPhoneAspect) / kPhoneAspect, portraitWidth, widestView);
     const float restingDistance = width / (2.0f * lens.tanHalf * lens.aspect);
-    float restingHeight = restingDistance * (lens.sin - (2.0f * characterHeight - 1.0f) * lens.tanHalf * lens.cos);
+    float restingHeight = 0.0f;
+    auto aim = [&](float pitchDegrees) {
+        lens.sin = std::sin(pitchDegrees * kDegToRad);
+        lens.cos = std::cos(pitchDegrees * kDegToRad);
+        restingHeight = restingDistance * (lens.sin - (2.0f * characterHeight - 1.0f) * lens.tanHalf * lens.cos);
+    };
+    aim(degrees);
 
     float lastShare = 0.0f;
     const float keepTop = 1.0f - hudShare, keepBottom = 0.04f, keepSide = 0.07f;
@@ -268,15 +277,27 @@ CameraFollow::Framing CameraFollow::Goal() {
     };
 
     glm::vec3 at = keep.position;
-    // Near the end of the fences the screen's far part reaches past them: look down more steeply
-    // until little of the land beyond shows.
-    for (int i = 0; i < 6 && place(1.0f, at) && lastShare > beyondShare + 0.005f && degrees < kSteepest; ++i) {
-        degrees = std::min(kSteepest, degrees + 4.0f);
-        lens.sin = std::sin(degrees * kDegToRad);
-        lens.cos = std::cos(degrees * kDegToRad);
-        restingHeight = restingDistance * (lens.sin - (2.0f * characterHeight - 1.0f) * lens.tanHalf * lens.cos);
+    bool fits = place(1.0f, at);
+    // Near the end of the fences the screen's far part reaches past them: look down more steeply,
+    // and then come closer, until little of the land beyond shows.
+    while (fits && lastShare > beyondShare && degrees < kSteepestOverTheEnd) {
+        degrees = std::min(kSteepestOverTheEnd, degrees + 3.0f);
+        aim(degrees);
+        fits = place(1.0f, at);
     }
-    if (!place(1.0f, at)) {
+    if (fits && lastShare > beyondShare) {
+        float lo = kClosestZoom, hi = 1.0f;
+        glm::vec3 tried;
+        if (place(lo, tried) && lastShare <= beyondShare) {
+            for (int i = 0; i < 12; ++i) {
+                const float mid = (lo + hi) * 0.5f;
+                if (place(mid, tried) && lastShare <= beyondShare) lo = mid;
+                else hi = mid;
+            }
+        }
+        if (place(lo, tried)) at = tried;
+        else place(1.0f, at);
+    } else if (!fits) {
         // Zoom out no further than it takes to fit them all in.
         float lo = 1.0f, hi = kWidestZoom;
         if (place(hi, at)) {

@@ -20,6 +20,7 @@ class Collider;
 namespace game {
 
 class Level;
+class SellManager;
 
 class CameraFollow : public engine::Component {
 public:
@@ -65,6 +66,7 @@ public:
 private:
     struct FieldPlaces {
         engine::Ref<Level> level;
+        engine::Ref<SellManager> sell;
         std::vector<engine::Ref<engine::Collider>> colliders;
     };
     void Apply(glm::vec3 position, float degrees);

@@ -173,12 +173,12 @@ TEST(FollowCamera, StandsTheCharacterInTheLowerThirdOfAPortraitScreenWithLittleB
             if (shape.portrait) {
                 EXPECT_LE(v.y, 1.0f / 3.0f);
             }
-            // Before the last gate the finish area beyond it is narrower than the field, and a
-            // portrait screen's far part shows the land on either side of it: measured from where
-            // that opening is out of sight.
+            // In the last field's far corners, a few steps from its gate line, the finish area
+            // beyond is narrower than the field and the screen above the character looks past its
+            // side: those places are left out.
             const content::Tuning& c = content::tuning();
             const float lastGate = c.fenceNorth + c.fieldSpacing * static_cast<float>(c.fieldCount - 1);
-            if (at.y > lastGate - 15.0f) continue;
+            if (at.y > lastGate - 6.0f && std::abs(at.x) > c.fenceHalfWidth / 2.0f) continue;
             const float beyond = BeyondTheFences(t);
             worst = std::max(worst, beyond);
             if (shape.portrait) {
