@@ -19,7 +19,6 @@
 #include "engine/gles3/GlesRenderBackend.hpp"
 #include "engine/gles3/GlesRenderer.hpp"
 #include "engine/ui/Font.hpp"
-#include "game/util/CameraFollow.hpp"
 
 #ifdef SANDSWEEP_WEB_TEST_HOOKS
 #include "app/WebProbe.hpp"
@@ -111,7 +110,7 @@ int main() {
         engine::Log::Error("The sand's surface is worked out on the CPU: " + error);
     g.host->Resize();
     content::BuiltWorld built = content::BuildWorld(g.world);
-    if (engine::SceneObject* camera = built.camera.get()) camera->AddComponent<game::CameraFollow>().Snap();
+    if (engine::SceneObject* camera = built.camera.get()) content::FollowCharacter(*camera);
 #ifdef SANDSWEEP_WEB_TEST_HOOKS
     app::InstallWebProbe(g.world);
 #endif

@@ -23,6 +23,7 @@
 #include "game/economy/SellManager.hpp"
 #include "game/player/Player.hpp"
 #include "game/upgrades/UpgradeArea.hpp"
+#include "game/util/CameraFollow.hpp"
 #include "game/vacuum/ColliderSpheres.hpp"
 #include "game/vacuum/ResistanceCounter.hpp"
 #include "game/vacuum/SetInteractiveShaderEffects.hpp"
@@ -565,5 +566,7 @@ void FitCanvases(engine::World& world, int width, int height) {
         canvas->matchWidthOrHeight = wider ? 1.0f : 0.0f;
     }
 }
+
+void FollowCharacter(engine::SceneObject& camera) { camera.AddComponent<game::CameraFollow>().Snap(); }
 
 }  // namespace content

@@ -25,4 +25,7 @@ void GatherFrame(engine::World& world, int width, int height, engine::draw::Draw
 // instead, so the HUD neither overflows nor overlaps.
 void FitCanvases(engine::World& world, int width, int height);
 
+// Puts the follow camera on the main camera, framing the character at once.
+void FollowCharacter(engine::SceneObject& camera);
+
 }  // namespace content
