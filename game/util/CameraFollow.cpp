@@ -154,10 +154,10 @@ void CameraFollow::RefreshFields() {
 }
 
 CameraFollow::Framing CameraFollow::Goal() {
-    Framing keep{transform().worldPosition() - appliedShake_, std::asin(std::clamp(-transform().forward().y, -1.0f, 1.0f)) * kRadToDeg};
+    const Framing now{transform().worldPosition() - appliedShake_, std::asin(std::clamp(-transform().forward().y, -1.0f, 1.0f)) * kRadToDeg};
     Player* player = Player::instance;
     engine::Camera* camera = sceneObject().Get<engine::Camera>();
-    if (!player || !camera) return keep;
+    if (!player || !camera) return now;
     const glm::vec3 p = player->transform().worldPosition();
     RefreshFields();
 
@@ -202,10 +202,10 @@ CameraFollow::Framing CameraFollow::Goal() {
     lens.tanHalf = std::tan(camera->fieldOfView * 0.5f * kDegToRad);
     lens.aspect = camera->aspect();
 
-    // Steeper over a wall behind the character, so the ray to its waist clears the wall's top. The
-    // character may stand as high as a third up the screen, where its ray is the shallowest.
     // A landscape screen is too short for a third: the character may stand up to near the middle.
     const float highest = lens.aspect > 1.0f ? landscapeHighestCharacterHeight : highestCharacterHeight;
+    // Steeper over a wall behind the character, so the ray to its waist clears the wall's top; it
+    // is the shallowest with the character as high up the screen as it may stand.
     const float below = std::atan((0.5f - highest) * 2.0f * lens.tanHalf) * kRadToDeg;
     float degrees = std::max(pitch, camera->fieldOfView * 0.5f + 10.0f);
     for (const engine::Bounds& b : walls) {
@@ -276,7 +276,7 @@ CameraFollow::Framing CameraFollow::Goal() {
         return true;
     };
 
-    glm::vec3 at = keep.position;
+    glm::vec3 at = now.position;
     bool fits = place(1.0f, at);
     // Near the end of the fences the screen's far part reaches past them: look down more steeply,
     // and then come closer, until little of the land beyond shows.
