@@ -110,7 +110,7 @@ int main() {
         engine::Log::Error("The sand's surface is worked out on the CPU: " + error);
     g.host->Resize();
     content::BuiltWorld built = content::BuildWorld(g.world);
-    if (engine::SceneObject* camera = built.camera.get()) camera->AddComponent<content::CameraFollow>().Snap();
+    if (engine::SceneObject* camera = built.camera.get()) content::FollowCharacter(*camera);
 #ifdef SANDSWEEP_WEB_TEST_HOOKS
     app::InstallWebProbe(g.world);
 #endif

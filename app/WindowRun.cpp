@@ -80,7 +80,7 @@ int RunWindow(const Options& options, RunDrivers& drivers, std::FILE* out) {
 
     StartupTrace trace(out);
     content::BuiltWorld built = content::BuildWorld(world);
-    if (engine::SceneObject* camera = built.camera.get()) camera->AddComponent<content::CameraFollow>().Snap();
+    if (engine::SceneObject* camera = built.camera.get()) content::FollowCharacter(*camera);
     if (!options.quiet) trace.Sample(world);
 
     // A run of set length steps by the fixed frame time, so the same flags draw the same pictures;

@@ -22,6 +22,7 @@
 #include "engine/gles3/GlesRenderBackend.hpp"
 #include "engine/gles3/GlesRenderer.hpp"
 #include "engine/ui/Font.hpp"
+#include "game/util/CameraFollow.hpp"
 
 namespace {
 
@@ -60,7 +61,7 @@ void WindowFrame(benchmark::State& state) {
         auto backend = std::make_unique<engine::gles3::GlesRenderBackend>();
         if (backend->Init(&error)) engine::RenderDevice::Install(world, std::move(backend));
         content::BuiltWorld built = content::BuildWorld(world);
-        built.camera->AddComponent<content::CameraFollow>().Snap();
+        built.camera->AddComponent<game::CameraFollow>().Snap();
         app::DemoWalk demo;
         engine::draw::DrawList list;
         // Each frame's parts: the game's frame, gathering the draw list, drawing it to the end (of which

@@ -24,6 +24,7 @@
 #include "game/player/HoseStrain.hpp"
 #include "game/player/Player.hpp"
 #include "game/upgrades/UpgradeArea.hpp"
+#include "game/util/CameraFollow.hpp"
 #include "game/vacuum/ColliderSpheres.hpp"
 #include "game/vacuum/ResistanceCounter.hpp"
 #include "game/vacuum/SetInteractiveShaderEffects.hpp"
@@ -572,21 +573,6 @@ void FitCanvases(engine::World& world, int width, int height) {
     }
 }
 
-void CameraFollow::Snap() {
-    game::Player* player = game::Player::instance;
-    if (!player) return;
-    transform().SetWorldPosition(player->transform().worldPosition() + offset);
-    transform().SetWorldAngles({pitch, 0.0f, 0.0f});
-}
-
-void CameraFollow::OnLateFrame() {
-    game::Player* player = game::Player::instance;
-    if (!player) return;
-    const glm::vec3 goal = player->transform().worldPosition() + offset;
-    const float dt = world().time().unscaledFrameTime;
-    const float k = 1.0f - std::exp(-sharpness * dt);
-    transform().SetWorldPosition(glm::mix(transform().worldPosition(), goal, k));
-    transform().SetWorldAngles({pitch, 0.0f, 0.0f});
-}
+void FollowCharacter(engine::SceneObject& camera) { camera.AddComponent<game::CameraFollow>().Snap(); }
 
 }  // namespace content

@@ -1,11 +1,10 @@
 // How the game's world and interface look in the window: the material and sprite table, the
 // pictures of things that have no renderer of their own (the character, the sand's dug surface, the
-// stations, sell points, stacks and upgrade areas), and the camera that follows the character.
+// stations, sell points, stacks and upgrade areas).
 // Depends on the game, content's tuning and the engine's scene gathering (no GL).
 #pragma once
 #include <glm/glm.hpp>
 
-#include "engine/core/Component.hpp"
 #include "engine/draw/DrawList.hpp"
 #include "engine/draw/SceneDraw.hpp"
 
@@ -26,16 +25,7 @@ void GatherFrame(engine::World& world, int width, int height, engine::draw::Draw
 // instead, so the HUD neither overflows nor overlaps.
 void FitCanvases(engine::World& world, int width, int height);
 
-// Keeps the main camera behind and above the character, easing after it, looking down the field.
-class CameraFollow : public engine::Component {
-public:
-    glm::vec3 offset{0.0f, 18.0f, -11.5f};
-    float pitch = 56.0f;
-    // How fast the camera closes the gap, per second.
-    float sharpness = 6.0f;
-    void OnLateFrame() override;
-    // Jumps to the character at once.
-    void Snap();
-};
+// Puts the follow camera on the main camera, framing the character at once.
+void FollowCharacter(engine::SceneObject& camera);
 
 }  // namespace content

@@ -9,6 +9,7 @@
 #include "engine/core/World.hpp"
 #include "engine/view/Camera.hpp"
 #include "game/ui/SettingsWindow.hpp"
+#include "game/util/CameraFollow.hpp"
 
 namespace game {
 namespace {
@@ -157,13 +158,17 @@ engine::Routine Helper::CameraVibrate() {
     engine::Camera* camera = engine::Camera::main(owner.world());
     if (!camera) co_return;
     engine::Ref<engine::Camera> cam(camera);
-    glm::vec3 p = camera->transform().position();
+    // A camera that follows the character is shaken about its framing, through the follow: it
+    // places the camera every frame, so a place written here would be lost or chased.
+    engine::Ref<CameraFollow> follow(camera->sceneObject().Get<CameraFollow>());
+    glm::vec3 p = follow ? glm::vec3(0.0f) : camera->transform().position();
     engine::Random& random = owner.world().random();
     for (int i = 0; i < 7; ++i) {
         if (!cam) co_return;
         float x = random.Range(p.x - 0.2f, p.x + 0.2f);
         float y = random.Range(p.y - 0.2f, p.y + 0.2f);
-        cam->transform().SetPosition({x, y, p.z});
+        if (CameraFollow* f = follow.get()) f->shakeOffset = {x, y, 0.0f};
+        else cam->transform().SetPosition({x, y, p.z});
         co_await engine::WaitSeconds(0.02f);
     }
 }

@@ -40,8 +40,9 @@ public:
     static engine::Routine SetFloatAnimator(engine::Ref<engine::Animator> anmtr, std::string param, float value,
                                             float delay);
     static engine::Routine IETextWriter(engine::Ref<engine::Text> txtObject, std::string textToType, float timePerLetter);
-    // Shakes the main camera seven times; it stays at its last shaken position. Nothing happens with
-    // reduced motion switched on in the settings.
+    // Shakes the main camera seven times; it stays at its last shaken position (a camera that follows
+    // the character: that far off its framing). Nothing happens with reduced motion switched on in
+    // the settings.
     static engine::Routine CameraVibrate();
 
     static glm::vec3 GetVectorX(float x) { return {x, 0.0f, 0.0f}; }

@@ -17,6 +17,7 @@
 #include "game/ui/UIManager.hpp"
 #include "game/upgrades/CollectionSubwindow.hpp"
 #include "game/ui/Window.hpp"
+#include "game/util/CameraFollow.hpp"
 #include "tests/e2e/WorldKit.hpp"
 
 namespace {
@@ -32,7 +33,7 @@ void OpenOnScreen(testkit::TestWorld& t, int width, int height) {
     engine::Screen::Of(t.world).height = height;
     t.BuildGame();
     content::FitCanvases(t.world, width, height);
-    engine::Camera::main(t.world)->sceneObject().AddComponent<content::CameraFollow>().Snap();
+    engine::Camera::main(t.world)->sceneObject().AddComponent<game::CameraFollow>().Snap();
 }
 
 std::string PathOf(const engine::SceneObject& o) {
@@ -116,7 +117,7 @@ TEST(WorldText, EveryCaptionIsAtLeastFourteenPixelsTallOnAPhone) {
             ++worldLabels;
             const glm::vec3 at = o.transform().worldPosition();
             game::Player::instance->transform().SetWorldPosition({at.x, 0.0f, at.z - 6.0f});
-            engine::Camera::main(t.world)->sceneObject().Get<content::CameraFollow>()->Snap();
+            engine::Camera::main(t.world)->sceneObject().Get<game::CameraFollow>()->Snap();
             // A label of a field not yet entered may have no words yet: measured with a digit in it.
             const std::string words = text->text;
             if (words.empty()) text->SetText("0");

@@ -19,6 +19,7 @@
 #include "game/feedback/OpeningBurst.hpp"
 #include "game/flow/NextLevelSection.hpp"
 #include "game/player/Player.hpp"
+#include "game/util/CameraFollow.hpp"
 #include "game/ui/GameplayWindow.hpp"
 #include "game/ui/TreasureCard.hpp"
 #include "game/ui/UIManager.hpp"
@@ -46,7 +47,7 @@ void Walk(Session& s, app::DemoWalk& demo, int frames) {
 // Puts the character at a point of the first field and the camera back over it.
 void Teleport(Session& s, glm::vec3 at) {
     game::Player::instance->transform().SetWorldPosition(at);
-    if (auto* follow = engine::Camera::main(*s.world)->sceneObject().Get<content::CameraFollow>()) follow->Snap();
+    if (auto* follow = engine::Camera::main(*s.world)->sceneObject().Get<game::CameraFollow>()) follow->Snap();
 }
 
 // Pixels of a box (rows from the top) that differ between two pictures.

@@ -26,6 +26,7 @@
 #include "engine/gles3/GlesRenderBackend.hpp"
 #include "engine/gles3/GlesRenderer.hpp"
 #include "engine/ui/Font.hpp"
+#include "game/util/CameraFollow.hpp"
 
 namespace windowtest {
 
@@ -70,7 +71,7 @@ struct Session {
         }
         engine::RenderDevice::Install(*world, std::move(backend));
         content::BuiltWorld built = content::BuildWorld(*world);
-        built.camera->AddComponent<content::CameraFollow>().Snap();
+        built.camera->AddComponent<game::CameraFollow>().Snap();
         return true;
     }
     ~Session() {
