@@ -62,6 +62,53 @@ void main() {
 }
 )";
 
+// Particles: one square a particle, turned to face the camera in the vertex shader from the camera's
+// right and up, drawn instanced from a buffer of position, size, colour and trail (one draw call for
+// them all); a particle with a trail is stretched back along it into a streak.
+const char* kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPlace;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in vec3 iTrail;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    float halfSize = 0.5 * iPlace.w;
+    // The trail as the camera sees it, flattened onto the screen's plane.
+    vec3 along = iTrail - uForward * dot(iTrail, uForward);
+    float span = sqrt(dot(along, along));
+    vec3 world;
+    if (span > 0.1 * halfSize) {
+        vec3 x = along / span;
+        vec3 y = normalize(cross(uForward, x));
+        // From the particle back along its trail, round at both ends.
+        world = iPlace.xyz - 0.5 * along + x * (aCorner.x * (0.5 * span + halfSize)) + y * (aCorner.y * halfSize);
+    } else {
+        world = iPlace.xyz + (uRight * aCorner.x + uUp * aCorner.y) * halfSize;
+    }
+    vCorner = aCorner;
+    vColor = iColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+// A soft round dot: full in the middle, clear at the square's rim, with a handful of operations a
+// pixel (a software renderer pays for each). The corners outside the dot blend to nothing.
+const char* kParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float edge = clamp(2.0 - 2.0 * dot(vCorner, vCorner), 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * edge);
+}
+)";
+
 // The quad pass: shapes in their colour, pictures from the sheet, glyphs as the colour times the atlas's
 // coverage. The atlas has a zero row under the font's, so a glyph at the bottom filters against nothing.
 const char* kQuadVertex = R"(#version 300 es
@@ -257,7 +304,9 @@ void AddBoxGrid(const MeshInstance& box, const ViewVolume& volume, glm::vec3 eye
 }  // namespace
 
 struct GlesRenderer::Impl {
-    GLuint lit = 0, quad = 0;
+    GLuint lit = 0, quad = 0, particle = 0;
+    GLint particleViewProjection = -1, particleRight = -1, particleUp = -1, particleForward = -1;
+    GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
     GLint litViewProjection = -1, litSun = -1, litCamera = -1, litFog = -1, quadMatrix = -1, quadAtlas = -1, quadUvScale = -1,
           quadAtlasTexels = -1, quadMaxSpan = -1, quadPictures = -1;
     glm::vec2 uvScale{1.0f}, atlasTexels{1.0f};
@@ -285,6 +334,10 @@ struct GlesRenderer::Impl {
             glDeleteBuffers(1, &m.ibo);
         }
         glDeleteBuffers(1, &instanceBuffer);
+        glDeleteVertexArrays(1, &particleVao);
+        glDeleteBuffers(1, &particleCorners);
+        glDeleteBuffers(1, &particleBuffer);
+        glDeleteProgram(particle);
         glDeleteVertexArrays(1, &trianglesVao);
         glDeleteBuffers(1, &trianglesVbo);
         glDeleteVertexArrays(1, &quadVao);
@@ -329,6 +382,12 @@ bool GlesRenderer::Init(std::string* error) {
     if (!impl->lit) return false;
     impl->quad = BuildProgram(kQuadVertex, kQuadFragment, "the quad shader", error);
     if (!impl->quad) return false;
+    impl->particle = BuildProgram(kParticleVertex, kParticleFragment, "the particle shader", error);
+    if (!impl->particle) return false;
+    impl->particleViewProjection = glGetUniformLocation(impl->particle, "uViewProjection");
+    impl->particleRight = glGetUniformLocation(impl->particle, "uRight");
+    impl->particleUp = glGetUniformLocation(impl->particle, "uUp");
+    impl->particleForward = glGetUniformLocation(impl->particle, "uForward");
     impl->litViewProjection = glGetUniformLocation(impl->lit, "uViewProjection");
     impl->litSun = glGetUniformLocation(impl->lit, "uSun");
     impl->litCamera = glGetUniformLocation(impl->lit, "uCamera");
@@ -373,6 +432,31 @@ bool GlesRenderer::Init(std::string* error) {
     glGenBuffers(1, &impl->trianglesVbo);
     glBindBuffer(GL_ARRAY_BUFFER, impl->trianglesVbo);
     Impl::LitAttributes();
+
+    // The particles' square, as a strip of two triangles, and the per-particle buffer beside it.
+    glGenVertexArrays(1, &impl->particleVao);
+    glBindVertexArray(impl->particleVao);
+    const GLfloat square[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    glGenBuffers(1, &impl->particleCorners);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->particleCorners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(square), square, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(GLfloat), nullptr);
+    glGenBuffers(1, &impl->particleBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->particleBuffer);
+    const GLsizei particleStride = sizeof(ParticleInstance);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, particleStride,
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, position)));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, particleStride,
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
+    glVertexAttribDivisor(2, 1);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, particleStride,
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, trail)));
+    glVertexAttribDivisor(3, 1);
 
     glGenVertexArrays(1, &impl->quadVao);
     glBindVertexArray(impl->quadVao);
@@ -550,6 +634,22 @@ void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int 
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     drawMeshes(1);
+
+    if (!list.particles.empty()) {
+        glUseProgram(g.particle);
+        glUniformMatrix4fv(g.particleViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        // The camera's right and up in the world: the first two rows of the view's rotation.
+        glUniform3f(g.particleRight, list.view[0][0], list.view[1][0], list.view[2][0]);
+        glUniform3f(g.particleUp, list.view[0][1], list.view[1][1], list.view[2][1]);
+        glUniform3f(g.particleForward, list.view[0][2], list.view[1][2], list.view[2][2]);
+        glBindVertexArray(g.particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.particleBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.particles.size() * sizeof(ParticleInstance)),
+                     list.particles.data(), GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(list.particles.size()));
+        ++stats_.drawCalls;
+        stats_.triangles += 2 * list.particles.size();
+    }
 
     glUseProgram(g.quad);
     glActiveTexture(GL_TEXTURE0);
