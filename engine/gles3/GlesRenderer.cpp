@@ -178,6 +178,29 @@ void main() {
 }
 )";
 
+// Runs of solid shapes (most of the interface's pixels) go through a program of their own: the quad
+// program's glyph and picture paths are paid by every pixel it draws on a software renderer, which runs
+// a shader's branches side by side, taken or not.
+const char* kShapeVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kShapeFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 // Flat-shaded triangles: every face carries its own normal, the low-poly look.
 void Face(std::vector<LitVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
     glm::vec3 n = glm::cross(b - a, c - a);
@@ -304,7 +327,8 @@ void AddBoxGrid(const MeshInstance& box, const ViewVolume& volume, glm::vec3 eye
 }  // namespace
 
 struct GlesRenderer::Impl {
-    GLuint lit = 0, quad = 0, particle = 0;
+    GLuint lit = 0, quad = 0, particle = 0, shape = 0;
+    GLint shapeMatrix = -1;
     GLint particleViewProjection = -1, particleRight = -1, particleUp = -1, particleForward = -1;
     GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
     GLint litViewProjection = -1, litSun = -1, litCamera = -1, litFog = -1, quadMatrix = -1, quadAtlas = -1, quadUvScale = -1,
@@ -338,6 +362,7 @@ struct GlesRenderer::Impl {
         glDeleteBuffers(1, &particleCorners);
         glDeleteBuffers(1, &particleBuffer);
         glDeleteProgram(particle);
+        glDeleteProgram(shape);
         glDeleteVertexArrays(1, &trianglesVao);
         glDeleteBuffers(1, &trianglesVbo);
         glDeleteVertexArrays(1, &quadVao);
@@ -382,6 +407,9 @@ bool GlesRenderer::Init(std::string* error) {
     if (!impl->lit) return false;
     impl->quad = BuildProgram(kQuadVertex, kQuadFragment, "the quad shader", error);
     if (!impl->quad) return false;
+    impl->shape = BuildProgram(kShapeVertex, kShapeFragment, "the shape shader", error);
+    if (!impl->shape) return false;
+    impl->shapeMatrix = glGetUniformLocation(impl->shape, "uMatrix");
     impl->particle = BuildProgram(kParticleVertex, kParticleFragment, "the particle shader", error);
     if (!impl->particle) return false;
     impl->particleViewProjection = glGetUniformLocation(impl->particle, "uViewProjection");
@@ -565,6 +593,19 @@ void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int 
                     volume.Sees(instance.model, 0.5f))
                     g.instances.push_back(instance);
             mirrored[pass][k] = g.instances.size() - firsts[pass][k] - counts[pass][k];
+            if (pass == 0) {
+                // Nearest first, so what stands in front fills its pixels and what it hides fails the
+                // depth test before it is coloured.
+                const glm::vec3 eye = list.cameraPosition;
+                auto nearer = [eye](const MeshInstance& a, const MeshInstance& b) {
+                    const glm::vec3 da = glm::vec3(a.model[3]) - eye, db = glm::vec3(b.model[3]) - eye;
+                    return glm::dot(da, da) < glm::dot(db, db);
+                };
+                const auto start = g.instances.begin() + static_cast<std::ptrdiff_t>(firsts[pass][k]);
+                const auto turned = start + static_cast<std::ptrdiff_t>(counts[pass][k]);
+                std::sort(start, turned, nearer);
+                std::sort(turned, turned + static_cast<std::ptrdiff_t>(mirrored[pass][k]), nearer);
+            }
         }
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instances.size() * sizeof(MeshInstance)),
@@ -666,13 +707,29 @@ void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int 
     glBindVertexArray(g.quadVao);
     auto drawQuads = [&](const std::vector<QuadVertex>& quads, const glm::mat4& matrix) {
         if (quads.empty()) return;
+        glUseProgram(g.shape);
+        glUniformMatrix4fv(g.shapeMatrix, 1, GL_FALSE, glm::value_ptr(matrix));
+        glUseProgram(g.quad);
         glUniformMatrix4fv(g.quadMatrix, 1, GL_FALSE, glm::value_ptr(matrix));
         glBindBuffer(GL_ARRAY_BUFFER, g.quadVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(QuadVertex)), quads.data(),
                      GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size()));
-        ++stats_.drawCalls;
-        stats_.triangles += quads.size() / 3;
+        // In drawing order, one call a run of solid shapes or of glyphs and pictures.
+        const std::size_t triangles = quads.size() / 3;
+        auto solid = [&](std::size_t t) { return quads[3 * t].uv.y > 1.5f; };
+        GLuint bound = g.quad;
+        for (std::size_t first = 0; first < triangles;) {
+            const bool shapes = solid(first);
+            std::size_t end = first + 1;
+            while (end < triangles && solid(end) == shapes) ++end;
+            const GLuint program = shapes ? g.shape : g.quad;
+            if (program != bound) glUseProgram(program);
+            bound = program;
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(3 * first), static_cast<GLsizei>(3 * (end - first)));
+            ++stats_.drawCalls;
+            first = end;
+        }
+        stats_.triangles += triangles;
     };
     // Labels in the world are read, not hidden: nothing in front of them (a wall, the ground a label
     // slid into view sinks behind) covers their words.
