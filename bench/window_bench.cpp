@@ -26,7 +26,7 @@
 
 namespace {
 
-void WindowFrame(benchmark::State& state) {
+void BM_WindowFrame(benchmark::State& state) {
     if (!engine::SdlHost::DisplayAvailable()) {
         state.SkipWithError("no display (make bench runs this under Xvfb)");
         return;
@@ -123,6 +123,6 @@ void WindowFrame(benchmark::State& state) {
     }
     engine::Prefs::Install(nullptr);
 }
-BENCHMARK(WindowFrame)->Args({540, 960})->Args({1280, 720})->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrame)->Args({540, 960})->Args({1280, 720})->Iterations(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -53,6 +53,7 @@
 #include "game/vacuum/SandPercentage.hpp"
 #include "game/vacuum/SetInteractiveShaderEffects.hpp"
 #include "game/vacuum/SuctionBrush.hpp"
+#include "game/vacuum/SuctionStream.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/economy/CurrencyCounter.hpp"
 #include "game/flow/GameManager.hpp"
@@ -847,6 +848,7 @@ BuiltWorld BuildWorld(engine::World& world) {
     suck.isTrigger = true;
     suck.SetRadius(0.75f);
     suctionVolume.AddComponent<game::SuctionBrush>();
+    suctionVolume.AddComponent<game::SuctionStream>();
     // What gems fly to.
     engine::SceneObject& collector = world.CreateObject("GemCollector", &player);
     collector.SetTag("GemCollector");

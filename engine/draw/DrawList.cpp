@@ -24,6 +24,7 @@ ViewVolume::ViewVolume(const glm::mat4& m) {
 void DrawList::Clear() {
     for (auto& v : opaque) v.clear();
     for (auto& v : blended) v.clear();
+    particles.clear();
     triangles.clear();
     worldQuads.clear();
     screenQuads.clear();
@@ -214,7 +215,7 @@ std::size_t DrawList::instanceCount() const {
     std::size_t n = 0;
     for (const auto& v : opaque) n += v.size();
     for (const auto& v : blended) n += v.size();
-    return n;
+    return n + particles.size();
 }
 
 }  // namespace engine::draw

@@ -25,6 +25,16 @@ struct MeshInstance {
     glm::vec4 color{1.0f};
 };
 
+// A particle: a square facing the camera, `size` world units across, drawn as a soft round dot; with a
+// trail, stretched back from its position along the trail (as the camera sees it) into a streak.
+struct ParticleInstance {
+    glm::vec3 position{0.0f};
+    float size = 0.0f;
+    glm::vec4 color{1.0f};
+    glm::vec3 trail{0.0f};
+    float unused = 0.0f;
+};
+
 struct LitVertex {
     glm::vec3 position{0.0f};
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
@@ -77,6 +87,8 @@ struct DrawList {
     std::array<std::vector<MeshInstance>, static_cast<std::size_t>(MeshKind::Count)> opaque;
     // Drawn after the opaque ones with blending and without depth writes (shadows, glints, fading walls).
     std::array<std::vector<MeshInstance>, static_cast<std::size_t>(MeshKind::Count)> blended;
+    // Particles in world space, drawn instanced after the blended meshes, without depth writes.
+    std::vector<ParticleInstance> particles;
     // Free lit triangles in world space (sand surfaces, the hose, guidance lines), three vertices each.
     std::vector<LitVertex> triangles;
     // Labels standing in the world, two triangles a quad, drawn with the camera.

@@ -19,6 +19,12 @@ namespace {
 
 bool Shown(const Component& c) { return c.enabled() && c.sceneObject().active(); }
 
+// A particle of size 1 is this many world units across, and none is drawn larger than the largest.
+constexpr float kParticleScale = 0.16f;
+constexpr float kLargestParticle = 2.0f;
+// World units; a particle whipped along faster still is not drawn as a longer streak.
+constexpr float kLongestTrail = 1.0f;
+
 }  // namespace
 
 void SetCamera(World& world, int width, int height, DrawList& list) {
@@ -199,9 +205,17 @@ void GatherWorld(const SceneIndex& index, const LookTable& looks, DrawList& list
         if (particles.empty()) continue;
         const glm::mat4 toWorld = system->simulationToWorld();
         for (const Particle& p : particles) {
-            const glm::vec3 at = glm::vec3(toWorld * glm::vec4(p.position, 1.0f));
-            const float s = std::clamp(p.size, 0.02f, 2.0f) * 0.16f;
-            list.Add(MeshKind::Cube, glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(s)), p.color);
+            // Gone to nothing, in size or in colour: nothing to draw.
+            const float s = std::min(system->DrawnSize(p), kLargestParticle) * kParticleScale;
+            const glm::vec4 color = system->DrawnColor(p);
+            if (s <= 0.0f || color.a <= 0.0f) continue;
+            glm::vec3 trail(0.0f);
+            if (system->trailTime > 0.0f) {
+                trail = glm::mat3(toWorld) * p.velocity * system->trailTime;
+                const float length = glm::length(trail);
+                if (length > kLongestTrail) trail *= kLongestTrail / length;
+            }
+            list.particles.push_back({glm::vec3(toWorld * glm::vec4(p.position, 1.0f)), s, color, trail});
         }
     }
 

@@ -62,6 +62,53 @@ void main() {
 }
 )";
 
+// Particles: one square a particle, turned to face the camera in the vertex shader from the camera's
+// right and up, drawn instanced from a buffer of position, size, colour and trail (one draw call for
+// them all); a particle with a trail is stretched back along it into a streak.
+const char* kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPlace;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in vec3 iTrail;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    float halfSize = 0.5 * iPlace.w;
+    // The trail as the camera sees it, flattened onto the screen's plane.
+    vec3 along = iTrail - uForward * dot(iTrail, uForward);
+    float span = sqrt(dot(along, along));
+    vec3 world;
+    if (span > 0.1 * halfSize) {
+        vec3 x = along / span;
+        vec3 y = normalize(cross(uForward, x));
+        // From the particle back along its trail, round at both ends.
+        world = iPlace.xyz - 0.5 * along + x * (aCorner.x * (0.5 * span + halfSize)) + y * (aCorner.y * halfSize);
+    } else {
+        world = iPlace.xyz + (uRight * aCorner.x + uUp * aCorner.y) * halfSize;
+    }
+    vCorner = aCorner;
+    vColor = iColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+// A soft round dot: full in the middle, clear at the square's rim, with a handful of operations a
+// pixel (a software renderer pays for each). The corners outside the dot blend to nothing.
+const char* kParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float edge = clamp(2.0 - 2.0 * dot(vCorner, vCorner), 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * edge);
+}
+)";
+
 // The quad pass: shapes in their colour, pictures from the sheet, glyphs as the colour times the atlas's
 // coverage. The atlas has a zero row under the font's, so a glyph at the bottom filters against nothing.
 const char* kQuadVertex = R"(#version 300 es
@@ -128,6 +175,29 @@ void main() {
     // Averaged, the thin strokes of a small letter come out faint: lifted, they read as strokes again.
     if (max(kept.x, kept.y) > 1.0) coverage = pow(coverage, 0.7);
     fragColor = vec4(vColor.rgb, vColor.a * coverage);
+}
+)";
+
+// Runs of solid shapes (most of the interface's pixels) go through a program of their own: the quad
+// program's glyph and picture paths are paid by every pixel it draws on a software renderer, which runs
+// a shader's branches side by side, taken or not.
+const char* kShapeVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kShapeFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
 }
 )";
 
@@ -257,7 +327,10 @@ void AddBoxGrid(const MeshInstance& box, const ViewVolume& volume, glm::vec3 eye
 }  // namespace
 
 struct GlesRenderer::Impl {
-    GLuint lit = 0, quad = 0;
+    GLuint lit = 0, quad = 0, particle = 0, shape = 0;
+    GLint shapeMatrix = -1;
+    GLint particleViewProjection = -1, particleRight = -1, particleUp = -1, particleForward = -1;
+    GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
     GLint litViewProjection = -1, litSun = -1, litCamera = -1, litFog = -1, quadMatrix = -1, quadAtlas = -1, quadUvScale = -1,
           quadAtlasTexels = -1, quadMaxSpan = -1, quadPictures = -1;
     glm::vec2 uvScale{1.0f}, atlasTexels{1.0f};
@@ -285,6 +358,11 @@ struct GlesRenderer::Impl {
             glDeleteBuffers(1, &m.ibo);
         }
         glDeleteBuffers(1, &instanceBuffer);
+        glDeleteVertexArrays(1, &particleVao);
+        glDeleteBuffers(1, &particleCorners);
+        glDeleteBuffers(1, &particleBuffer);
+        glDeleteProgram(particle);
+        glDeleteProgram(shape);
         glDeleteVertexArrays(1, &trianglesVao);
         glDeleteBuffers(1, &trianglesVbo);
         glDeleteVertexArrays(1, &quadVao);
@@ -329,6 +407,15 @@ bool GlesRenderer::Init(std::string* error) {
     if (!impl->lit) return false;
     impl->quad = BuildProgram(kQuadVertex, kQuadFragment, "the quad shader", error);
     if (!impl->quad) return false;
+    impl->shape = BuildProgram(kShapeVertex, kShapeFragment, "the shape shader", error);
+    if (!impl->shape) return false;
+    impl->shapeMatrix = glGetUniformLocation(impl->shape, "uMatrix");
+    impl->particle = BuildProgram(kParticleVertex, kParticleFragment, "the particle shader", error);
+    if (!impl->particle) return false;
+    impl->particleViewProjection = glGetUniformLocation(impl->particle, "uViewProjection");
+    impl->particleRight = glGetUniformLocation(impl->particle, "uRight");
+    impl->particleUp = glGetUniformLocation(impl->particle, "uUp");
+    impl->particleForward = glGetUniformLocation(impl->particle, "uForward");
     impl->litViewProjection = glGetUniformLocation(impl->lit, "uViewProjection");
     impl->litSun = glGetUniformLocation(impl->lit, "uSun");
     impl->litCamera = glGetUniformLocation(impl->lit, "uCamera");
@@ -373,6 +460,31 @@ bool GlesRenderer::Init(std::string* error) {
     glGenBuffers(1, &impl->trianglesVbo);
     glBindBuffer(GL_ARRAY_BUFFER, impl->trianglesVbo);
     Impl::LitAttributes();
+
+    // The particles' square, as a strip of two triangles, and the per-particle buffer beside it.
+    glGenVertexArrays(1, &impl->particleVao);
+    glBindVertexArray(impl->particleVao);
+    const GLfloat square[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    glGenBuffers(1, &impl->particleCorners);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->particleCorners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(square), square, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(GLfloat), nullptr);
+    glGenBuffers(1, &impl->particleBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->particleBuffer);
+    const GLsizei particleStride = sizeof(ParticleInstance);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, particleStride,
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, position)));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, particleStride,
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
+    glVertexAttribDivisor(2, 1);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, particleStride,
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, trail)));
+    glVertexAttribDivisor(3, 1);
 
     glGenVertexArrays(1, &impl->quadVao);
     glBindVertexArray(impl->quadVao);
@@ -481,6 +593,19 @@ void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int 
                     volume.Sees(instance.model, 0.5f))
                     g.instances.push_back(instance);
             mirrored[pass][k] = g.instances.size() - firsts[pass][k] - counts[pass][k];
+            if (pass == 0) {
+                // Nearest first, so what stands in front fills its pixels and what it hides fails the
+                // depth test before it is coloured.
+                const glm::vec3 eye = list.cameraPosition;
+                auto nearer = [eye](const MeshInstance& a, const MeshInstance& b) {
+                    const glm::vec3 da = glm::vec3(a.model[3]) - eye, db = glm::vec3(b.model[3]) - eye;
+                    return glm::dot(da, da) < glm::dot(db, db);
+                };
+                const auto start = g.instances.begin() + static_cast<std::ptrdiff_t>(firsts[pass][k]);
+                const auto turned = start + static_cast<std::ptrdiff_t>(counts[pass][k]);
+                std::sort(start, turned, nearer);
+                std::sort(turned, turned + static_cast<std::ptrdiff_t>(mirrored[pass][k]), nearer);
+            }
         }
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instances.size() * sizeof(MeshInstance)),
@@ -551,6 +676,22 @@ void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int 
     glDepthMask(GL_FALSE);
     drawMeshes(1);
 
+    if (!list.particles.empty()) {
+        glUseProgram(g.particle);
+        glUniformMatrix4fv(g.particleViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        // The camera's right and up in the world: the first two rows of the view's rotation.
+        glUniform3f(g.particleRight, list.view[0][0], list.view[1][0], list.view[2][0]);
+        glUniform3f(g.particleUp, list.view[0][1], list.view[1][1], list.view[2][1]);
+        glUniform3f(g.particleForward, list.view[0][2], list.view[1][2], list.view[2][2]);
+        glBindVertexArray(g.particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.particleBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.particles.size() * sizeof(ParticleInstance)),
+                     list.particles.data(), GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(list.particles.size()));
+        ++stats_.drawCalls;
+        stats_.triangles += 2 * list.particles.size();
+    }
+
     glUseProgram(g.quad);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.atlas);
@@ -566,13 +707,29 @@ void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int 
     glBindVertexArray(g.quadVao);
     auto drawQuads = [&](const std::vector<QuadVertex>& quads, const glm::mat4& matrix) {
         if (quads.empty()) return;
+        glUseProgram(g.shape);
+        glUniformMatrix4fv(g.shapeMatrix, 1, GL_FALSE, glm::value_ptr(matrix));
+        glUseProgram(g.quad);
         glUniformMatrix4fv(g.quadMatrix, 1, GL_FALSE, glm::value_ptr(matrix));
         glBindBuffer(GL_ARRAY_BUFFER, g.quadVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(QuadVertex)), quads.data(),
                      GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size()));
-        ++stats_.drawCalls;
-        stats_.triangles += quads.size() / 3;
+        // In drawing order, one call a run of solid shapes or of glyphs and pictures.
+        const std::size_t triangles = quads.size() / 3;
+        auto solid = [&](std::size_t t) { return quads[3 * t].uv.y > 1.5f; };
+        GLuint bound = g.quad;
+        for (std::size_t first = 0; first < triangles;) {
+            const bool shapes = solid(first);
+            std::size_t end = first + 1;
+            while (end < triangles && solid(end) == shapes) ++end;
+            const GLuint program = shapes ? g.shape : g.quad;
+            if (program != bound) glUseProgram(program);
+            bound = program;
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(3 * first), static_cast<GLsizei>(3 * (end - first)));
+            ++stats_.drawCalls;
+            first = end;
+        }
+        stats_.triangles += triangles;
     };
     // Labels in the world are read, not hidden: nothing in front of them (a wall, the ground a label
     // slid into view sinks behind) covers their words.

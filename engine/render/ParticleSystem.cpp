@@ -34,6 +34,11 @@ void ForSystems(ParticleSystem& self, bool withChildren, F&& f) {
         f(self);
 }
 
+// The share of its life a particle has left, 1 at birth and 0 as it dies.
+float LifeShare(const Particle& p) {
+    return p.lifetime > 0.0f ? std::clamp(p.lifeLeft / p.lifetime, 0.0f, 1.0f) : 0.0f;
+}
+
 void Step(Particle& p, float dt, glm::vec3 gravity) {
     p.lifeLeft -= dt;
     p.velocity += gravity * dt;
@@ -98,6 +103,16 @@ ParticleSystem::Pose ParticleSystem::CurrentPose() {
         (simulator_ ? simulator_->gravity : ParticleSimulator::Of(world()).gravity) * gravityScale;
     pose.gravity = inWorldSpace ? pull : glm::inverse(pose.rotation) * pull;
     return pose;
+}
+
+float ParticleSystem::DrawnSize(const Particle& p) const {
+    return p.size * (sizeAtEnd + (1.0f - sizeAtEnd) * LifeShare(p));
+}
+
+glm::vec4 ParticleSystem::DrawnColor(const Particle& p) const {
+    glm::vec4 color = p.color;
+    color.a *= alphaAtEnd + (1.0f - alphaAtEnd) * LifeShare(p);
+    return color;
 }
 
 glm::mat4 ParticleSystem::simulationToWorld() const {

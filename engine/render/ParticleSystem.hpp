@@ -61,6 +61,13 @@ public:
     ParticleRange startSpeed{5.0f};
     ParticleRange startSize{1.0f};
     glm::vec4 startColor{1.0f};
+    // Size and opacity at the end of a particle's life, as shares of its start values; in between they
+    // go linearly with the life spent. At 0 a particle shrinks and fades to nothing as it dies, instead
+    // of vanishing at full size.
+    float sizeAtEnd = 1.0f;
+    float alphaAtEnd = 1.0f;
+    // Seconds of its motion a particle is drawn stretched over, a streak behind it; 0 a round dot.
+    float trailTime = 0.0f;
     // Multiplies the simulator's gravity.
     float gravityScale = 0.0f;
     // Off: particles move with the emitter (its position and rotation; scale is left out). On: they
@@ -114,6 +121,12 @@ public:
     void SetParticles(std::span<const Particle> particles);
     // The live particles, for the render backend; valid until the system next changes.
     std::span<const Particle> particles() const { return {particles_.data(), particles_.size()}; }
+    // The live particles to change in place (steer, recolour); valid until the system next changes.
+    std::span<Particle> editableParticles() { return {particles_.data(), particles_.size()}; }
+    // How big and in what colour a particle is drawn now, its start values taken down towards
+    // sizeAtEnd and alphaAtEnd with the share of its life spent.
+    float DrawnSize(const Particle& p) const;
+    glm::vec4 DrawnColor(const Particle& p) const;
     // From simulation space to world space: the emitter's position and rotation now, or the identity.
     glm::mat4 simulationToWorld() const;
 

@@ -29,8 +29,8 @@ public:
     static constexpr const char* kLargerTextKey = SaveKeys::LargerText;
     // Every caption's size with larger text on.
     static constexpr float kLargerTextScale = 1.25f;
-    // The share of particles still born with reduced motion on.
-    static constexpr float kReducedMotionParticles = 0.35f;
+    // The share of particles still born with reduced motion on: half of every effect.
+    static constexpr float kReducedMotionParticles = 0.5f;
 
     static const char* KeyOf(Switch s);
     // What a switch reads when its key was never written.

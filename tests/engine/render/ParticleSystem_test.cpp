@@ -408,3 +408,58 @@ TEST(ParticleSystemDensityTest, TheSimulatorsDensityThinsBirthsEvenlyAcrossCalls
         EXPECT_EQ(ps.particleCount(), c.expected);
     }
 }
+
+TEST(ParticleSystemTest, SizeAndAlphaGoDownToTheirEndSharesAsLifeIsSpent) {
+    struct Case {
+        float sizeAtEnd, alphaAtEnd, lifeLeft;
+        float size, alpha;
+    };
+    // A particle of size 2 and alpha 0.8 that lives 1 s.
+    const Case cases[] = {
+        {0.0f, 0.0f, 1.0f, 2.0f, 0.8f},      // at birth: its start values
+        {0.0f, 0.0f, 0.5f, 1.0f, 0.4f},      // half its life spent: half of each
+        {0.0f, 0.0f, 0.001f, 0.002f, 0.0008f},  // a moment before it dies: next to nothing
+        {0.5f, 0.25f, 0.0f, 1.0f, 0.2f},     // at its end: the end shares
+        {1.0f, 1.0f, 0.1f, 2.0f, 0.8f},      // the defaults: unchanged through its life
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ends " << c.sizeAtEnd << "/" << c.alphaAtEnd << ", " << c.lifeLeft << " s left");
+        testkit::TestWorld t(1, kDt);
+        auto& ps = AddSystem(t.world, "Dust");
+        ps.sizeAtEnd = c.sizeAtEnd;
+        ps.alphaAtEnd = c.alphaAtEnd;
+        Particle p;
+        p.size = 2.0f;
+        p.color = {0.9f, 0.7f, 0.5f, 0.8f};
+        p.lifetime = 1.0f;
+        p.lifeLeft = c.lifeLeft;
+        EXPECT_NEAR(ps.DrawnSize(p), c.size, 1e-5f);
+        const glm::vec4 color = ps.DrawnColor(p);
+        EXPECT_NEAR(color.a, c.alpha, 1e-5f);
+        EXPECT_EQ(glm::vec3(color), glm::vec3(0.9f, 0.7f, 0.5f)) << "only the opacity fades";
+    }
+}
+
+TEST(ParticleSystemTest, AParticleSetToShrinkAndFadeIsAlmostNothingOnItsLastFrame) {
+    testkit::TestWorld t(1, kDt);
+    auto& ps = AddSystem(t.world, "Grain");
+    ps.lifetime = 0.5f;
+    ps.startSize = 1.5f;
+    ps.sizeAtEnd = 0.0f;
+    ps.alphaAtEnd = 0.0f;
+    t.world.Spawn(ps.sceneObject());
+    ps.Emit(1);
+    float lastSize = ps.DrawnSize(ps.particles()[0]);
+    EXPECT_FLOAT_EQ(lastSize, 1.5f);
+    int frames = 0;
+    while (ps.particleCount() > 0 && frames < 100) {
+        const Particle p = ps.particles()[0];
+        EXPECT_LE(ps.DrawnSize(p), lastSize) << "frame " << frames;
+        lastSize = ps.DrawnSize(p);
+        t.Frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 32) << "lives out its half second, 32 frames of 1/64 s";
+    // What was drawn last: one frame's share of its life.
+    EXPECT_NEAR(lastSize, 1.5f * kDt / 0.5f, 1e-4f);
+}

@@ -175,7 +175,7 @@ TEST(SettingsEffects, ReducedMotionStopsTheCameraShake) {
     }
 }
 
-TEST(SettingsEffects, ReducedMotionThinsEveryParticleEffect) {
+TEST(SettingsEffects, ReducedMotionHalvesEveryParticleEffect) {
     struct Case {
         const char* what;
         float rate;
@@ -204,7 +204,8 @@ TEST(SettingsEffects, ReducedMotionThinsEveryParticleEffect) {
         }
         const int full = counts[0];
         ASSERT_GT(full, 30);
-        const float expected = static_cast<float>(full) * SettingsWindow::kReducedMotionParticles;
+        // Halved: every effect keeps one particle of two.
+        const float expected = static_cast<float>(full) * 0.5f;
         EXPECT_NEAR(static_cast<float>(counts[1]), expected, 1.0f) << full << " at full motion";
     }
 }

@@ -14,6 +14,7 @@
 #include "game/flow/TargetingLineRenderer.hpp"
 #include "game/player/Player.hpp"
 #include "game/save/SaveManager.hpp"
+#include "game/ui/SettingsWindow.hpp"
 #include "game/vacuum/ResistanceCounter.hpp"
 #include "game/vacuum/RopeAttacher.hpp"
 #include "game/vacuum/SetInteractiveShaderEffects.hpp"
@@ -124,6 +125,28 @@ TEST_F(CellTest, UnderSuctionGrainComesEveryFifthStepAndDustEveryTenth) {
     Over(*suction);
     t.Frames(2);
     EXPECT_EQ(cell->frameCount, 11);
+}
+
+TEST(CellParticlesTest, ReducedMotionHalvesTheDustAndGrainOfTheDigging) {
+    struct Case {
+        int reduced;
+        int dust, grain;
+    };
+    // Twenty stays: grain at the 5th, 10th, 15th and 20th (3 each), dust at the 10th and 20th (2 each).
+    const Case cases[] = {{0, 4, 12}, {1, 2, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "reduced motion " << c.reduced);
+        CellScene s;
+        s.t.prefs.SetInt(game::SettingsWindow::kReducedMotionKey, c.reduced);
+        game::SettingsWindow::Apply(s.t.world);
+        s.Surface(167, 100);
+        s.Over(*s.suction);
+        s.t.Frames(1);  // the enter step
+        s.t.Frames(20);
+        ASSERT_EQ(s.cell->frameCount, 20);
+        EXPECT_EQ(s.dust->particleCount(), c.dust);
+        EXPECT_EQ(s.grain->particleCount(), c.grain);
+    }
 }
 
 TEST_F(CellTest, TheSandTapRunsWhileTheSuctionIsInTheSandAndNotForTheHoseLyingOnIt) {
