@@ -1,7 +1,7 @@
 // The long hose while it moves: what any way of solving its chain must keep. The game's hose of some 200
 // elements over the sand cells settles at its rest length, stays taut but unstretched when the character
-// walks it out to its whole reach, stays on the cells when an end is yanked, and a chain of finer
-// elements hangs where a hanging chain must.
+// walks it out to its whole reach, stays on the cells when an end is yanked, a chain of finer elements
+// hangs where a hanging chain must, and so does a rope whose elements are halved under it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -178,6 +178,38 @@ TEST(AwakeHose, AChainOfHalvedElementsHangsOnItsCatenary) {
             worst = std::max(worst, glm::distance(glm::dvec3(chain[i]), expected));
         }
         EXPECT_LT(worst, 0.05);
+    }
+}
+
+// A rope hanging from its start has every element's rest length halved and its constraints rebuilt:
+// the chain pulls itself up to half its length, and each particle then hangs straight under the pin at
+// its new rest length along the chain, within 0.05.
+TEST(AwakeHose, TheHalvedElementRopeHangsWithinFiveHundredthsOfWhereItMust) {
+    struct Case {
+        float length;
+        float resolution;
+    };
+    const Case cases[] = {{4.0f, 0.25f}, {12.0f, 0.3f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " units of " << c.resolution);
+        World world;
+        const float top = c.length + 2.0f;
+        Hose h = MakeHose(world, {.start = {0, top, 0}, .end = {0, 2, 0}, .resolution = c.resolution});
+        h.rope->endAttachment = nullptr;
+        Seconds(world, 3.0f);
+        for (auto& e : h.rope->mutableElements()) e.restLength *= 0.5f;
+        h.rope->RecalculateRestLength();
+        h.rope->RecalculateRestPositions();
+        h.rope->RebuildConstraints();
+        Seconds(world, 4.0f);
+        const auto chain = Chain(*h.rope);
+        float along = 0.0f, worst = 0.0f;
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            if (i > 0) along += h.rope->elements()[i - 1].restLength;
+            worst = std::max(worst, glm::distance(chain[i], glm::vec3(0.0f, top - along, 0.0f)));
+        }
+        EXPECT_NEAR(along, 0.5f * c.length, 1e-3f);
+        EXPECT_LT(worst, 0.05f);
     }
 }
 
