@@ -1,6 +1,8 @@
 // Components: the behaviour attached to scene objects, called by the world through lifecycle hooks.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -30,6 +32,16 @@ class Component : public Object {
 public:
     Component() = default;
     ~Component() override = default;
+
+    // Components of one size are kept side by side in blocks of their own, so the frame hooks of many
+    // components of a kind walk memory in order instead of hopping over everything else the heap
+    // handed out in between (their objects, life tokens, other kinds).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void operator delete(void* memory, std::size_t size, std::align_val_t alignment) noexcept {
+        ::operator delete(memory, size, alignment);
+    }
 
     SceneObject& sceneObject() const { return *owner_; }
     Transform& transform() const;
@@ -91,10 +103,12 @@ private:
     friend class World;
     friend class SceneObject;
     friend class RoutineScheduler;
-    EngineKind engineKind_ = EngineKind::Other;
     void UpdateRunning();
 
+    // Kept small and in this order: a frame hook's dispatch reads the flags beside the class's table
+    // pointer, and the class's own fields come right after these.
     SceneObject* owner_ = nullptr;
+    EngineKind engineKind_ = EngineKind::Other;
     bool enabled_ = true;
     bool created_ = false;
     bool running_ = false;
@@ -104,7 +118,7 @@ private:
     // Every hook until AddComponent says which the class overrides.
     std::uint8_t hooks_ = 0xff;
     std::uint32_t hookIndex_[static_cast<int>(FrameHook::Count)] = {};
-    std::size_t registryIndex_ = 0;
+    std::uint32_t registryIndex_ = 0;
     // This component's routines that have not finished, oldest first (RoutineScheduler's).
     mutable RoutineState* routinesHead_ = nullptr;
     mutable RoutineState* routinesTail_ = nullptr;

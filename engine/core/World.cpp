@@ -34,7 +34,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 
 void World::Register(Component& c) {
     ++componentsAdded_;
-    c.registryIndex_ = registry_.size();
+    c.registryIndex_ = static_cast<std::uint32_t>(registry_.size());
     registry_.push_back(&c);
     for (int h = 0; h < static_cast<int>(FrameHook::Count); ++h)
         if (c.Overrides(static_cast<FrameHook>(h))) {
@@ -240,7 +240,7 @@ void World::CompactRegistry() {
         std::size_t out = 0;
         for (Component* c : registry_)
             if (c) {
-                c->registryIndex_ = out;
+                c->registryIndex_ = static_cast<std::uint32_t>(out);
                 registry_[out++] = c;
             }
         registry_.resize(out);

@@ -1,5 +1,6 @@
-// The solver step: integration, pinned ends, XPBD distance and bend constraints, ground and collider
-// contact with friction, sleeping. Depends on the engine core, Rope and RopeColliderWorld.
+// The solver step: integration, pinned ends, XPBD distance and bend constraints (a plain chain solved
+// whole, as one tridiagonal system), ground and collider contact with friction, sleeping. Depends on
+// the engine core, Rope and RopeColliderWorld.
 #include "engine/rope/RopeSolver.hpp"
 
 #include <algorithm>
@@ -17,6 +18,11 @@ namespace {
 
 // The smallest normal float: squares at least this large have not lost digits to underflow.
 constexpr float kSmallestSquare = std::numeric_limits<float>::min();
+// The largest error, as a share of its rest length, of a chain the whole-chain solve takes on; a
+// substep whose chain is further off than that (an end yanked, elements halved) is swept this many
+// times instead, in and out in turn.
+constexpr float kWholeChainError = 0.25f;
+constexpr int kFallbackSweeps = 6;
 
 // Pushes a particle `depth` out along the normal. Only the part of the push that undoes this substep's
 // approach becomes velocity; the rest (a collider appearing around the particle, moved into it, or
@@ -91,6 +97,8 @@ int RopeSolver::AddRope(Rope& rope, std::size_t capacity) {
     stepStart_.resize(size, glm::vec3(0.0f));
     contactStart_.resize(size, 0);
     contactEnd_.resize(size, 0);
+    contactCentre_.resize(size, glm::vec3(0.0f));
+    contactReach_.resize(size, 0.0f);
     chainMarks_.resize(size, 0);
     loose_.reserve(size);
     rope.solverIndices_.resize(capacity);
@@ -100,6 +108,9 @@ int RopeSolver::AddRope(Rope& rope, std::size_t capacity) {
     }
     if (distanceLambdas_.size() < capacity) {
         distanceLambdas_.resize(capacity, 0.0f);
+        chainDirections_.resize(capacity, glm::vec3(0.0f));
+        chainUpper_.resize(capacity, 0.0f);
+        chainRight_.resize(capacity, 0.0f);
         bendLambdas_.resize(capacity, 0.0f);
     }
     // Room for a few contacts per particle, so a step over a dense field does not grow it.
@@ -125,6 +136,8 @@ void RopeSolver::RemoveRope(Rope& rope) {
     cut(stepStart_);
     cut(contactStart_);
     cut(contactEnd_);
+    cut(contactCentre_);
+    cut(contactReach_);
     cut(chainMarks_);
     rest_.erase(rest_.begin() + (it - ropes_.begin()));
     ropes_.erase(it);
@@ -156,26 +169,32 @@ void RopeSolver::Step(float dt) {
     ++stepCount_;
 }
 
+void RopeSolver::GatherParticle(int k, glm::vec3 p, float reach) {
+    contactStart_[k] = static_cast<std::uint32_t>(contacts_.size());
+    contactCentre_[k] = p;
+    contactReach_[k] = reach;
+    const float thickness = gathering_->thickness;
+    colliders_->Query(p - glm::vec3(reach), p + glm::vec3(reach), [&](std::uint32_t c) {
+        const RopeColliderShape& shape = colliders_->shape(c);
+        Contact contact;
+        contact.shape = shape;
+        contact.reach = thickness + shape.thickness;
+        contacts_.push_back(contact);
+    });
+    contactEnd_[k] = static_cast<std::uint32_t>(contacts_.size());
+}
+
 void RopeSolver::GatherContacts(Rope& rope, float dt) {
     contacts_.clear();
+    gathering_ = &rope;
     const int begin = rope.solverIndices_.front();
     const int end = begin + static_cast<int>(rope.solverIndices_.size());
     for (int k = begin; k < end; ++k) contactStart_[k] = contactEnd_[k] = 0;
     if (!colliders_ || colliders_->colliderCount() == 0) return;
     for (int k = begin; k < end; ++k) {
         if (weights_[k] <= 0.0f) continue;
-        contactStart_[k] = static_cast<std::uint32_t>(contacts_.size());
         // Far enough to cover this step's travel; the contacts themselves are tested every substep.
-        const float reach = rope.thickness + glm::length(velocities_[k]) * dt + contactSkin;
-        const glm::vec3 p = positions_[k];
-        colliders_->Query(p - glm::vec3(reach), p + glm::vec3(reach), [&](std::uint32_t c) {
-            const RopeColliderShape& shape = colliders_->shape(c);
-            Contact contact;
-            contact.shape = shape;
-            contact.reach = rope.thickness + shape.thickness;
-            contacts_.push_back(contact);
-        });
-        contactEnd_[k] = static_cast<std::uint32_t>(contacts_.size());
+        GatherParticle(k, positions_[k], rope.thickness + glm::length(velocities_[k]) * dt + contactSkin);
     }
 }
 
@@ -283,6 +302,75 @@ void RopeSolver::SolveChain(const Rope& rope, float alpha, Done&& done) {
     }
 }
 
+// The chain's distance constraints solved together: linearised at the particles' positions, the
+// corrections of the multipliers solve (J W J^T + alpha) dl = -C - alpha l, which for a chain is
+// tridiagonal (a constraint shares a particle with the one before and the one after it), so it is
+// eliminated forwards and substituted backwards in one pass each way. The matrix is diagonally
+// dominant (each row's diagonal holds both of its particles' weights, each off-diagonal one of them),
+// so the elimination needs no pivoting.
+bool RopeSolver::SolveChainWhole(const Rope& rope, float alpha) {
+    const RopeDistanceConstraint* cs = rope.distance_.data();
+    const std::size_t n = rope.distance_.size();
+    if (n == 0) return false;
+    glm::vec3* x = positions_.data();
+    const float* weights = weights_.data();
+    float* lambdas = distanceLambdas_.data();
+    glm::vec3* dirs = chainDirections_.data();
+    float* upper = chainUpper_.data();
+    float* right = chainRight_.data();
+    // Directions and errors. Linearised far from its solution (an end yanked through the chain) the
+    // system overshoots; such a substep is left to the sweeps.
+    float worst = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const glm::vec3 d = x[cs[i].a] - x[cs[i].b];
+        const float len = glm::length(d);
+        worst = std::max(worst, std::abs(len - cs[i].restLength) - kWholeChainError * cs[i].restLength);
+        if (len < 1e-9f) {
+            dirs[i] = glm::vec3(0.0f);
+            right[i] = 0.0f;
+        } else {
+            dirs[i] = d / len;
+            right[i] = -(len - cs[i].restLength) - alpha * lambdas[i];
+        }
+    }
+    if (worst > 0.0f) return false;
+    // Forward elimination: upper[i] and right[i] become the eliminated row's, divided by its pivot.
+    float prevUpper = 0.0f, prevRight = 0.0f, prevLower = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float wa = weights[cs[i].a], wb = weights[cs[i].b];
+        const float diagonal = wa + wb + alpha;
+        // The coupling with the next constraint through the particle they share.
+        const float next = i + 1 < n ? -wb * glm::dot(dirs[i], dirs[i + 1]) : 0.0f;
+        const float pivot = diagonal - prevLower * prevUpper;
+        if (!(pivot > 1e-12f) || dirs[i] == glm::vec3(0.0f)) {
+            // Nothing to move (both ends fixed, or no direction): this multiplier keeps its value and
+            // the rows on either side no longer couple through it.
+            upper[i] = 0.0f;
+            right[i] = 0.0f;
+            prevUpper = prevRight = 0.0f;
+            prevLower = 0.0f;
+            continue;
+        }
+        const float r = (right[i] - prevLower * prevRight) / pivot;
+        upper[i] = next / pivot;
+        right[i] = r;
+        prevUpper = upper[i];
+        prevRight = r;
+        prevLower = next;
+    }
+    // Back substitution, applying each correction as it is known.
+    float after = 0.0f;
+    for (std::size_t i = n; i-- > 0;) {
+        const float dl = right[i] - upper[i] * after;
+        after = dl;
+        lambdas[i] += dl;
+        const glm::vec3 corr = dirs[i] * dl;
+        x[cs[i].a] += weights[cs[i].a] * corr;
+        x[cs[i].b] -= weights[cs[i].b] * corr;
+    }
+    return true;
+}
+
 void RopeSolver::SolveBending(const Rope& rope, float alpha) {
     const auto& cs = rope.bend_;
     for (std::size_t i = 0; i < cs.size(); ++i) {
@@ -384,6 +472,13 @@ inline void RopeSolver::Finish(int k, const SubstepEnd& e) {
         x.y = e.floor;
         ApplyFriction(x, prev, glm::vec3(0.0f, 1.0f, 0.0f), depth, e.groundFriction);
     }
+    // Carried further than its contacts were searched (a yank pulled through the whole chain at once):
+    // searched again where it is now.
+    if (colliders_ && colliders_->colliderCount() != 0) {
+        const glm::vec3 off = glm::abs(x - contactCentre_[k]);
+        if (std::max(off.x, std::max(off.y, off.z)) + e.radius > contactReach_[k])
+            GatherParticle(k, x, e.radius + glm::length(x - prev) + contactSkin);
+    }
     const Contact* contacts = contacts_.data();
     for (std::uint32_t c = contactStart_[k], stop = contactEnd_[k]; c < stop; ++c)
         if (!Apart(contacts[c], e.radius, x)) Collide(contacts[c], x, prev);
@@ -451,6 +546,9 @@ RopeSolver::StepInputs RopeSolver::Inputs(const Rope& rope, float dt) const {
     in.maxSpeed = maxSpeed;
     in.sleepSpeed = sleepSpeed;
     in.contactSkin = contactSkin;
+    in.solveChainWhole = solveChainWhole;
+    in.chainSubsteps = chainSubsteps;
+    in.chainSweeps = chainSweeps;
     return in;
 }
 
@@ -477,9 +575,6 @@ void RopeSolver::StepRope(Rope& rope, RestState& rest, float dt) {
         return;
     }
     rest.resting = false;
-    const int n = std::max(1, substeps);
-    const int its = std::max(1, iterations);
-    const float h = dt / static_cast<float>(n);
     const int begin = rope.solverIndices_.front();
     const int end = begin + static_cast<int>(rope.solverIndices_.size());
     const int first = rope.solverIndices_[rope.firstParticle()];
@@ -505,6 +600,12 @@ void RopeSolver::StepRope(Rope& rope, RestState& rest, float dt) {
         return true;
     };
     const bool startedStill = allStill();
+    // Bending moves particles after every sweep, so with it on nothing is finished early.
+    const bool chain = !rope.bendingEnabled && PlainChain(rope);
+    const bool whole = chain && solveChainWhole;
+    const int n = std::max(1, whole ? chainSubsteps : substeps);
+    const int its = std::max(1, whole ? chainSweeps : iterations);
+    const float h = dt / static_cast<float>(n);
 
     GatherContacts(rope, dt);
 
@@ -522,8 +623,6 @@ void RopeSolver::StepRope(Rope& rope, RestState& rest, float dt) {
     e.groundFriction = rope.groundFriction;
     e.radius = rope.thickness;
     e.gravity = rope.gravity;
-    // Bending moves particles after every sweep, so with it on nothing is finished early.
-    const bool chain = !rope.bendingEnabled && PlainChain(rope);
 
     for (int k = begin; k < end; ++k) {
         if (weights_[k] <= 0.0f) continue;
@@ -551,7 +650,24 @@ void RopeSolver::StepRope(Rope& rope, RestState& rest, float dt) {
         // The end of this substep carries the integration of the next one.
         e.integrate = s + 1 < n;
         bool finished = false;
-        for (int it = 0; it < its; ++it) {
+        if (whole) {
+            // Solved whole, then swept chainSweeps times; too far off for that, swept kFallbackSweeps
+            // times in and out in turn. The last sweep finishes each particle as it leaves it.
+            const bool solved = SolveChainWhole(rope, distanceAlpha);
+            const int sweeps = solved ? its : kFallbackSweeps;
+            for (int it = 0; it < sweeps; ++it) {
+                if (it + 1 < sweeps) {
+                    if (solved || it % 2 == 0) SolveChain<true>(rope, distanceAlpha, [](int) {});
+                    else SolveChain<false>(rope, distanceAlpha, [](int) {});
+                } else {
+                    SolveChain<false>(rope, distanceAlpha, [&](int k) {
+                        if (weights_[k] > 0.0f) Finish(k, e);
+                    });
+                    finished = true;
+                }
+            }
+        }
+        for (int it = 0; it < its && !whole; ++it) {
             // Sweeping both ways in turn carries a pull from either pinned end down the whole hose.
             const bool there = (s * its + it) % 2 == 0;
             if (!chain) {

@@ -1,5 +1,5 @@
 // The rope solver: owns its child ropes' particles and steps them with XPBD distance constraints in
-// substeps, against gravity, the ground and rope colliders. Depends on the engine core and RopeColliderWorld.
+// substeps (a plain chain solved whole each substep), against gravity, the ground and rope colliders. Depends on the engine core and RopeColliderWorld.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +24,9 @@ struct RopeParticleOwner {
 
 class RopeSolver : public Component {
 public:
-    // A 60-unit hose is some 200 elements; small substeps converge a long stiff chain far better than
-    // more iterations of one big step, so most of the budget goes into substeps.
+    // For ropes not solved whole (bending on, or constraints that are not one chain): small substeps
+    // converge a long stiff chain far better than more iterations of one big step, so most of the
+    // budget goes into substeps.
     int substeps = 8;
     int iterations = 2;
     // Zero keeps the hose inextensible; raise it for a stretchy rope.
@@ -38,6 +39,12 @@ public:
     // A particle that moved slower than this over a step is put back where it started it and stopped:
     // a hose at rest is still, instead of creeping by rounding and constraint leftovers.
     float sleepSpeed = 0.02f;
+    // A plain chain (no bending) is solved whole each substep, its distance constraints linearised as
+    // one tridiagonal system, then swept `chainSweeps` times: that holds a long hose at its length in
+    // far fewer substeps than sweeps alone. Anything else takes `substeps` and `iterations`.
+    bool solveChainWhole = true;
+    int chainSubsteps = 3;
+    int chainSweeps = 1;
     // Extra reach of the contact search each step, past what the particle's speed covers.
     float contactSkin = 0.05f;
 
@@ -95,6 +102,9 @@ private:
         float maxSpeed = 0.0f;
         float sleepSpeed = 0.0f;
         float contactSkin = 0.0f;
+        bool solveChainWhole = false;
+        int chainSubsteps = 0;
+        int chainSweeps = 0;
         bool operator==(const StepInputs&) const = default;
     };
     // A rope whose last step moved nothing: every free particle ended where it began, at rest. From
@@ -116,6 +126,7 @@ private:
     void SolveDistances(const Rope& rope, float alpha);
     template <bool Inward, class Done>
     void SolveChain(const Rope& rope, float alpha, Done&& done);
+    bool SolveChainWhole(const Rope& rope, float alpha);
     StepInputs Inputs(const Rope& rope, float dt) const;
     static bool SameConstraints(const Rope& rope, const RestState& rest);
     void SolveBending(const Rope& rope, float alpha);
@@ -153,11 +164,21 @@ private:
     std::vector<float> weights_;
     std::vector<glm::vec3> stepStart_;
     std::vector<float> distanceLambdas_;
+    // Scratch of the whole-chain solve, by constraint: direction, and the eliminated system's upper
+    // diagonal and right-hand side.
+    std::vector<glm::vec3> chainDirections_;
+    std::vector<float> chainUpper_;
+    std::vector<float> chainRight_;
     std::vector<float> bendLambdas_;
     std::vector<Contact> contacts_;
     // Each particle's run of contacts_, by solver index.
     std::vector<std::uint32_t> contactStart_;
     std::vector<std::uint32_t> contactEnd_;
+    // Where each particle's contacts were searched, and how far round it.
+    std::vector<glm::vec3> contactCentre_;
+    std::vector<float> contactReach_;
+    const Rope* gathering_ = nullptr;
+    void GatherParticle(int k, glm::vec3 p, float reach);
     std::vector<std::uint32_t> chainMarks_;
     std::uint32_t chainStamp_ = 0;
     std::vector<int> loose_;

@@ -163,6 +163,59 @@ inline Field MakeField(engine::World& world, int n, float cell, float height, fl
     return f;
 }
 
+// Sand cells in a block nx cells along x and nz along z, otherwise as MakeField.
+inline Field MakeField(engine::World& world, int nx, int nz, float cell, float height, float thickness,
+                       glm::vec3 corner) {
+    Field f;
+    f.root = &world.CreateObject("Field");
+    f.root->transform().SetWorldPosition(corner);
+    f.cells.reserve(static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz));
+    for (int z = 0; z < nz; ++z)
+        for (int x = 0; x < nx; ++x) {
+            engine::SceneObject& o = world.CreateObject("Cell", f.root);
+            o.transform().SetPosition(
+                {(static_cast<float>(x) + 0.5f) * cell, 0.0f, (static_cast<float>(z) + 0.5f) * cell});
+            auto& c = o.AddComponent<engine::RopeCollider>();
+            c.SetBox({cell, height, cell}, {0.0f, height * 0.5f, 0.0f});
+            c.SetThickness(thickness);
+            f.cells.push_back(&c);
+        }
+    world.Spawn(*f.root);
+    return f;
+}
+
+// Lays the chain along a polyline, each element at its rest length from the one before, and puts the
+// attachments where the chain then starts and ends (the last leg is followed past its corner if the
+// polyline is too short).
+inline void LayAlong(Hose& h, const std::vector<glm::vec3>& path) {
+    engine::Rope& rope = *h.rope;
+    std::size_t leg = 0;
+    float legStart = 0.0f, along = 0.0f;
+    auto place = [&](int particle) {
+        while (leg + 2 < path.size() && along > legStart + glm::distance(path[leg], path[leg + 1])) {
+            legStart += glm::distance(path[leg], path[leg + 1]);
+            ++leg;
+        }
+        const glm::vec3 a = path[leg], b = path[leg + 1];
+        const glm::vec3 p = a + glm::normalize(b - a) * (along - legStart);
+        rope.TeleportParticle(particle, p);
+        return p;
+    };
+    const glm::vec3 first = place(rope.elements().front().first);
+    glm::vec3 last = first;
+    for (const auto& e : rope.elements()) {
+        along += e.restLength;
+        last = place(e.second);
+    }
+    h.back->transform().SetWorldPosition(first);
+    h.station->transform().SetWorldPosition(last);
+}
+
+// The game's long hose laid in three passes over a 40 x 40 field of half-unit cells, joined by turns.
+inline std::vector<glm::vec3> ThreePasses(float y) {
+    return {{2, y, 3}, {18, y, 3}, {18, y, 10}, {2, y, 10}, {2, y, 17}, {18, y, 17}};
+}
+
 // Counts heap allocations while it is alive, through the address sanitizer's allocation hooks.
 class AllocationCount {
 public:
