@@ -7,6 +7,7 @@
 
 #include "app/WorldView.hpp"
 #include "content/BuriedGem.hpp"
+#include "content/LevelRounds.hpp"
 #include "content/Tuning.hpp"
 #include "content/WorldBuilder.hpp"
 #include "engine/prefs/PrefStore.hpp"
@@ -30,6 +31,7 @@
 #include "game/vacuum/RopeAttacher.hpp"
 #include "game/vacuum/RopeLengthChecker.hpp"
 #include "game/vacuum/VacuumManager.hpp"
+#include "engine/rope/Rope.hpp"
 
 namespace app {
 namespace {
@@ -53,6 +55,15 @@ glm::vec2 ToLocal(const game::Level& level, glm::vec2 world) { return world - Gr
 game::Level* LevelByField(int field) {
     const std::vector<game::Level*>& levels = FieldLevels();
     return field >= 0 && field < static_cast<int>(levels.size()) ? levels[static_cast<std::size_t>(field)] : nullptr;
+}
+
+// The station's place on the ground, in the field's own space: where its hose is fixed.
+glm::vec2 StationOf(const game::Level& level) {
+    game::RopeAttacher* station = level.ropeAttacher.get();
+    game::RopeLengthChecker* hose = station ? station->ropeChecker.get() : nullptr;
+    engine::Rope* rope = hose ? hose->rope.get() : nullptr;
+    if (!rope || !rope->endAttachment) return {0.0f, 0.0f};
+    return ToLocal(level, Ground(rope->endAttachment->worldPosition()));
 }
 
 game::SellManager* SellerOf(game::Level& level) {
@@ -137,7 +148,8 @@ std::vector<glm::vec2> Bot::Route(glm::vec2 from, glm::vec2 to, int field) const
     const glm::vec2 c{t.stationVolumeCentre.x, t.stationVolumeCentre.z};
     const glm::vec2 h = glm::vec2(t.stationVolumeSize.x, t.stationVolumeSize.z) / 2.0f;
     const float rx = h.x + 3.5f, south = c.y - h.y - 2.75f, north = t.gateDistance - 1.0f;
-    const float gapX = t.hoseStation.x;
+    game::Level* level = LevelByField(field);
+    const float gapX = level ? StationOf(*level).x : 0.0f;
     std::vector<glm::vec2> nodes = {from, to, {-rx, south}, {rx, south}, {rx, north}, {-rx, north},
                                     {gapX, south}, {gapX, c.y - h.y + 2.0f}};
     const std::size_t gapOut = 6, gapIn = 7;
@@ -473,7 +485,8 @@ void Bot::Decide() {
             if (game::MoneyAreasController* money = seller->moneyAreasController.get())
                 for (auto& stack : money->moneyAreas)
                     if (stack) bills += static_cast<int>(stack->moneyInThisStack.size());
-        const int worth = t.cellValue + field;
+        game::SellManager* seller = SellerOf(*level);
+        const int worth = seller && !seller->values.empty() ? std::max(seller->values.front().value, 1) : 1;
         const int cost = game::VacuumManager::GetLengthCostAtLevel(lengthLevel + 1);
         const bool guidanceReady = game::SaveManager::IsTutorialDone(game::Tutorial::SuckSand);
         if (guidanceReady && Money() + bills * worth >= cost) {
@@ -519,7 +532,7 @@ bool Bot::PlanHose(int field) {
     if (hose && hose->GetInParent<game::Level>() == level) return false;
     const content::Tuning& t = content::tuning();
     const glm::vec2 here = ToLocal(*level, PlayerAt());
-    const glm::vec2 inside{t.hoseStation.x, t.stationVolumeCentre.z - t.stationVolumeSize.z / 2.0f + 2.0f};
+    const glm::vec2 inside{StationOf(*level).x, t.stationVolumeCentre.z - t.stationVolumeSize.z / 2.0f + 2.0f};
     for (glm::vec2 p : Route(here, inside, field)) WalkTo(ToWorld(*level, p), 0.5f, "to the station");
     engine::Ref<game::Level> ref(level);
     WaitFor("hose", [ref] {
@@ -630,6 +643,8 @@ void Bot::PlanFinish(int field) {
     game::Level* level = LevelByField(field);
     const content::Tuning& t = content::tuning();
     const glm::vec2 here = ToLocal(*level, PlayerAt());
+    const content::FinishArea* finish = level->FindInChildren<content::FinishArea>(true);
+    const glm::vec2 pad = finish ? ToLocal(*level, Ground(finish->transform().worldPosition())) : glm::vec2(0.0f, t.fenceNorth + 7.0f);
     glm::vec2 best{0.0f};
     float bestDistance = std::numeric_limits<float>::infinity();
     for (game::TreasureHandler* treasure : Each(treasures_, true)) {
@@ -641,14 +656,13 @@ void Bot::PlanFinish(int field) {
     if (std::isfinite(bestDistance)) {
         // Round the pad, which would end the level on the way.
         const float side = t.finishPadSize.x / 2.0f + 2.0f;
-        if (here.y < t.finishPad.z + t.finishPadSize.z && best.y > t.finishPad.z - t.finishPadSize.z &&
-            std::abs(here.x) < side)
-            WalkTo(ToWorld(*level, {best.x < 0 ? -side : side, here.y}), 0.4f, "round the pad");
+        if (here.y < pad.y + t.finishPadSize.z && best.y > pad.y - t.finishPadSize.z && std::abs(here.x - pad.x) < side)
+            WalkTo(ToWorld(*level, {best.x < pad.x ? pad.x - side : pad.x + side, here.y}), 0.4f, "round the pad");
         WalkTo(ToWorld(*level, best), 0.4f, "pick up");
         Then([this, key = Key(*level, best)] { skipped_.insert(key); });
         return;
     }
-    WalkTo(ToWorld(*level, {t.finishPad.x, t.finishPad.z}), 0.5f, "finish");
+    WalkTo(ToWorld(*level, pad), 0.5f, "finish");
     Lift();
     WaitFor("score", [] { return LevelFinished(); }, 5.0);
 }
