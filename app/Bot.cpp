@@ -4,12 +4,15 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 
 #include "app/WorldView.hpp"
 #include "content/BuriedGem.hpp"
 #include "content/LevelRounds.hpp"
 #include "content/Tuning.hpp"
 #include "content/WorldBuilder.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/UiRect.hpp"
@@ -19,6 +22,7 @@
 #include "game/economy/SellManager.hpp"
 #include "game/economy/SmoothMoveToTarget.hpp"
 #include "game/flow/Level.hpp"
+#include "game/flow/WalkableWay.hpp"
 #include "game/flow/NextLevelSection.hpp"
 #include "game/player/Player.hpp"
 #include "game/save/SaveManager.hpp"
@@ -43,6 +47,8 @@ constexpr float kDragPixels = 120.0f;
 // Routes outside keep this far off the station's volume, so the player never slips into it.
 constexpr float kVolumeMargin = 1.0f;
 constexpr float kLaneWidth = 1.5f;
+// How far a walk keeps from rock, posts and fences it goes round.
+constexpr float kObstacleClearance = 0.35f;
 
 glm::vec2 Ground(glm::vec3 p) { return {p.x, p.z}; }
 
@@ -114,6 +120,19 @@ const std::vector<T*>& Bot::Each(Kept<T>& kept, bool includeInactive) {
     for (const engine::Ref<T>& t : kept.all)
         if (t && (includeInactive || t->sceneObject().active())) kept.live.push_back(t.get());
     return kept.live;
+}
+
+// Rock or a post the level stands in the way (not the fences and borders every field has).
+bool Bot::NearObstacle() const {
+    const glm::vec2 p = PlayerAt();
+    std::vector<engine::Collider*> found;
+    engine::Physics::Of(world_).OverlapSphere({p.x, 0.5f, p.y}, 1.2f, found, engine::Physics::kAllLayers,
+                                              engine::QueryTriggers::Ignore);
+    for (engine::Collider* c : found) {
+        const std::string& name = c->sceneObject().name();
+        if (name == "HardRock" || name == "Post" || name == "Rock" || name == "Fence") return true;
+    }
+    return false;
 }
 
 void Bot::Say(const std::string& text) {
@@ -203,13 +222,28 @@ void Bot::WalkTo(glm::vec2 goal, float tolerance, const std::string& why) {
     Step s;
     s.name = why.empty() ? "walk" : why;
     s.timeout = 8.0 + 0.6 * static_cast<double>(glm::distance(goal, PlayerAt()));
-    s.run = [this, goal, tolerance]() {
-        const glm::vec2 d = goal - PlayerAt();
-        if (glm::length(d) < tolerance) return true;
+    // The way round what stands between (hard rock, posts, fences), found when the walk starts: the
+    // corners to head for in turn, the goal last.
+    auto corners = std::make_shared<std::vector<glm::vec2>>();
+    auto planned = std::make_shared<bool>(false);
+    s.run = [this, goal, tolerance, corners, planned]() {
+        if (!*planned) {
+            *planned = true;
+            const glm::vec2 from = PlayerAt();
+            const auto walls = game::WalkableWay::WallsAround(world_, from, goal, 4.0f);
+            if (game::WalkableWay::Crosses(walls, from, goal, kObstacleClearance)) {
+                std::vector<glm::vec2> way = game::WalkableWay::Find(walls, from, goal, kObstacleClearance);
+                if (way.size() > 2) corners->assign(way.begin() + 1, way.end() - 1);
+            }
+        }
+        while (!corners->empty() && glm::distance(corners->front(), PlayerAt()) < 0.5f) corners->erase(corners->begin());
+        const glm::vec2 next = corners->empty() ? goal : corners->front();
+        const glm::vec2 d = next - PlayerAt();
+        if (corners->empty() && glm::length(d) < tolerance) return true;
         if (!fingerDown_) {
             input_->FingerDown(kWalkFinger, origin_);
             fingerDown_ = true;
-        } else {
+        } else if (glm::length(d) > 1e-4f) {
             input_->FingerMove(kWalkFinger, origin_ + glm::normalize(d) * kDragPixels);
         }
         return false;
@@ -234,6 +268,13 @@ void Bot::WaitFor(const std::string& name, std::function<bool()> done, double ti
     s.timeout = timeout;
     s.run = std::move(done);
     steps_.push_back(std::move(s));
+}
+
+// The target is passed over once these steps end, whether they reach it or are given up: one that
+// cannot be reached (behind rock, on a ledge of the hose) is not tried again and again.
+void Bot::SkipAfter(std::pair<int, int> key) {
+    giveUp_.push_back(key);
+    Then([this, key] { skipped_.insert(key); });
 }
 
 void Bot::Then(std::function<void()> action) {
@@ -344,7 +385,10 @@ void Bot::BeforeFrame(engine::Input& input) {
 
     // Several quick steps may finish in one frame; a step that moves the finger ends the frame's turn.
     for (int guard = 0; guard < 16; ++guard) {
-        if (steps_.empty()) Decide();
+        if (steps_.empty()) {
+            giveUp_.clear();
+            Decide();
+        }
         if (steps_.empty()) return;
         Step& s = steps_.front();
         if (s.started < 0) {
@@ -367,7 +411,11 @@ void Bot::BeforeFrame(engine::Input& input) {
             if (fingerDown_) input.FingerUp(kWalkFinger, origin_);
             fingerDown_ = false;
             steps_.clear();
-            // Held back on an over-stretched hose, the way out is back along it.
+            for (const auto& key : giveUp_) skipped_.insert(key);
+            giveUp_.clear();
+            // Held back on an over-stretched hose, the way out is back along it; pressed against rock
+            // on the way back, the way out is to one side first, each time the other side.
+            sideStep_ = stuck && s.name == "back off" && NearObstacle();
             backOff_ = stuck && CarriedHose() != nullptr;
         }
         return;
@@ -409,14 +457,36 @@ void Bot::Decide() {
         attempts_.clear();
     }
     auto reachable = [&](glm::vec2 local, float margin) { return glm::distance(local, station) <= reach - margin; };
+    if (sideStep_) {
+        sideStep_ = false;
+        const glm::vec2 toStation = station - here;
+        const glm::vec2 across = glm::length(toStation) > 0.1f ? glm::normalize(glm::vec2(-toStation.y, toStation.x)) : glm::vec2(1, 0);
+        sideSign_ = -sideSign_;
+        WalkTo(ToWorld(*level, here + across * (2.5f * sideSign_)), 0.6f, "step aside");
+        WalkTo(ToWorld(*level, here + across * (2.5f * sideSign_) + glm::normalize(toStation + glm::vec2(1e-4f)) * 2.0f), 0.6f,
+               "step aside");
+        return;
+    }
     if (backOff_) {
         backOff_ = false;
         // Along the hose, which may not lie straight back to the station.
         const glm::vec2 a = Ground(hose->PathWorldPosition(0.0f)), b = Ground(hose->PathWorldPosition(1.0f));
         const bool fromStation = glm::distance(a, PlayerAt()) > glm::distance(b, PlayerAt());
-        glm::vec2 back = Ground(hose->PathWorldPosition(fromStation ? 0.7f : 0.3f));
-        if (glm::distance(back, PlayerAt()) < 1.0f) back = ToWorld(*level, station);
-        WalkTo(back, 0.6f, "back off");
+        // Back along the hose the whole way it lies, so one caught on rock or a post unwinds, where a
+        // straight line to the station would run into what it is caught on. The points are read now,
+        // while the hose still lies round it.
+        const float length = std::max(hose->rope ? hose->rope->CurrentLength() : 10.0f, 1.0f);
+        if (!NearObstacle()) {
+            // Nothing to be caught on: a good way back along it is enough.
+            glm::vec2 back = Ground(hose->PathWorldPosition(fromStation ? 0.7f : 0.3f));
+            if (glm::distance(back, PlayerAt()) < 1.0f) back = ToWorld(*level, station);
+            WalkTo(back, 0.6f, "back off");
+            return;
+        }
+        for (float along = 1.5f; along < length - 1.0f; along += 1.5f) {
+            const float f = along / length;
+            WalkTo(Ground(hose->PathWorldPosition(fromStation ? 1.0f - f : f)), 0.7f, "back off");
+        }
         return;
     }
 
@@ -438,7 +508,7 @@ void Bot::Decide() {
     }
     if (std::isfinite(bestDistance)) {
         WalkTo(ToWorld(*level, best), 0.4f, "pick up");
-        Then([this, key = Key(*level, best)] { skipped_.insert(key); });
+        SkipAfter(Key(*level, best));
         return;
     }
 
@@ -522,7 +592,7 @@ bool Bot::PlanOutside(int field) {
             consider(ToLocal(*level, Ground(gem->transform().worldPosition())));
     if (!std::isfinite(bestDistance)) return false;
     for (glm::vec2 p : Route(here, best, field)) WalkTo(ToWorld(*level, p), 0.5f, "round");
-    Then([this, key = Key(*level, best)] { skipped_.insert(key); });
+    SkipAfter(Key(*level, best));
     return true;
 }
 
@@ -659,7 +729,7 @@ void Bot::PlanFinish(int field) {
         if (here.y < pad.y + t.finishPadSize.z && best.y > pad.y - t.finishPadSize.z && std::abs(here.x - pad.x) < side)
             WalkTo(ToWorld(*level, {best.x < pad.x ? pad.x - side : pad.x + side, here.y}), 0.4f, "round the pad");
         WalkTo(ToWorld(*level, best), 0.4f, "pick up");
-        Then([this, key = Key(*level, best)] { skipped_.insert(key); });
+        SkipAfter(Key(*level, best));
         return;
     }
     WalkTo(ToWorld(*level, pad), 0.5f, "finish");
