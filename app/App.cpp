@@ -88,7 +88,7 @@ int Run(const Options& given, std::FILE* out) {
 
     // A level file is checked whole before anything is built: a bad one is refused and nothing of it
     // is played.
-    std::optional<content::LevelSpec> level;
+    std::optional<content::LevelLayout> level;
     if (!options.levelPath.empty()) {
         std::string error;
         level = content::LoadLevelFile(options.levelPath, error);

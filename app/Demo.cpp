@@ -9,7 +9,7 @@ namespace app {
 
 DemoWalk::DemoWalk() {
     const content::Tuning& t = content::tuning();
-    const content::FieldSpec& first =
+    const content::FieldLayout& first =
         content::Roster()[static_cast<std::size_t>(content::PlaceInRun(content::LevelRounds::SavedRound()).level)].fields.front();
     // In through the gap beside the station (which hands over the hose), then loops over the sand.
     const glm::vec2 station = first.station;

@@ -30,8 +30,8 @@ std::string Index(const std::string& path, std::size_t i) { return path + "[" + 
 // An object holding only the keys named; a key the game does not know is a typo to be told about.
 const json& Object(const json& v, const std::string& path, std::initializer_list<const char*> keys) {
     if (!v.is_object()) Refuse(path, "not an object");
-    for (const auto& [key, value] : v.items()) {
-        (void)value;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        const std::string& key = it.key();
         if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
             Refuse(Key(path, key.c_str()), "unknown key");
     }
@@ -110,12 +110,12 @@ bool InsideStationVolume(glm::vec2 p, float margin) {
     return std::abs(p.x - c.x) <= h.x && std::abs(p.y - c.y) <= h.y;
 }
 
-bool OnObstacle(const FieldSpec& f, glm::vec2 p) {
+bool OnObstacle(const FieldLayout& f, glm::vec2 p) {
     const std::optional<glm::ivec2> cell = f.CellAt(p);
     if (cell && f.At(cell->x, cell->y) == Ground::Rock) return true;
-    for (const ObstacleSpec& o : f.obstacles) {
+    for (const Obstacle& o : f.obstacles) {
         glm::vec2 lo, hi;
-        if (o.kind == ObstacleSpec::Kind::Fence) {
+        if (o.kind == Obstacle::Kind::Fence) {
             lo = glm::min(o.at, o.to) - glm::vec2(tuning().fenceThickness / 2.0f);
             hi = glm::max(o.at, o.to) + glm::vec2(tuning().fenceThickness / 2.0f);
         } else {
@@ -127,7 +127,7 @@ bool OnObstacle(const FieldSpec& f, glm::vec2 p) {
     return false;
 }
 
-bool OnGrid(const FieldSpec& f, glm::vec2 p, float margin) {
+bool OnGrid(const FieldLayout& f, glm::vec2 p, float margin) {
     const float half = tuning().cellSize * static_cast<float>(tuning().fieldCells) / 2.0f + margin;
     (void)f;
     return std::abs(p.x) <= half && std::abs(p.y) <= half;
@@ -139,7 +139,7 @@ std::vector<std::string> PaletteNames() {
     return out;
 }
 
-void ReadSand(const json& v, const std::string& path, FieldSpec& f) {
+void ReadSand(const json& v, const std::string& path, FieldLayout& f) {
     const int most = tuning().fieldCells;
     if (!v.is_array() || v.empty()) Refuse(path, "not a list of rows");
     if (static_cast<int>(v.size()) > most) Refuse(path, "more than " + std::to_string(most) + " rows");
@@ -159,19 +159,19 @@ void ReadSand(const json& v, const std::string& path, FieldSpec& f) {
     if (f.CountOf(Ground::Sand) == 0) Refuse(path, "no sand");
 }
 
-void ReadObstacle(const json& v, const std::string& path, FieldSpec& f) {
+void ReadObstacle(const json& v, const std::string& path, FieldLayout& f) {
     Object(v, path, {"kind", "at", "size", "to"});
-    ObstacleSpec o;
+    Obstacle o;
     const std::string kind = Word(Need(v, path, "kind"), Key(path, "kind"), {"post", "rock", "fence"});
-    o.kind = kind == "post" ? ObstacleSpec::Kind::Post : kind == "rock" ? ObstacleSpec::Kind::Rock : ObstacleSpec::Kind::Fence;
+    o.kind = kind == "post" ? Obstacle::Kind::Post : kind == "rock" ? Obstacle::Kind::Rock : Obstacle::Kind::Fence;
     o.at = Point(Need(v, path, "at"), Key(path, "at"));
     if (!InsideEnclosure(o.at, 0.0f)) Refuse(Key(path, "at"), "outside the field");
-    if (o.kind == ObstacleSpec::Kind::Fence) {
+    if (o.kind == Obstacle::Kind::Fence) {
         o.to = Point(Need(v, path, "to"), Key(path, "to"));
         if (!InsideEnclosure(o.to, 0.0f)) Refuse(Key(path, "to"), "outside the field");
         if (o.to.x != o.at.x && o.to.y != o.at.y) Refuse(Key(path, "to"), "a fence runs along x or along z");
     } else {
-        const float side = o.kind == ObstacleSpec::Kind::Post ? 0.6f : 2.0f;
+        const float side = o.kind == Obstacle::Kind::Post ? 0.6f : 2.0f;
         o.size = glm::vec2(side);
         if (auto it = v.find("size"); it != v.end()) {
             const std::string sp = Key(path, "size");
@@ -183,16 +183,16 @@ void ReadObstacle(const json& v, const std::string& path, FieldSpec& f) {
 }
 
 // A place for the station, the sell point or the upgrade area: inside the station's volume, off the sand.
-glm::vec2 StationPart(const json& v, const std::string& path, const FieldSpec& f) {
+glm::vec2 StationPart(const json& v, const std::string& path, const FieldLayout& f) {
     const glm::vec2 p = Point(v, path);
     if (!InsideStationVolume(p, 1.0f)) Refuse(path, "outside the hose station's area");
     if (const auto cell = f.CellAt(p); cell && f.At(cell->x, cell->y) != Ground::Empty) Refuse(path, "on the sand");
     return p;
 }
 
-FieldSpec ReadField(const json& v, const std::string& path, bool last, std::set<int>& kinds) {
+FieldLayout ReadField(const json& v, const std::string& path, bool last, std::set<int>& kinds) {
     Object(v, path, {"sand", "cellValue", "station", "sellPoint", "upgradeArea", "gems", "treasures", "obstacles", "gate"});
-    FieldSpec f;
+    FieldLayout f;
     ReadSand(Need(v, path, "sand"), Key(path, "sand"), f);
     f.cellValue = Whole(Need(v, path, "cellValue"), Key(path, "cellValue"), 1, 1000);
     if (auto it = v.find("obstacles"); it != v.end()) {
@@ -218,7 +218,7 @@ FieldSpec ReadField(const json& v, const std::string& path, bool last, std::set<
     for (std::size_t i = 0; i < gems.size(); ++i) {
         const std::string ip = Index(gp, i);
         Object(gems[i], ip, {"at", "buried"});
-        GemSpec g;
+        GemPlace g;
         g.at = Point(Need(gems[i], ip, "at"), Key(ip, "at"));
         g.buried = Flag(gems[i], ip, "buried");
         if (!InsideEnclosure(g.at, 0.8f)) Refuse(Key(ip, "at"), "outside the field");
@@ -235,7 +235,7 @@ FieldSpec ReadField(const json& v, const std::string& path, bool last, std::set<
             const std::string ip = Index(tp, i);
             const json& item = (*it)[i];
             Object(item, ip, {"kind", "at", "buried"});
-            TreasureSpec s;
+            TreasurePlace s;
             const std::string kind = Word(Need(item, ip, "kind"), Key(ip, "kind"), TreasureKindNames());
             const auto& names = TreasureKindNames();
             s.kind = static_cast<int>(std::find(names.begin(), names.end(), kind) - names.begin());
@@ -261,9 +261,9 @@ FieldSpec ReadField(const json& v, const std::string& path, bool last, std::set<
     return f;
 }
 
-LevelSpec Read(const std::string& file, const json& root) {
+LevelLayout Read(const std::string& file, const json& root) {
     Object(root, "", {"name", "palette", "music", "fields", "finish"});
-    LevelSpec level;
+    LevelLayout level;
     level.file = file;
     level.name = Word(Need(root, "", "name"), "name", {});
     level.palette = Word(Need(root, "", "palette"), "palette", PaletteNames());
@@ -322,7 +322,7 @@ std::string WhereNotJson(const std::string& text) {
 
 }  // namespace
 
-Ground FieldSpec::At(int j, int i) const {
+Ground FieldLayout::At(int j, int i) const {
     const int n = tuning().fieldCells;
     // The drawing in the middle of the grid, its first row the far one.
     const int left = (n - columns()) / 2, near = (n - rows()) / 2;
@@ -331,7 +331,7 @@ Ground FieldSpec::At(int j, int i) const {
     return static_cast<Ground>(sand[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
 }
 
-std::optional<glm::ivec2> FieldSpec::CellAt(glm::vec2 p) const {
+std::optional<glm::ivec2> FieldLayout::CellAt(glm::vec2 p) const {
     const Tuning& t = tuning();
     const float half = t.cellSize * static_cast<float>(t.fieldCells) / 2.0f;
     if (!OnGrid(*this, p, 0.0f)) return std::nullopt;
@@ -340,13 +340,13 @@ std::optional<glm::ivec2> FieldSpec::CellAt(glm::vec2 p) const {
     return glm::ivec2(j, i);
 }
 
-int FieldSpec::CountOf(Ground g) const {
+int FieldLayout::CountOf(Ground g) const {
     int n = 0;
     for (const std::string& row : sand) n += static_cast<int>(std::count(row.begin(), row.end(), static_cast<char>(g)));
     return n;
 }
 
-std::optional<LevelSpec> ParseLevel(const std::string& file, const std::string& text, std::string& error) {
+std::optional<LevelLayout> ParseLevel(const std::string& file, const std::string& text, std::string& error) {
     // Read without exceptions (the phone build does not catch them); the reader's own refusals are
     // thrown only for a file that is wrong, which the tests keep out of the shipped ones.
     json root = json::parse(text, nullptr, false);
@@ -362,7 +362,7 @@ std::optional<LevelSpec> ParseLevel(const std::string& file, const std::string& 
     }
 }
 
-std::optional<LevelSpec> LoadLevelFile(const std::string& path, std::string& error) {
+std::optional<LevelLayout> LoadLevelFile(const std::string& path, std::string& error) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         error = path + ": cannot be read";
@@ -382,9 +382,9 @@ std::optional<LevelSpec> LoadLevelFile(const std::string& path, std::string& err
     return ParseLevel(path, text.str(), error);
 }
 
-const std::vector<LevelSpec>& ShippedLevels() {
-    static const std::vector<LevelSpec> levels = [] {
-        std::vector<LevelSpec> out;
+const std::vector<LevelLayout>& ShippedLevels() {
+    static const std::vector<LevelLayout> levels = [] {
+        std::vector<LevelLayout> out;
         for (const EmbeddedFile& f : EmbeddedLevelFiles()) {
             std::string error;
             auto level = ParseLevel(f.name, std::string(reinterpret_cast<const char*>(f.bytes), f.size), error);

@@ -15,7 +15,7 @@ namespace content {
 // What one character of a sand row stands for.
 enum class Ground : char { Empty = '.', Sand = 's', Rock = 'R' };
 
-struct ObstacleSpec {
+struct Obstacle {
     enum class Kind { Post, Rock, Fence };
     Kind kind = Kind::Post;
     // A post and a rock: the middle and the footprint; a fence: from one end to the other.
@@ -24,18 +24,18 @@ struct ObstacleSpec {
     glm::vec2 to{0.0f};
 };
 
-struct GemSpec {
+struct GemPlace {
     glm::vec2 at{0.0f};
     bool buried = false;
 };
 
-struct TreasureSpec {
+struct TreasurePlace {
     int kind = 0;
     glm::vec2 at{0.0f};
     bool buried = false;
 };
 
-struct FieldSpec {
+struct FieldLayout {
     // The sand's rows as written: the first row is the far side (towards the gate), the first column the
     // left. Every row has the same length, at most the readback's width.
     std::vector<std::string> sand;
@@ -45,9 +45,9 @@ struct FieldSpec {
     float hoseLength = 3.0f;
     glm::vec2 sellPoint{0.0f};
     glm::vec2 upgradeArea{0.0f};
-    std::vector<GemSpec> gems;
-    std::vector<TreasureSpec> treasures;
-    std::vector<ObstacleSpec> obstacles;
+    std::vector<GemPlace> gems;
+    std::vector<TreasurePlace> treasures;
+    std::vector<Obstacle> obstacles;
     int gatePrice = 0;
 
     int columns() const { return sand.empty() ? 0 : static_cast<int>(sand.front().size()); }
@@ -61,27 +61,27 @@ struct FieldSpec {
     int GemCount() const { return static_cast<int>(gems.size()); }
 };
 
-struct LevelSpec {
+struct LevelLayout {
     // Where it came from, as error messages name it ("levels/04.json").
     std::string file;
     std::string name;
     // One of the tuning table's colour schemes, and one of the sound bank's tunes.
     std::string palette;
     std::string music;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldLayout> fields;
     // The pad beyond the last gate, in the last field's space.
     glm::vec2 finish{0.0f};
 };
 
 // Reads and checks a level file's text. Refused with "FILE: PATH: what is wrong" in `error`, PATH the
 // place of the bad value inside the file (fields[1].gems[3].at), and nothing returned.
-std::optional<LevelSpec> ParseLevel(const std::string& file, const std::string& text, std::string& error);
+std::optional<LevelLayout> ParseLevel(const std::string& file, const std::string& text, std::string& error);
 // The same from a file on disk (at most 1 MB), named as given.
-std::optional<LevelSpec> LoadLevelFile(const std::string& path, std::string& error);
+std::optional<LevelLayout> LoadLevelFile(const std::string& path, std::string& error);
 
 // The levels the game ships, in play order, read from the copies built into the program. A shipped
 // file that does not load is a build fault: the tests load every one.
-const std::vector<LevelSpec>& ShippedLevels();
+const std::vector<LevelLayout>& ShippedLevels();
 // The texts built into the program, by name ("levels/01.json"), in play order.
 struct EmbeddedFile {
     const char* name;

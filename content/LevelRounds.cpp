@@ -25,8 +25,8 @@ const char* const LevelRounds::kRoundKey = game::SaveKeys::LevelRound;
 
 namespace {
 // The one file played on its own, when there is one; the round it is on is kept here, not saved.
-std::vector<LevelSpec>& OneFile() {
-    static std::vector<LevelSpec> level;
+std::vector<LevelLayout>& OneFile() {
+    static std::vector<LevelLayout> level;
     return level;
 }
 int oneFileRound = 0;
@@ -37,9 +37,9 @@ const engine::StaticReset resetOneFile([] {
 });
 }  // namespace
 
-const std::vector<LevelSpec>& Roster() { return OneFile().empty() ? ShippedLevels() : OneFile(); }
+const std::vector<LevelLayout>& Roster() { return OneFile().empty() ? ShippedLevels() : OneFile(); }
 
-void PlayOnly(LevelSpec level) {
+void PlayOnly(LevelLayout level) {
     OneFile().assign(1, std::move(level));
     oneFileRound = 0;
 }
@@ -52,14 +52,14 @@ void PlayShipped() {
 }
 
 RunPlace PlaceInRun(int round) {
-    const std::vector<LevelSpec>& roster = Roster();
+    const std::vector<LevelLayout>& roster = Roster();
     RunPlace place;
     place.round = std::max(round, 0);
     const int n = static_cast<int>(roster.size());
     place.level = place.round % n;
     place.repeat = place.round / n;
     int perRun = 0;
-    for (const LevelSpec& level : roster) perRun += static_cast<int>(level.fields.size());
+    for (const LevelLayout& level : roster) perRun += static_cast<int>(level.fields.size());
     place.firstField = place.repeat * perRun;
     for (int i = 0; i < place.level; ++i) place.firstField += static_cast<int>(roster[static_cast<std::size_t>(i)].fields.size());
     return place;
@@ -84,8 +84,8 @@ void LevelRounds::StartNextRound() {
     if (PlayingOneFile()) oneFileRound = round;
     else if (engine::Prefs::IsInstalled()) engine::Prefs::Get().SetInt(kRoundKey, round);
     const RunPlace place = PlaceInRun(round);
-    const LevelSpec& spec = Roster()[static_cast<std::size_t>(place.level)];
-    const int count = static_cast<int>(spec.fields.size());
+    const LevelLayout& layout = Roster()[static_cast<std::size_t>(place.level)];
+    const int count = static_cast<int>(layout.fields.size());
 
     engine::World& w = world();
     for (const auto& old : fields)
@@ -103,7 +103,7 @@ void LevelRounds::StartNextRound() {
         manager->levelsInstantiated.assign(first + static_cast<std::size_t>(count), {});
     }
     for (int f = 0; f < count; ++f) {
-        engine::SceneObject& level = w.Clone(LevelPrefab(spec, f, place.firstField + f, place.repeat),
+        engine::SceneObject& level = w.Clone(LevelPrefab(layout, f, place.firstField + f, place.repeat),
                                              {0.0f, 0.0f, t.fieldSpacing * static_cast<float>(f)}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         if (f > 0) level.SwitchOn(false);
         fields.emplace_back(&level);
@@ -123,7 +123,7 @@ void LevelRounds::StartNextRound() {
     // Points the guidance line's origin at the player on the new first field.
     game::LevelManager::SetCurrentLevel(static_cast<int>(first));
     if (music) {
-        music->clip = MusicLoop(spec.music);
+        music->clip = MusicLoop(layout.music);
         music->Play();
     }
     ShowRunOnMap(round);

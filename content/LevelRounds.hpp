@@ -25,10 +25,10 @@ struct RunPlace {
 };
 
 // The levels the run goes through: the shipped ones, or the one file given on the command line.
-const std::vector<LevelSpec>& Roster();
+const std::vector<LevelLayout>& Roster();
 // Plays this level alone (for whoever designs levels); the run's round is then kept in memory only,
 // so a player's saved place in the run is left alone.
-void PlayOnly(LevelSpec level);
+void PlayOnly(LevelLayout level);
 bool PlayingOneFile();
 // Back to the shipped levels (tests).
 void PlayShipped();

@@ -85,6 +85,8 @@ void BuildCells(engine::World& world, game::ColliderSpheres& spheres) {
     const float n = static_cast<float>(spheres.resolution - 1);
     for (int i = 0; i < spheres.resolution; ++i)
         for (int j = 0; j < spheres.resolution; ++j) {
+            // A place of another shape's grid without sand holds no cell.
+            if (!spheres.HasCell(j, i)) continue;
             engine::SceneObject& cell = spheres.sphereInstance->build(world);
             cell.transform().SetParent(&spheres.transform(), false);
             cell.transform().SetWorldPosition({xL + (xR - xL) / n * static_cast<float>(j), 0.15f, zB + (zT - zB) / n * static_cast<float>(i)});
@@ -302,7 +304,7 @@ engine::SceneObject& MakeGem(engine::World& world, engine::SceneObject& root, gl
 
 // Something hidden under one sand cell: switched off below it, with a glint on the sand above, until
 // the cell is dug away.
-void Bury(engine::World& world, engine::SceneObject& root, game::ColliderSpheres& spheres, const FieldSpec& field,
+void Bury(engine::World& world, engine::SceneObject& root, game::ColliderSpheres& spheres, const FieldLayout& field,
           engine::SceneObject& hidden, glm::vec2 at, const char* glintMaterial) {
     const std::optional<glm::ivec2> cell = field.CellAt(at);
     engine::SceneObject* over = nullptr;
@@ -322,10 +324,10 @@ void Bury(engine::World& world, engine::SceneObject& root, game::ColliderSpheres
 
 // The field's gems as the level lays them out, lying or buried; a time round again adds as many lying
 // gems beside the first one as its dearer gate asks for more.
-void BuildGems(engine::World& world, engine::SceneObject& root, game::ColliderSpheres& spheres, const FieldSpec& field,
+void BuildGems(engine::World& world, engine::SceneObject& root, game::ColliderSpheres& spheres, const FieldLayout& field,
                int repeat) {
     const Tuning& t = tuning();
-    for (const GemSpec& g : field.gems) {
+    for (const GemPlace& g : field.gems) {
         engine::SceneObject& gem = MakeGem(world, root, {g.at.x, g.buried ? 0.4f : 0.5f, g.at.y});
         if (g.buried) Bury(world, root, spheres, field, gem, g.at, "gem_glint");
     }
@@ -388,10 +390,10 @@ void BuildGate(engine::World& world, engine::SceneObject& root, game::Level& lev
 }
 
 // The field's treasures, lying in sight or buried under a cell until it is dug.
-void BuildTreasures(engine::World& world, engine::SceneObject& root, game::ColliderSpheres& spheres, const FieldSpec& field) {
-    for (const TreasureSpec& spec : field.treasures) {
-        engine::SceneObject& treasure = BuildTreasure(world, root, spec.kind, {spec.at.x, 0.5f, spec.at.y});
-        if (spec.buried) Bury(world, root, spheres, field, treasure, spec.at, "treasure_glint");
+void BuildTreasures(engine::World& world, engine::SceneObject& root, game::ColliderSpheres& spheres, const FieldLayout& field) {
+    for (const TreasurePlace& item : field.treasures) {
+        engine::SceneObject& treasure = BuildTreasure(world, root, item.kind, {item.at.x, 0.5f, item.at.y});
+        if (item.buried) Bury(world, root, spheres, field, treasure, item.at, "treasure_glint");
     }
 }
 
@@ -408,7 +410,7 @@ void BuildObstacle(engine::World& world, engine::SceneObject& root, const char* 
     o.AddComponent<engine::Renderer>().material = material;
 }
 
-void BuildObstacles(engine::World& world, engine::SceneObject& root, const FieldSpec& field) {
+void BuildObstacles(engine::World& world, engine::SceneObject& root, const FieldLayout& field) {
     const Tuning& t = tuning();
     const int n = t.fieldCells;
     const float half = t.cellSize * static_cast<float>(n) / 2.0f;
@@ -425,15 +427,15 @@ void BuildObstacles(engine::World& world, engine::SceneObject& root, const Field
             BuildObstacle(world, root, "HardRock", lo, hi, t.rockHeight, "hard_rock");
             j = end;
         }
-    for (const ObstacleSpec& o : field.obstacles) {
+    for (const Obstacle& o : field.obstacles) {
         switch (o.kind) {
-        case ObstacleSpec::Kind::Post:
+        case Obstacle::Kind::Post:
             BuildObstacle(world, root, "Post", o.at - o.size / 2.0f, o.at + o.size / 2.0f, t.postHeight, "post");
             break;
-        case ObstacleSpec::Kind::Rock:
+        case Obstacle::Kind::Rock:
             BuildObstacle(world, root, "Rock", o.at - o.size / 2.0f, o.at + o.size / 2.0f, t.rockHeight, "hard_rock");
             break;
-        case ObstacleSpec::Kind::Fence: {
+        case Obstacle::Kind::Fence: {
             const glm::vec2 th(t.fenceThickness / 2.0f);
             BuildObstacle(world, root, "Fence", glm::min(o.at, o.to) - th, glm::max(o.at, o.to) + th, t.fenceHeight, "fence");
             break;
@@ -462,14 +464,14 @@ void BuildFinish(engine::World& world, engine::SceneObject& root, glm::vec2 at) 
 
 // The field's sand, the camera that reads its dug surface back, its progress display, its sell point
 // and its hose station.
-void BuildField(engine::World& world, engine::SceneObject& root, game::Level& level, const LevelSpec& spec, int field,
+void BuildField(engine::World& world, engine::SceneObject& root, game::Level& level, const LevelLayout& layout, int field,
                 int repeat, engine::SceneObject& hose) {
     const Tuning& t = tuning();
-    const FieldSpec& fieldSpec = spec.fields[static_cast<std::size_t>(field)];
+    const FieldLayout& fieldLayout = layout.fields[static_cast<std::size_t>(field)];
     const int levelIndex = level.levelIndex;
     const int kFieldCells = t.fieldCells;
     const float kCellSize = t.cellSize;
-    const std::size_t scheme = static_cast<std::size_t>(PaletteIndex(spec.palette) + repeat) % t.palettes.size();
+    const std::size_t scheme = static_cast<std::size_t>(PaletteIndex(layout.palette) + repeat) % t.palettes.size();
     const Palette& palette = t.palettes[scheme];
     // The camera over the sand: looking straight down, one target pixel per cell.
     engine::SceneObject& surface = world.CreateObject("SandSurfaceCamera", &root);
@@ -492,7 +494,7 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     spheres.hasCell.assign(static_cast<std::size_t>(kFieldCells * kFieldCells), false);
     for (int i = 0; i < kFieldCells; ++i)
         for (int j = 0; j < kFieldCells; ++j)
-            spheres.hasCell[static_cast<std::size_t>(i * kFieldCells + j)] = fieldSpec.At(j, i) == Ground::Sand;
+            spheres.hasCell[static_cast<std::size_t>(i * kFieldCells + j)] = fieldLayout.At(j, i) == Ground::Sand;
     const float half = kCellSize * static_cast<float>(kFieldCells - 1) / 2.0f;
     engine::SceneObject& ul = world.CreateObject("UpperLeft", &sand);
     ul.transform().SetPosition({-half, 0.0f, half});
@@ -538,10 +540,10 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
 
     // The sell point beside the station: stacks march along +x from the first one.
     engine::SceneObject& sell = world.CreateObject("SellPoint", &root);
-    sell.transform().SetPosition({fieldSpec.sellPoint.x, 0.0f, fieldSpec.sellPoint.y});
+    sell.transform().SetPosition({fieldLayout.sellPoint.x, 0.0f, fieldLayout.sellPoint.y});
     auto& manager = sell.AddComponent<game::SellManager>();
     manager.acceptedProducts = game::ProductsFlags::dirt;
-    manager.values = {{game::ProductType::DIRT, fieldSpec.cellValue + repeat}};
+    manager.values = {{game::ProductType::DIRT, fieldLayout.cellValue + repeat}};
     auto& area = sell.AddComponent<game::SellArea>();
     auto& money = sell.AddComponent<game::MoneyAreasController>();
     money.stackAreaPrefab = MoneyStackPrefab();
@@ -552,7 +554,7 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     money.firstMoneyAreaPosition = &firstStack.transform();
     money.moneysAreaParent = &sell.transform();
     engine::SceneObject& upgradeArea = world.CreateObject("UpgradeArea", &root);
-    upgradeArea.transform().SetPosition({fieldSpec.upgradeArea.x, 0.0f, fieldSpec.upgradeArea.y});
+    upgradeArea.transform().SetPosition({fieldLayout.upgradeArea.x, 0.0f, fieldLayout.upgradeArea.y});
     manager.upgradeArea = &upgradeArea.transform();
     auto& upgradeVolume = upgradeArea.AddComponent<engine::BoxCollider>();
     upgradeVolume.isTrigger = true;
@@ -573,15 +575,15 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     attacher.ropeChecker = hose.Get<game::RopeLengthChecker>();
     attacher.vacuumBackpack = &hose.Get<engine::Rope>()->startAttachment->sceneObject();
     level.ropeAttacher = &attacher;
-    const bool last = field + 1 == static_cast<int>(spec.fields.size());
-    BuildGate(world, root, level, fieldSpec.gatePrice + t.gatePriceGrowth * repeat);
-    BuildGems(world, root, spheres, fieldSpec, repeat);
-    BuildTreasures(world, root, spheres, fieldSpec);
-    BuildObstacles(world, root, fieldSpec);
+    const bool last = field + 1 == static_cast<int>(layout.fields.size());
+    BuildGate(world, root, level, fieldLayout.gatePrice + t.gatePriceGrowth * repeat);
+    BuildGems(world, root, spheres, fieldLayout, repeat);
+    BuildTreasures(world, root, spheres, fieldLayout);
+    BuildObstacles(world, root, fieldLayout);
     BuildEnclosure(world, root, last);
-    BuildPitBorder(world, root, fieldSpec.station.x);
+    BuildPitBorder(world, root, fieldLayout.station.x);
     if (field == 0) CloseEntrance(world, root);
-    if (last) BuildFinish(world, root, spec.finish);
+    if (last) BuildFinish(world, root, layout.finish);
     engine::SceneObject& ground = world.CreateObject("Ground", &root);
     ground.transform().SetPosition({0.0f, -0.05f, (t.fenceSouth + t.fenceNorth) / 2.0f});
     ground.AddComponent<engine::Renderer>().material = std::string("ground_") + palette.name;
@@ -619,12 +621,12 @@ engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, 
     return hose;
 }
 
-engine::PrefabPtr LevelPrefab(const LevelSpec& spec, int field, int levelIndex, int repeat) {
+engine::PrefabPtr LevelPrefab(const LevelLayout& layout, int field, int levelIndex, int repeat) {
     const std::string name = "Level_" + std::to_string(levelIndex);
     // The level is copied in: a template outlives whatever list it was made from.
-    return engine::MakePrefab(name, [spec, field, repeat, levelIndex, name](engine::World& world) -> engine::SceneObject& {
+    return engine::MakePrefab(name, [layout, field, repeat, levelIndex, name](engine::World& world) -> engine::SceneObject& {
         const Tuning& t = tuning();
-        const FieldSpec& f = spec.fields[static_cast<std::size_t>(field)];
+        const FieldLayout& f = layout.fields[static_cast<std::size_t>(field)];
         engine::SceneObject& root = world.CreateObject(name);
         engine::SceneObject& start = world.CreateObject("PlayerStart", &root);
         start.transform().SetPosition(t.playerStart);
@@ -633,7 +635,7 @@ engine::PrefabPtr LevelPrefab(const LevelSpec& spec, int field, int levelIndex, 
         engine::SceneObject& hose = MakeHose(world, root, {f.station.x, 0.0f, f.station.y}, f.hoseLength);
         auto& level = root.AddComponent<game::Level>();
         level.levelIndex = levelIndex;
-        BuildField(world, root, level, spec, field, repeat, hose);
+        BuildField(world, root, level, layout, field, repeat, hose);
         level.playerStartPosition = &start.transform();
         level.sandStartPoint = &sand.transform();
         return root;
@@ -641,7 +643,7 @@ engine::PrefabPtr LevelPrefab(const LevelSpec& spec, int field, int levelIndex, 
 }
 
 engine::PrefabPtr LevelPrefab(int levelIndex) {
-    const LevelSpec& first = Roster().front();
+    const LevelLayout& first = Roster().front();
     return LevelPrefab(first, levelIndex % static_cast<int>(first.fields.size()), levelIndex, 0);
 }
 
@@ -763,9 +765,9 @@ BuiltWorld BuildWorld(engine::World& world) {
     const Tuning& t = tuning();
     const int round = LevelRounds::SavedRound();
     const RunPlace place = PlaceInRun(round);
-    const LevelSpec& spec = Roster()[static_cast<std::size_t>(place.level)];
-    for (int i = 0; i < static_cast<int>(spec.fields.size()); ++i) {
-        engine::SceneObject& level = world.Clone(LevelPrefab(spec, i, place.firstField + i, place.repeat),
+    const LevelLayout& layout = Roster()[static_cast<std::size_t>(place.level)];
+    for (int i = 0; i < static_cast<int>(layout.fields.size()); ++i) {
+        engine::SceneObject& level = world.Clone(LevelPrefab(layout, i, place.firstField + i, place.repeat),
                                                  {0.0f, 0.0f, t.fieldSpacing * static_cast<float>(i)}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         if (i > 0) level.SwitchOn(false);
         built.levels.emplace_back(&level);
@@ -868,7 +870,7 @@ BuiltWorld BuildWorld(engine::World& world) {
     {
         content::SoundBank sounds = content::SoundBank::Build();
         auto& music = feedback.AddComponent<engine::AudioSource>();
-        music.clip = MusicLoop(spec.music);
+        music.clip = MusicLoop(layout.music);
         music.loop = true;
         musicSource = &music;
         engine::SceneObject& poolObject = world.CreateObject("AudioPool", &feedback);

@@ -48,7 +48,7 @@ constexpr float kFieldSpacing = 40.0f;
 engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, glm::vec3 stationLocal, float length = 3.0f);
 // The level object of one field of a level, under its field level (its place in the level manager's
 // roster); `repeat` counts the times the run came round again, each with dearer gates.
-engine::PrefabPtr LevelPrefab(const LevelSpec& level, int field, int levelIndex, int repeat);
+engine::PrefabPtr LevelPrefab(const LevelLayout& level, int field, int levelIndex, int repeat);
 // A field of the run's first level under a given field level (the level's fields taken in turn).
 engine::PrefabPtr LevelPrefab(int levelIndex);
 

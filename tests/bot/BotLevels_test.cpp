@@ -26,11 +26,11 @@ public:
     void TestBody() override {
         const std::string binary = SANDSWEEP_RELEASE_BINARY;
         if (!Exists(binary)) GTEST_SKIP() << "no optimised build at " << binary << " (cmake --preset release)";
-        const content::LevelSpec& spec = content::ShippedLevels().at(static_cast<std::size_t>(level_));
+        const content::LevelLayout& layout = content::ShippedLevels().at(static_cast<std::size_t>(level_));
         sandsweep_test::TempFolder folder;
         const std::string dump = folder.File("state.json");
         const std::string command = binary + " --headless --bot --memory-save --quiet --level " +
-                                    Quote(runkit::SourceFile("content/" + spec.file)) + " --dump-state " + Quote(dump) +
+                                    Quote(runkit::SourceFile("content/" + layout.file)) + " --dump-state " + Quote(dump) +
                                     " 2>&1";
         std::FILE* pipe = ::popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
@@ -38,13 +38,13 @@ public:
         char buffer[4096];
         while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
         const int status = ::pclose(pipe);
-        ASSERT_EQ(status, 0) << spec.file << ":\n" << output;
+        ASSERT_EQ(status, 0) << layout.file << ":\n" << output;
         const nlohmann::json d = runkit::ReadJson(dump);
-        EXPECT_TRUE(d["levelFinished"].get<bool>()) << spec.file;
-        ASSERT_EQ(d["fields"].size(), spec.fields.size()) << spec.file;
-        for (std::size_t f = 0; f < spec.fields.size(); ++f)
-            EXPECT_TRUE(d["fields"][f]["gate"]["paid"].get<bool>()) << spec.file << " field " << f;
-        EXPECT_EQ(d["treasuresCollected"].size(), 15u) << spec.file << ": every treasure of the level found";
+        EXPECT_TRUE(d["levelFinished"].get<bool>()) << layout.file;
+        ASSERT_EQ(d["fields"].size(), layout.fields.size()) << layout.file;
+        for (std::size_t f = 0; f < layout.fields.size(); ++f)
+            EXPECT_TRUE(d["fields"][f]["gate"]["paid"].get<bool>()) << layout.file << " field " << f;
+        EXPECT_EQ(d["treasuresCollected"].size(), 15u) << layout.file << ": every treasure of the level found";
     }
 
 private:

@@ -41,7 +41,7 @@ TEST(LevelFileTest, EveryShippedFileLoadsAndTheRunHasTenLevels) {
 }
 
 TEST(LevelFileTest, TheFirstLevelKeepsTheGatePricesAndTreasuresItAlwaysHad) {
-    const content::LevelSpec& first = content::ShippedLevels().front();
+    const content::LevelLayout& first = content::ShippedLevels().front();
     ASSERT_EQ(first.fields.size(), 2u);
     EXPECT_EQ(first.fields[0].gatePrice, 14);
     EXPECT_EQ(first.fields[1].gatePrice, 18);
@@ -136,7 +136,7 @@ TEST(LevelFileTest, AFileOnDiskThatIsMissingOrAFolderIsRefusedByName) {
 
 // The drawing sits in the middle of the grid, its first row the far one: a small L reads as drawn.
 TEST(LevelFileTest, ASmallDrawingSitsInTheMiddleOfTheGridWithItsFirstRowFar) {
-    content::FieldSpec f;
+    content::FieldLayout f;
     f.sand = {"sR", "s."};
     const int n = content::tuning().fieldCells, left = (n - 2) / 2, near = (n - 2) / 2;
     EXPECT_EQ(f.At(left, near), content::Ground::Sand);

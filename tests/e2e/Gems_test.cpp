@@ -61,11 +61,11 @@ protected:
 
 TEST_F(GemsTest, EveryGemOfTheFirstFieldPaysItsGateAndOpensTheNextField) {
     const content::Tuning& tune = content::tuning();
-    const content::FieldSpec& field = testkit::ShippedField(0);
+    const content::FieldLayout& field = testkit::ShippedField(0);
     const int gems = field.GemCount();
     ASSERT_GT(gems, field.gatePrice) << "a field holds its gate's price and a little more";
     std::vector<glm::vec2> lying, hidden;
-    for (const content::GemSpec& g : field.gems) (g.buried ? hidden : lying).push_back(g.at);
+    for (const content::GemPlace& g : field.gems) (g.buried ? hidden : lying).push_back(g.at);
 
     // The plain ones, in a row beside the sand: round the station's volume, which would hand the
     // player the hose and keep it on its leash.

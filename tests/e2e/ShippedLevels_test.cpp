@@ -20,6 +20,10 @@
 #include "game/upgrades/TreasureHandler.hpp"
 #include "game/economy/SmoothMoveToTarget.hpp"
 #include "content/BuriedGem.hpp"
+#include "game/ui/GameplayWindow.hpp"
+#include "game/ui/LevelSelectionSubWindow.hpp"
+#include "game/vacuum/ColliderSpheres.hpp"
+#include "game/vacuum/SandPercentage.hpp"
 #include "tests/e2e/WorldKit.hpp"
 #include "tests/testkit/Layout.hpp"
 #include "tests/testkit/TestKit.hpp"
@@ -37,10 +41,10 @@ protected:
         t.BuildGame();
         t.Seconds(0.2);
         place = content::PlaceInRun(GetParam());
-        const content::LevelSpec& spec = testkit::ShippedLevel(GetParam());
-        for (std::size_t f = 0; f < spec.fields.size(); ++f) {
+        const content::LevelLayout& layout = testkit::ShippedLevel(GetParam());
+        for (std::size_t f = 0; f < layout.fields.size(); ++f) {
             game::Level* level = game::LevelManager::LevelAt(place.firstField + static_cast<int>(f));
-            ASSERT_NE(level, nullptr) << spec.file << " field " << f;
+            ASSERT_NE(level, nullptr) << layout.file << " field " << f;
             level->sceneObject().SwitchOn(true);
             fields.push_back(level);
         }
@@ -145,19 +149,84 @@ TEST_P(ShippedLevelTest, TheFinishCompletesTheLevelAndNextLeadsToTheNext) {
     t.Seconds(2.5);
     EXPECT_EQ(t.prefs.GetInt(content::LevelRounds::kRoundKey, 0), GetParam() + 1);
     const content::RunPlace next = content::PlaceInRun(GetParam() + 1);
-    const content::LevelSpec& nextSpec = content::Roster()[static_cast<std::size_t>(next.level)];
-    for (std::size_t f = 0; f < nextSpec.fields.size(); ++f) {
+    const content::LevelLayout& nextLayout = content::Roster()[static_cast<std::size_t>(next.level)];
+    for (std::size_t f = 0; f < nextLayout.fields.size(); ++f) {
         game::Level* level = game::LevelManager::LevelAt(next.firstField + static_cast<int>(f));
         ASSERT_NE(level, nullptr) << "the next level's field " << f;
         EXPECT_EQ(level->levelIndex, next.firstField + static_cast<int>(f));
         game::NextLevelSection* gate = level->FindInChildren<game::NextLevelSection>(true);
         // After the last level the run comes round again, every gate dearer.
-        EXPECT_EQ(gate->RemainingAmountToPay(), nextSpec.fields[f].gatePrice + content::tuning().gatePriceGrowth * next.repeat);
+        EXPECT_EQ(gate->RemainingAmountToPay(), nextLayout.fields[f].gatePrice + content::tuning().gatePriceGrowth * next.repeat);
     }
     EXPECT_EQ(game::LevelManager::LevelAt(place.firstField), nullptr) << "the finished level's fields are gone";
     EXPECT_FALSE(score->isShown());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTest, testing::Range(0, 10));
 
+}  // namespace
+
+namespace {
+
+// Each field is built as its file draws it: a cell for every sand character and none elsewhere, hard
+// rock as solid blocks, and a progress that reaches 100% at the last real cell.
+TEST_P(ShippedLevelTest, EachFieldHasACellForEverySandCharacterAndItsProgressCountsOnlyThose) {
+    Build();
+    const content::LevelLayout& layout = testkit::ShippedLevel(GetParam());
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        const content::FieldLayout& field = layout.fields[f];
+        auto* sand = fields[f]->FindInChildren<game::ColliderSpheres>(true);
+        ASSERT_NE(sand, nullptr);
+        EXPECT_EQ(static_cast<int>(sand->transform().childCount()), field.CountOf(content::Ground::Sand));
+        EXPECT_EQ(sand->CellCount(), field.CountOf(content::Ground::Sand));
+        auto* progress = fields[f]->sandPercentage.get();
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->totalSpheresInLevel, field.CountOf(content::Ground::Sand));
+        float rock = 0.0f;
+        for (engine::BoxCollider* box : fields[f]->sceneObject().GetInChildren<engine::BoxCollider>(true))
+            if (box->sceneObject().name() == "HardRock") {
+                EXPECT_FALSE(box->isTrigger);
+                rock += box->size().x * box->size().z;
+            }
+        const float cell = content::tuning().cellSize;
+        EXPECT_NEAR(rock, static_cast<float>(field.CountOf(content::Ground::Rock)) * cell * cell, 1e-3f)
+            << layout.file << " field " << f << ": every rock cell is under a block";
+    }
+}
+
+// The map shows the run's ten levels; once the run has come round, numbered on and saying so. Its
+// spots choose nothing.
+TEST(RunMapTest, TheMapShowsTheTenLevelsAndSaysWhenTheRunHasComeRoundAgain) {
+    testkit::TestWorld t;
+    t.prefs.SetInt(content::LevelRounds::kRoundKey, 12);
+    t.BuildGame();
+    t.Seconds(2.5);
+    auto* map = game::UIManager::instance->gameplayWindow->levelSelectionSubwindow.get();
+    ASSERT_EQ(map->mapSpots.size(), content::ShippedLevels().size());
+    EXPECT_EQ(map->PageCount(), 1) << "the whole run on one page";
+    for (std::size_t i = 0; i < map->mapSpots.size(); ++i) {
+        EXPECT_EQ(map->mapSpots[i]->level, 10 + static_cast<int>(i));
+        EXPECT_EQ(map->mapSpots[i]->txtLevelNum->text, std::to_string(11 + i));
+    }
+    std::string caption;
+    for (engine::Text* text : map->sceneObject().GetInChildren<engine::Text>(true))
+        if (text->sceneObject().name() == "TxtRound") caption = text->text;
+    EXPECT_EQ(caption, "ROUND 2: THE SAME LEVELS, DEARER GATES");
+    // The level being played: its gate asks for the growth of one time round more.
+    const content::RunPlace place = content::PlaceInRun(12);
+    EXPECT_EQ(place.level, 2);
+    EXPECT_EQ(place.repeat, 1);
+    game::NextLevelSection* gate = e2e::GateOf(place.firstField);
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->RemainingAmountToPay(), testkit::ShippedField(0, 2).gatePrice + content::tuning().gatePriceGrowth);
+
+    const int before = static_cast<int>(t.prefs.GetInt(content::LevelRounds::kRoundKey, 0));
+    map->mapSpots[2]->LoadLevel();
+    t.Seconds(0.5);
+    EXPECT_EQ(t.prefs.GetInt(content::LevelRounds::kRoundKey, 0), before) << "a spot's load does nothing";
+}
+
+}  // namespace
+
+namespace {
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTest, testing::Range(0, 10));
 }  // namespace

@@ -7,10 +7,10 @@
 
 namespace testkit {
 
-inline const content::LevelSpec& ShippedLevel(int level = 0) {
+inline const content::LevelLayout& ShippedLevel(int level = 0) {
     return content::ShippedLevels().at(static_cast<std::size_t>(level));
 }
-inline const content::FieldSpec& ShippedField(int field, int level = 0) {
+inline const content::FieldLayout& ShippedField(int field, int level = 0) {
     return ShippedLevel(level).fields.at(static_cast<std::size_t>(field));
 }
 // A field point on the ground as a position.
@@ -21,9 +21,9 @@ struct TreasureAt {
     glm::vec2 at{0.0f};
 };
 inline TreasureAt TreasureIn(int kind, int level = 0) {
-    const content::LevelSpec& l = ShippedLevel(level);
+    const content::LevelLayout& l = ShippedLevel(level);
     for (std::size_t f = 0; f < l.fields.size(); ++f)
-        for (const content::TreasureSpec& t : l.fields[f].treasures)
+        for (const content::TreasurePlace& t : l.fields[f].treasures)
             if (t.kind == kind) return {static_cast<int>(f), t.at};
     return {};
 }

@@ -155,7 +155,7 @@ TEST(UpgradeAndScoreWindows, WalkingIntoTheUpgradeAreaOpensTheRowsAndATapBuysWha
     // upgrade area.
     const content::Tuning& t = content::tuning();
     const float nearSide = t.stationVolumeCentre.z - t.stationVolumeSize.z / 2.0f;
-    const content::FieldSpec& field = testkit::ShippedField(0);
+    const content::FieldLayout& field = testkit::ShippedField(0);
     const glm::vec2 outside{field.station.x, nearSide - 1.5f}, inside{field.station.x, nearSide + 1.5f};
     game::Player::instance->transform().SetWorldPosition({outside.x, 0.0f, outside.y});
     Unseen(s, 2);
