@@ -114,9 +114,10 @@ game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneO
         map.mapSpots.emplace_back(&spot);
     }
 
-    // Said once the run has come round again: the same levels, dearer gates.
+    // Said once the run has come round again: the same levels, dearer gates. Under the board, where a
+    // map of one page has no page buttons.
     engine::Text& roundText = MakeLabel(world, holder, "TxtRound");
-    Place(roundText.sceneObject(), {0.5f, 1.0f}, {0.0f, -150.0f}, {900.0f, 60.0f});
+    Place(roundText.sceneObject(), {0.5f, 0.0f}, {0.0f, 68.0f}, {900.0f, 60.0f});
     roundText.fontSize = 40.0f;
     roundText.touchable = false;
     roundText.SetText("");
