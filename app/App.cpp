@@ -1,5 +1,7 @@
 #include "app/App.hpp"
 
+#include "content/LevelRounds.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -84,7 +86,20 @@ int Run(const Options& given, std::FILE* out) {
         replay = std::move(r);
     }
 
+    // A level file is checked whole before anything is built: a bad one is refused and nothing of it
+    // is played.
+    std::optional<content::LevelLayout> level;
+    if (!options.levelPath.empty()) {
+        std::string error;
+        level = content::LoadLevelFile(options.levelPath, error);
+        if (!level) {
+            std::fprintf(stderr, "sandsweep: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
     engine::Statics::ResetAll();
+    if (level) content::PlayOnly(std::move(*level));
     // Quiet runs print only what went wrong, the store's opening included.
     engine::Log::SetEcho(!options.quiet);
     const std::size_t logged = engine::Log::Entries().size();

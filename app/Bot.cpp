@@ -4,11 +4,15 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 
 #include "app/WorldView.hpp"
 #include "content/BuriedGem.hpp"
+#include "content/LevelRounds.hpp"
 #include "content/Tuning.hpp"
 #include "content/WorldBuilder.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/UiRect.hpp"
@@ -18,6 +22,7 @@
 #include "game/economy/SellManager.hpp"
 #include "game/economy/SmoothMoveToTarget.hpp"
 #include "game/flow/Level.hpp"
+#include "game/flow/WalkableWay.hpp"
 #include "game/flow/NextLevelSection.hpp"
 #include "game/player/Player.hpp"
 #include "game/save/SaveManager.hpp"
@@ -30,6 +35,7 @@
 #include "game/vacuum/RopeAttacher.hpp"
 #include "game/vacuum/RopeLengthChecker.hpp"
 #include "game/vacuum/VacuumManager.hpp"
+#include "engine/rope/Rope.hpp"
 
 namespace app {
 namespace {
@@ -41,6 +47,8 @@ constexpr float kDragPixels = 120.0f;
 // Routes outside keep this far off the station's volume, so the player never slips into it.
 constexpr float kVolumeMargin = 1.0f;
 constexpr float kLaneWidth = 1.5f;
+// How far a walk keeps from rock, posts and fences it goes round.
+constexpr float kObstacleClearance = 0.35f;
 
 glm::vec2 Ground(glm::vec3 p) { return {p.x, p.z}; }
 
@@ -53,6 +61,15 @@ glm::vec2 ToLocal(const game::Level& level, glm::vec2 world) { return world - Gr
 game::Level* LevelByField(int field) {
     const std::vector<game::Level*>& levels = FieldLevels();
     return field >= 0 && field < static_cast<int>(levels.size()) ? levels[static_cast<std::size_t>(field)] : nullptr;
+}
+
+// The station's place on the ground, in the field's own space: where its hose is fixed.
+glm::vec2 StationOf(const game::Level& level) {
+    game::RopeAttacher* station = level.ropeAttacher.get();
+    game::RopeLengthChecker* hose = station ? station->ropeChecker.get() : nullptr;
+    engine::Rope* rope = hose ? hose->rope.get() : nullptr;
+    if (!rope || !rope->endAttachment) return {0.0f, 0.0f};
+    return ToLocal(level, Ground(rope->endAttachment->worldPosition()));
 }
 
 game::SellManager* SellerOf(game::Level& level) {
@@ -105,6 +122,19 @@ const std::vector<T*>& Bot::Each(Kept<T>& kept, bool includeInactive) {
     return kept.live;
 }
 
+// Rock or a post the level stands in the way (not the fences and borders every field has).
+bool Bot::NearObstacle() const {
+    const glm::vec2 p = PlayerAt();
+    std::vector<engine::Collider*> found;
+    engine::Physics::Of(world_).OverlapSphere({p.x, 0.5f, p.y}, 1.2f, found, engine::Physics::kAllLayers,
+                                              engine::QueryTriggers::Ignore);
+    for (engine::Collider* c : found) {
+        const std::string& name = c->sceneObject().name();
+        if (name == "HardRock" || name == "Post" || name == "Rock" || name == "Fence") return true;
+    }
+    return false;
+}
+
 void Bot::Say(const std::string& text) {
     if (!out_) return;
     std::fprintf(out_, "%7.1f s  %s\n", world_.time().time, text.c_str());
@@ -137,7 +167,8 @@ std::vector<glm::vec2> Bot::Route(glm::vec2 from, glm::vec2 to, int field) const
     const glm::vec2 c{t.stationVolumeCentre.x, t.stationVolumeCentre.z};
     const glm::vec2 h = glm::vec2(t.stationVolumeSize.x, t.stationVolumeSize.z) / 2.0f;
     const float rx = h.x + 3.5f, south = c.y - h.y - 2.75f, north = t.gateDistance - 1.0f;
-    const float gapX = t.hoseStation.x;
+    game::Level* level = LevelByField(field);
+    const float gapX = level ? StationOf(*level).x : 0.0f;
     std::vector<glm::vec2> nodes = {from, to, {-rx, south}, {rx, south}, {rx, north}, {-rx, north},
                                     {gapX, south}, {gapX, c.y - h.y + 2.0f}};
     const std::size_t gapOut = 6, gapIn = 7;
@@ -191,13 +222,28 @@ void Bot::WalkTo(glm::vec2 goal, float tolerance, const std::string& why) {
     Step s;
     s.name = why.empty() ? "walk" : why;
     s.timeout = 8.0 + 0.6 * static_cast<double>(glm::distance(goal, PlayerAt()));
-    s.run = [this, goal, tolerance]() {
-        const glm::vec2 d = goal - PlayerAt();
-        if (glm::length(d) < tolerance) return true;
+    // The way round what stands between (hard rock, posts, fences), found when the walk starts: the
+    // corners to head for in turn, the goal last.
+    auto corners = std::make_shared<std::vector<glm::vec2>>();
+    auto planned = std::make_shared<bool>(false);
+    s.run = [this, goal, tolerance, corners, planned]() {
+        if (!*planned) {
+            *planned = true;
+            const glm::vec2 from = PlayerAt();
+            const auto walls = game::WalkableWay::WallsAround(world_, from, goal, 4.0f);
+            if (game::WalkableWay::Crosses(walls, from, goal, kObstacleClearance)) {
+                std::vector<glm::vec2> way = game::WalkableWay::Find(walls, from, goal, kObstacleClearance);
+                if (way.size() > 2) corners->assign(way.begin() + 1, way.end() - 1);
+            }
+        }
+        while (!corners->empty() && glm::distance(corners->front(), PlayerAt()) < 0.5f) corners->erase(corners->begin());
+        const glm::vec2 next = corners->empty() ? goal : corners->front();
+        const glm::vec2 d = next - PlayerAt();
+        if (corners->empty() && glm::length(d) < tolerance) return true;
         if (!fingerDown_) {
             input_->FingerDown(kWalkFinger, origin_);
             fingerDown_ = true;
-        } else {
+        } else if (glm::length(d) > 1e-4f) {
             input_->FingerMove(kWalkFinger, origin_ + glm::normalize(d) * kDragPixels);
         }
         return false;
@@ -222,6 +268,13 @@ void Bot::WaitFor(const std::string& name, std::function<bool()> done, double ti
     s.timeout = timeout;
     s.run = std::move(done);
     steps_.push_back(std::move(s));
+}
+
+// The target is passed over once these steps end, whether they reach it or are given up: one that
+// cannot be reached (behind rock, on a ledge of the hose) is not tried again and again.
+void Bot::SkipAfter(std::pair<int, int> key) {
+    giveUp_.push_back(key);
+    Then([this, key] { skipped_.insert(key); });
 }
 
 void Bot::Then(std::function<void()> action) {
@@ -332,7 +385,10 @@ void Bot::BeforeFrame(engine::Input& input) {
 
     // Several quick steps may finish in one frame; a step that moves the finger ends the frame's turn.
     for (int guard = 0; guard < 16; ++guard) {
-        if (steps_.empty()) Decide();
+        if (steps_.empty()) {
+            giveUp_.clear();
+            Decide();
+        }
         if (steps_.empty()) return;
         Step& s = steps_.front();
         if (s.started < 0) {
@@ -355,7 +411,11 @@ void Bot::BeforeFrame(engine::Input& input) {
             if (fingerDown_) input.FingerUp(kWalkFinger, origin_);
             fingerDown_ = false;
             steps_.clear();
-            // Held back on an over-stretched hose, the way out is back along it.
+            for (const auto& key : giveUp_) skipped_.insert(key);
+            giveUp_.clear();
+            // Held back on an over-stretched hose, the way out is back along it; pressed against rock
+            // on the way back, the way out is to one side first, each time the other side.
+            sideStep_ = stuck && s.name == "back off" && NearObstacle();
             backOff_ = stuck && CarriedHose() != nullptr;
         }
         return;
@@ -397,14 +457,36 @@ void Bot::Decide() {
         attempts_.clear();
     }
     auto reachable = [&](glm::vec2 local, float margin) { return glm::distance(local, station) <= reach - margin; };
+    if (sideStep_) {
+        sideStep_ = false;
+        const glm::vec2 toStation = station - here;
+        const glm::vec2 across = glm::length(toStation) > 0.1f ? glm::normalize(glm::vec2(-toStation.y, toStation.x)) : glm::vec2(1, 0);
+        sideSign_ = -sideSign_;
+        WalkTo(ToWorld(*level, here + across * (2.5f * sideSign_)), 0.6f, "step aside");
+        WalkTo(ToWorld(*level, here + across * (2.5f * sideSign_) + glm::normalize(toStation + glm::vec2(1e-4f)) * 2.0f), 0.6f,
+               "step aside");
+        return;
+    }
     if (backOff_) {
         backOff_ = false;
         // Along the hose, which may not lie straight back to the station.
         const glm::vec2 a = Ground(hose->PathWorldPosition(0.0f)), b = Ground(hose->PathWorldPosition(1.0f));
         const bool fromStation = glm::distance(a, PlayerAt()) > glm::distance(b, PlayerAt());
-        glm::vec2 back = Ground(hose->PathWorldPosition(fromStation ? 0.7f : 0.3f));
-        if (glm::distance(back, PlayerAt()) < 1.0f) back = ToWorld(*level, station);
-        WalkTo(back, 0.6f, "back off");
+        // Back along the hose the whole way it lies, so one caught on rock or a post unwinds, where a
+        // straight line to the station would run into what it is caught on. The points are read now,
+        // while the hose still lies round it.
+        const float length = std::max(hose->rope ? hose->rope->CurrentLength() : 10.0f, 1.0f);
+        if (!NearObstacle()) {
+            // Nothing to be caught on: a good way back along it is enough.
+            glm::vec2 back = Ground(hose->PathWorldPosition(fromStation ? 0.7f : 0.3f));
+            if (glm::distance(back, PlayerAt()) < 1.0f) back = ToWorld(*level, station);
+            WalkTo(back, 0.6f, "back off");
+            return;
+        }
+        for (float along = 1.5f; along < length - 1.0f; along += 1.5f) {
+            const float f = along / length;
+            WalkTo(Ground(hose->PathWorldPosition(fromStation ? 1.0f - f : f)), 0.7f, "back off");
+        }
         return;
     }
 
@@ -426,7 +508,7 @@ void Bot::Decide() {
     }
     if (std::isfinite(bestDistance)) {
         WalkTo(ToWorld(*level, best), 0.4f, "pick up");
-        Then([this, key = Key(*level, best)] { skipped_.insert(key); });
+        SkipAfter(Key(*level, best));
         return;
     }
 
@@ -473,7 +555,8 @@ void Bot::Decide() {
             if (game::MoneyAreasController* money = seller->moneyAreasController.get())
                 for (auto& stack : money->moneyAreas)
                     if (stack) bills += static_cast<int>(stack->moneyInThisStack.size());
-        const int worth = t.cellValue + field;
+        game::SellManager* seller = SellerOf(*level);
+        const int worth = seller && !seller->values.empty() ? std::max(seller->values.front().value, 1) : 1;
         const int cost = game::VacuumManager::GetLengthCostAtLevel(lengthLevel + 1);
         const bool guidanceReady = game::SaveManager::IsTutorialDone(game::Tutorial::SuckSand);
         if (guidanceReady && Money() + bills * worth >= cost) {
@@ -509,7 +592,7 @@ bool Bot::PlanOutside(int field) {
             consider(ToLocal(*level, Ground(gem->transform().worldPosition())));
     if (!std::isfinite(bestDistance)) return false;
     for (glm::vec2 p : Route(here, best, field)) WalkTo(ToWorld(*level, p), 0.5f, "round");
-    Then([this, key = Key(*level, best)] { skipped_.insert(key); });
+    SkipAfter(Key(*level, best));
     return true;
 }
 
@@ -519,7 +602,7 @@ bool Bot::PlanHose(int field) {
     if (hose && hose->GetInParent<game::Level>() == level) return false;
     const content::Tuning& t = content::tuning();
     const glm::vec2 here = ToLocal(*level, PlayerAt());
-    const glm::vec2 inside{t.hoseStation.x, t.stationVolumeCentre.z - t.stationVolumeSize.z / 2.0f + 2.0f};
+    const glm::vec2 inside{StationOf(*level).x, t.stationVolumeCentre.z - t.stationVolumeSize.z / 2.0f + 2.0f};
     for (glm::vec2 p : Route(here, inside, field)) WalkTo(ToWorld(*level, p), 0.5f, "to the station");
     engine::Ref<game::Level> ref(level);
     WaitFor("hose", [ref] {
@@ -630,6 +713,8 @@ void Bot::PlanFinish(int field) {
     game::Level* level = LevelByField(field);
     const content::Tuning& t = content::tuning();
     const glm::vec2 here = ToLocal(*level, PlayerAt());
+    const content::FinishArea* finish = level->FindInChildren<content::FinishArea>(true);
+    const glm::vec2 pad = finish ? ToLocal(*level, Ground(finish->transform().worldPosition())) : glm::vec2(0.0f, t.fenceNorth + 7.0f);
     glm::vec2 best{0.0f};
     float bestDistance = std::numeric_limits<float>::infinity();
     for (game::TreasureHandler* treasure : Each(treasures_, true)) {
@@ -641,14 +726,13 @@ void Bot::PlanFinish(int field) {
     if (std::isfinite(bestDistance)) {
         // Round the pad, which would end the level on the way.
         const float side = t.finishPadSize.x / 2.0f + 2.0f;
-        if (here.y < t.finishPad.z + t.finishPadSize.z && best.y > t.finishPad.z - t.finishPadSize.z &&
-            std::abs(here.x) < side)
-            WalkTo(ToWorld(*level, {best.x < 0 ? -side : side, here.y}), 0.4f, "round the pad");
+        if (here.y < pad.y + t.finishPadSize.z && best.y > pad.y - t.finishPadSize.z && std::abs(here.x - pad.x) < side)
+            WalkTo(ToWorld(*level, {best.x < pad.x ? pad.x - side : pad.x + side, here.y}), 0.4f, "round the pad");
         WalkTo(ToWorld(*level, best), 0.4f, "pick up");
-        Then([this, key = Key(*level, best)] { skipped_.insert(key); });
+        SkipAfter(Key(*level, best));
         return;
     }
-    WalkTo(ToWorld(*level, {t.finishPad.x, t.finishPad.z}), 0.5f, "finish");
+    WalkTo(ToWorld(*level, pad), 0.5f, "finish");
     Lift();
     WaitFor("score", [] { return LevelFinished(); }, 5.0);
 }

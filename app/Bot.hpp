@@ -57,9 +57,11 @@ private:
     void WaitFor(const std::string& name, std::function<bool()> done, double timeout);
     void TapElement(const engine::SceneObject* element);
     void Then(std::function<void()> action);
+    void SkipAfter(std::pair<int, int> key);
 
     // Planning.
     int FieldHere() const;
+    bool NearObstacle() const;
     std::vector<glm::vec2> Route(glm::vec2 from, glm::vec2 to, int field) const;
     bool InsideVolume(glm::vec2 p, int field, float margin) const;
     bool PlanOutside(int field);
@@ -91,9 +93,13 @@ private:
     glm::vec2 origin_{540.0f, 600.0f};
     bool finished_ = false;
     bool backOff_ = false;
+    bool sideStep_ = false;
+    float sideSign_ = 1.0f;
     double now_ = 0.0;
     // Targets given up on, by where they lie.
     std::set<std::pair<int, int>> skipped_;
+    // Targets of the steps under way, skipped if those steps are given up.
+    std::vector<std::pair<int, int>> giveUp_;
     // Buried gems tried, by where they lie: one that will not come out is left until the reach grows.
     std::map<std::pair<int, int>, int> attempts_;
     std::set<int> sweptLanes_;

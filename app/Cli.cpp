@@ -56,6 +56,7 @@ std::string Usage() {
            "  --memory-save         keep progress in memory only; nothing is written\n"
            "  --script FILE         play the input script FILE through the touch input (see the README)\n"
            "  --bot                 let the autoplayer play the level through; stops when it is finished\n"
+           "  --level FILE          play the level file FILE on its own instead of the shipped levels\n"
            "  --record FILE         write every input event with its frame to FILE at the end of the run\n"
            "  --replay FILE         play back an input record (its seed and frame time unless given)\n"
            "  --dump-state FILE     write the state of the game as JSON to FILE at the end (and on SIGTERM)\n"
@@ -172,15 +173,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--bot") {
             if (!noValue()) return r;
             o.bot = true;
-        } else if (flag == "--script" || flag == "--dump-state" || flag == "--record" || flag == "--replay") {
+        } else if (flag == "--script" || flag == "--dump-state" || flag == "--record" || flag == "--replay" ||
+                   flag == "--level") {
             if (!value(v)) return r;
             if (v.empty()) {
                 r.error = flag + " needs a file path, got an empty one";
                 return r;
             }
-            (flag == "--script" ? o.scriptPath : flag == "--dump-state" ? o.dumpPath
-                                             : flag == "--record"     ? o.recordPath
-                                                                      : o.replayPath) = v;
+            (flag == "--script"       ? o.scriptPath
+             : flag == "--dump-state" ? o.dumpPath
+             : flag == "--record"     ? o.recordPath
+             : flag == "--level"      ? o.levelPath
+                                      : o.replayPath) = v;
         } else {
             r.error = "unknown flag '" + args[i] + "'";
             return r;

@@ -48,6 +48,7 @@ struct Options {
     std::string recordPath;    // --record: where the input record goes
     std::string replayPath;    // --replay: an input record to play back
     bool bot = false;          // --bot: the autoplayer plays
+    std::string levelPath;     // --level: a level file played on its own
 };
 
 struct ParseResult {

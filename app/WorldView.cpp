@@ -1,5 +1,8 @@
 #include "app/WorldView.hpp"
 
+#include <algorithm>
+
+#include "content/LevelRounds.hpp"
 #include "content/Tuning.hpp"
 #include "content/WorldBuilder.hpp"
 #include "engine/prefs/PrefStore.hpp"
@@ -131,9 +134,12 @@ bool LevelFinished() {
 }
 
 glm::vec3 FieldToWorld(int levelIndex, glm::vec3 local) {
-    const content::Tuning& t = content::tuning();
-    const int field = levelIndex % t.fieldCount;
-    return local + glm::vec3(0.0f, 0.0f, t.fieldSpacing * static_cast<float>(field));
+    // A field lies where its level object stands; one not built lies where its place in its level would be.
+    for (game::Level* level : FieldLevels())
+        if (level->levelIndex == levelIndex) return local + level->transform().worldPosition();
+    const content::RunPlace place = content::PlaceInRun(content::LevelRounds::SavedRound());
+    const int field = std::max(levelIndex - place.firstField, 0);
+    return local + glm::vec3(0.0f, 0.0f, content::tuning().fieldSpacing * static_cast<float>(field));
 }
 
 }  // namespace app

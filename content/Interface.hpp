@@ -20,8 +20,11 @@ namespace content {
 game::CurrencyCounter& MakeCounter(engine::World& world, engine::SceneObject& ui, const char* name,
                                    game::Currency currency);
 game::GameplayWindow& MakeHud(engine::World& world, engine::SceneObject& ui);
-// The level map with a spot for each of `levels` levels, eight to a page.
+// The level map with a spot for each of `levels` levels, ten to a page.
 game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneObject& parent, int levels);
+// The map's spots stand for the levels of the run's time round that `round` is in (numbered on
+// through the run), and the map says when the run has come round again.
+void ShowRunOnMap(int round);
 game::CollectionSubwindow& MakeCollection(engine::World& world, engine::SceneObject& parent);
 // The upgrade window: a hose-length row with the hand that points at it on a first purchase, and a
 // suction-strength row, on an inner panel that comes in after the window.

@@ -5,18 +5,25 @@
 
 #include "content/PanelParts.hpp"
 #include "content/Tuning.hpp"
+#include "game/ui/GameplayWindow.hpp"
 #include "game/ui/LevelSelectionSubWindow.hpp"
+#include "game/ui/UIManager.hpp"
 #include "game/ui/MapSpot.hpp"
 
 namespace content {
 namespace {
 
+// A run of up to ten levels on one page; a longer map pages by eight.
+constexpr int kWholeRun = 10;
 constexpr int kSpotsPerPage = 8;
-constexpr float kSpotSize = 150.0f;
 // Where a page's spots lie, from the bottom up: a path that snakes across the panel and back, two
 // spots a row, with a little rise along each row so it reads as a road rather than a grid.
 constexpr glm::vec2 kSpotPlaces[kSpotsPerPage] = {{-250.0f, -307.0f}, {190.0f, -270.0f}, {250.0f, -84.0f}, {-190.0f, -47.0f},
                                                   {-250.0f, 130.0f},  {190.0f, 167.0f},  {250.0f, 344.0f}, {-190.0f, 372.0f}};
+// The same road with ten smaller spots, rows a little closer.
+constexpr glm::vec2 kRunPlaces[kWholeRun] = {{-260.0f, -330.0f}, {200.0f, -300.0f}, {260.0f, -160.0f}, {-200.0f, -130.0f},
+                                             {-260.0f, 10.0f},   {200.0f, 40.0f},   {260.0f, 180.0f},  {-200.0f, 210.0f},
+                                             {-260.0f, 350.0f},  {200.0f, 380.0f}};
 // One dot of the path every this many units of the gap between two spots' rims.
 constexpr float kDotSpacing = 75.0f;
 
@@ -45,23 +52,27 @@ game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneO
     board.Get<engine::Image>()->touchable = false;
     MakeTitle(world, holder, "MAP");
     MakeCloseButton(world, holder, map);
-    map.spotsPerPage = kSpotsPerPage;
+    const bool wholeRun = levels <= kWholeRun;
+    const int perPage = wholeRun ? kWholeRun : kSpotsPerPage;
+    const glm::vec2* places = wholeRun ? kRunPlaces : kSpotPlaces;
+    const float spotSize = wholeRun ? 130.0f : 150.0f;
+    map.spotsPerPage = perPage;
 
     engine::SceneObject* page = nullptr;
     for (int i = 0; i < levels; ++i) {
-        const int slot = i % kSpotsPerPage;
+        const int slot = i % perPage;
         if (slot == 0) {
             page = &MakeHolder(world, holder, "MapPage");
             Place(*page, {0.5f, 0.5f}, {0.0f, -40.0f}, {1000.0f, 1000.0f});
             map.pages.emplace_back(page);
         }
-        const glm::vec2 at = kSpotPlaces[slot];
+        const glm::vec2 at = places[slot];
         // The path from the previous spot on the page, under this one, spread over the gap between
         // the two spots' rims.
         if (slot > 0) {
-            const glm::vec2 from = kSpotPlaces[slot - 1];
+            const glm::vec2 from = places[slot - 1];
             const float length = glm::length(at - from);
-            const float rim = std::min(0.5f * kSpotSize / length, 0.45f);
+            const float rim = std::min(0.5f * spotSize / length, 0.45f);
             const int dots = std::max(1, static_cast<int>(length * (1.0f - 2.0f * rim) / kDotSpacing));
             for (int d = 1; d <= dots; ++d) {
                 const float f = rim + (1.0f - 2.0f * rim) * static_cast<float>(d) / static_cast<float>(dots + 1);
@@ -74,7 +85,7 @@ game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneO
         }
 
         engine::SceneObject& o = MakeHolder(world, *page, "MapSpot");
-        Place(o, {0.5f, 0.5f}, at, {kSpotSize, kSpotSize});
+        Place(o, {0.5f, 0.5f}, at, {spotSize, spotSize});
         auto& spot = o.AddComponent<game::MapSpot>();
         spot.level = i;
         spot.imgLevelLayout = &o.AddComponent<engine::Image>();
@@ -82,26 +93,34 @@ game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneO
         spot.sprMapShapeOff = "map_shape_off";
         // The completed mark first, so the number stands on it.
         spot.levelSelectionHolder = &MakeHolder(world, o, "Selected");
-        spot.levelSelectionHolder->Get<engine::UiRect>()->sizeOffset = {kSpotSize, kSpotSize};
+        spot.levelSelectionHolder->Get<engine::UiRect>()->sizeOffset = {spotSize, spotSize};
         // The button's mark lies under the number.
         engine::SceneObject& button = MakeHolder(world, o, "BtnSelect");
-        button.Get<engine::UiRect>()->sizeOffset = {kSpotSize, kSpotSize};
+        button.Get<engine::UiRect>()->sizeOffset = {spotSize, spotSize};
         button.AddComponent<engine::Image>().sprite = "button_select";
         spot.btnSelect = &button.AddComponent<engine::Button>();
         spot.btnSelect->onClick.push_back([ref = engine::Ref<game::MapSpot>(spot)] {
             if (ref) ref->LoadLevel();
         });
         spot.levelNumHolder = &MakeHolder(world, o, "LevelNum");
-        spot.levelNumHolder->Get<engine::UiRect>()->sizeOffset = {kSpotSize, kSpotSize};
+        spot.levelNumHolder->Get<engine::UiRect>()->sizeOffset = {spotSize, spotSize};
         spot.txtLevelNum = &MakeLabel(world, *spot.levelNumHolder, "TxtLevelNum");
-        spot.txtLevelNum->sceneObject().Get<engine::UiRect>()->sizeOffset = {kSpotSize, kSpotSize};
+        spot.txtLevelNum->sceneObject().Get<engine::UiRect>()->sizeOffset = {spotSize, spotSize};
         // Three-digit levels still fit inside the spot.
-        spot.txtLevelNum->fontSize = i + 1 >= 100 ? 52.0f : 72.0f;
+        spot.txtLevelNum->fontSize = i + 1 >= 100 ? 52.0f : wholeRun ? 64.0f : 72.0f;
         spot.txtLevelNum->touchable = false;
         spot.levelLockedHolder = &MakeHolder(world, o, "Locked");
-        spot.levelLockedHolder->Get<engine::UiRect>()->sizeOffset = {kSpotSize, kSpotSize};
+        spot.levelLockedHolder->Get<engine::UiRect>()->sizeOffset = {spotSize, spotSize};
         map.mapSpots.emplace_back(&spot);
     }
+
+    // Said once the run has come round again: the same levels, dearer gates. Under the board, where a
+    // map of one page has no page buttons.
+    engine::Text& roundText = MakeLabel(world, holder, "TxtRound");
+    Place(roundText.sceneObject(), {0.5f, 0.0f}, {0.0f, 68.0f}, {900.0f, 60.0f});
+    roundText.fontSize = 40.0f;
+    roundText.touchable = false;
+    roundText.SetText("");
 
     map.btnPreviousPage = &MakePageButton(world, holder, "BtnPreviousPage", -300.0f);
     map.btnNextPage = &MakePageButton(world, holder, "BtnNextPage", 300.0f);
@@ -117,6 +136,28 @@ game::LevelSelectionSubWindow& MakeLevelMap(engine::World& world, engine::SceneO
         if (m) m->ShowPage(m->shownPage() + 1);
     });
     return map;
+}
+
+void ShowRunOnMap(int round) {
+    game::UIManager* ui = game::UIManager::instance;
+    game::GameplayWindow* hud = ui ? ui->gameplayWindow.get() : nullptr;
+    game::LevelSelectionSubWindow* map = hud ? hud->levelSelectionSubwindow.get() : nullptr;
+    if (!map) return;
+    const int perRun = std::max(static_cast<int>(map->mapSpots.size()), 1);
+    const int repeat = std::max(round, 0) / perRun;
+    // The spots stand for this time round's levels, numbered on through the run.
+    for (auto& ref : map->mapSpots)
+        if (game::MapSpot* spot = ref.get()) {
+            spot->level = repeat * perRun + (spot->level % perRun);
+            if (engine::Text* number = spot->txtLevelNum.get()) {
+                number->SetText(std::to_string(spot->level + 1));
+                number->fontSize = spot->level + 1 >= 100 ? 48.0f : 64.0f;
+            }
+        }
+    for (engine::Text* caption : map->sceneObject().GetInChildren<engine::Text>(true))
+        if (caption->sceneObject().name() == "TxtRound")
+            caption->SetText(repeat > 0 ? "ROUND " + std::to_string(repeat + 1) + ": THE SAME LEVELS, DEARER GATES" : "");
+    map->SetUp();
 }
 
 }  // namespace content

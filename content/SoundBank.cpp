@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <map>
+#include <string>
 
 #include "game/feedback/AudioManager.hpp"
 
@@ -245,23 +247,34 @@ engine::AudioClipPtr MakeSandSuctionLoop() {
     return Clip("SandSuctionLoop", std::move(buffer));
 }
 
-engine::AudioClipPtr MakeMusicLoop() {
-    constexpr double kLength = 4.0;
-    constexpr double kBeat = 0.5;
+engine::AudioClipPtr MakeMusicLoop(const std::string& tune) {
+    // The same melody in three moods: as written, a brisker one a minor third up, a slower one a
+    // fourth down. The loop is always eight beats long.
+    const double shift = tune == "bright" ? std::pow(2.0, 3.0 / 12.0) : tune == "deep" ? std::pow(2.0, -5.0 / 12.0) : 1.0;
+    const double kBeat = tune == "bright" ? 0.42 : tune == "deep" ? 0.6 : 0.5;
+    const double kLength = 8.0 * kBeat;
     std::vector<float> buffer = Silence(kLength);
     const double melody[] = {kE5, kG5, kA5, kG5, kC5, kD5, kE5, kD5};
     for (std::size_t i = 0; i < std::size(melody); ++i)
-        AddNote(buffer, {kBeat * static_cast<double>(i), 1.4, melody[i], 0.22, 2.2, 0.15, 0.01, 0.2}, true);
+        AddNote(buffer, {kBeat * static_cast<double>(i), 2.8 * kBeat, melody[i] * shift, 0.22, 2.2, 0.15, 0.01, 0.2}, true);
     // Bass and its fifth: C for the first half, A minor for the second.
-    const Note bass[] = {{0.0, 2.0, kC3, 0.30, 1.0, 0.35, 0.02, 0.3},
-                         {1.0, 1.5, kG3, 0.12, 1.2, 0.2, 0.02, 0.3},
-                         {2.0, 2.0, kA2, 0.30, 1.0, 0.35, 0.02, 0.3},
-                         {3.0, 1.5, kE3, 0.12, 1.2, 0.2, 0.02, 0.3}};
+    const Note bass[] = {{0.0, 4.0 * kBeat, kC3 * shift, 0.30, 1.0, 0.35, 0.02, 0.3},
+                         {2.0 * kBeat, 3.0 * kBeat, kG3 * shift, 0.12, 1.2, 0.2, 0.02, 0.3},
+                         {4.0 * kBeat, 4.0 * kBeat, kA2 * shift, 0.30, 1.0, 0.35, 0.02, 0.3},
+                         {6.0 * kBeat, 3.0 * kBeat, kE3 * shift, 0.12, 1.2, 0.2, 0.02, 0.3}};
     for (const Note& n : bass) AddNote(buffer, n, true);
     // Quiet under the effects: the audio manager plays it at the global volume itself, so the clip
     // carries the mix's balance.
     Normalize(buffer, kMusicPeak);
     return Clip("MusicLoop", std::move(buffer));
+}
+
+engine::AudioClipPtr MusicLoop(const std::string& tune) {
+    // Made once a tune: the next level often plays the same one.
+    static std::map<std::string, engine::AudioClipPtr> made;
+    engine::AudioClipPtr& clip = made[tune];
+    if (!clip) clip = MakeMusicLoop(tune);
+    return clip;
 }
 
 engine::AudioClipPtr MakeLevelFanfare() {

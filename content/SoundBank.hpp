@@ -5,6 +5,7 @@
 // The loops are made periodic (the filters run round the loop, notes ring over the join), so a
 // looping source never clicks where the clip starts again.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.hpp"
@@ -42,7 +43,10 @@ engine::AudioClipPtr MakeGateCharge();
 engine::AudioClipPtr MakeGateOpening();
 engine::AudioClipPtr MakeAirSuctionLoop();
 engine::AudioClipPtr MakeSandSuctionLoop();
-engine::AudioClipPtr MakeMusicLoop();
+// The music in one of the level files' tunes ("calm", "bright", "deep"); anything else is "calm".
+engine::AudioClipPtr MakeMusicLoop(const std::string& tune = "calm");
+// The same, made once a tune and kept.
+engine::AudioClipPtr MusicLoop(const std::string& tune);
 // The end of a level: a bright rising fanfare over a held chord, 1.2 s; the score window plays it.
 engine::AudioClipPtr MakeLevelFanfare();
 

@@ -87,6 +87,8 @@ void BuildCells(engine::World& world, game::ColliderSpheres& spheres) {
     const float n = static_cast<float>(spheres.resolution - 1);
     for (int i = 0; i < spheres.resolution; ++i)
         for (int j = 0; j < spheres.resolution; ++j) {
+            // A place of another shape's grid without sand holds no cell.
+            if (!spheres.HasCell(j, i)) continue;
             engine::SceneObject& cell = spheres.sphereInstance->build(world);
             cell.transform().SetParent(&spheres.transform(), false);
             cell.transform().SetWorldPosition({xL + (xR - xL) / n * static_cast<float>(j), 0.15f, zB + (zT - zB) / n * static_cast<float>(i)});
@@ -231,11 +233,11 @@ void BuildFence(engine::World& world, engine::SceneObject& root, const char* nam
 }
 
 // The border on the edge of the station's volume, open only beside the station.
-void BuildPitBorder(engine::World& world, engine::SceneObject& root) {
+void BuildPitBorder(engine::World& world, engine::SceneObject& root, float stationX) {
     const Tuning& t = tuning();
     const glm::vec3 c = t.stationVolumeCentre, h = t.stationVolumeSize / 2.0f;
     const float x0 = c.x - h.x, x1 = c.x + h.x, z0 = c.z - h.z, z1 = c.z + h.z, th = t.fenceThickness / 2.0f;
-    const float gap0 = t.hoseStation.x - t.pitGapWidth / 2.0f, gap1 = t.hoseStation.x + t.pitGapWidth / 2.0f;
+    const float gap0 = stationX - t.pitGapWidth / 2.0f, gap1 = stationX + t.pitGapWidth / 2.0f;
     const float height = t.pitBorderHeight;
     BuildFence(world, root, "PitWest", x0 - th, z0 - th, x0 + th, z1 + th, height, "pit_border");
     BuildFence(world, root, "PitEast", x1 - th, z0 - th, x1 + th, z1 + th, height, "pit_border");
@@ -272,7 +274,7 @@ void CloseEntrance(engine::World& world, engine::SceneObject& root) {
     BuildFence(world, root, "FenceEntrance", -gap, t.fenceSouth - th, gap, t.fenceSouth + th);
 }
 
-void BuildTreasure(engine::World& world, engine::SceneObject& root, int kind, glm::vec3 local) {
+engine::SceneObject& BuildTreasure(engine::World& world, engine::SceneObject& root, int kind, glm::vec3 local) {
     engine::SceneObject& o = world.CreateObject("Treasure", &root);
     o.transform().SetPosition(local);
     world.CreateObject("Glow", &o);
@@ -288,6 +290,7 @@ void BuildTreasure(engine::World& world, engine::SceneObject& root, int kind, gl
     touch.isTrigger = true;
     touch.SetSize({1.0f, 1.5f, 1.0f});
     pickup.AddComponent<game::CollectionItem>().treasure = &handler;
+    return o;
 }
 
 engine::SceneObject& MakeGem(engine::World& world, engine::SceneObject& root, glm::vec3 local) {
@@ -301,35 +304,47 @@ engine::SceneObject& MakeGem(engine::World& world, engine::SceneObject& root, gl
     return gem;
 }
 
-// The field's gems: a row in plain sight beside the sand, the rest buried under cells.
-void BuildGems(engine::World& world, engine::SceneObject& root, game::ColliderSpheres& spheres, int field, int round) {
+// Something hidden under one sand cell: switched off below it, with a glint on the sand above, until
+// the cell is dug away.
+void Bury(engine::World& world, engine::SceneObject& root, game::ColliderSpheres& spheres, const FieldLayout& field,
+          engine::SceneObject& hidden, glm::vec2 at, const char* glintMaterial) {
+    const std::optional<glm::ivec2> cell = field.CellAt(at);
+    engine::SceneObject* over = nullptr;
+    if (cell)
+        for (engine::Transform* child : spheres.transform().children())
+            if (child->sceneObject().name() == game::ColliderSpheres::CellName(cell->x, cell->y)) over = &child->sceneObject();
+    engine::SceneObject& holder = world.CreateObject("BuriedGem", &root);
+    auto& buried = holder.AddComponent<BuriedGem>();
+    buried.cell = over;
+    hidden.SwitchOn(false);
+    buried.gem = &hidden;
+    engine::SceneObject& glint = world.CreateObject("GemGlint", &root);
+    glint.transform().SetPosition({at.x, 0.35f, at.y});
+    glint.AddComponent<engine::Renderer>().material = glintMaterial;
+    buried.glint = &glint;
+}
+
+// The field's gems as the level lays them out, lying or buried; a time round again adds as many lying
+// gems beside the first one as its dearer gate asks for more.
+void BuildGems(engine::World& world, engine::SceneObject& root, game::ColliderSpheres& spheres, const FieldLayout& field,
+               int repeat) {
     const Tuning& t = tuning();
-    const int total = GemsInField(field, round);
-    const int plain = std::min(t.plainGems, total);
-    for (int i = 0; i < plain; ++i)
-        MakeGem(world, root, t.plainGemsStart + glm::vec3(0.0f, 0.0f, t.plainGemsStep * static_cast<float>(i)));
-    const auto& cells = spheres.transform().children();
-    const float half = t.cellSize * static_cast<float>(t.fieldCells) / 2.0f;
-    for (int k = 0; k < total - plain; ++k) {
-        const glm::vec3 at = BuriedGemPosition(k);
-        const int j = std::clamp(static_cast<int>((at.x + half) / t.cellSize), 0, t.fieldCells - 1);
-        const int i = std::clamp(static_cast<int>((at.z + half) / t.cellSize), 0, t.fieldCells - 1);
-        engine::SceneObject& holder = world.CreateObject("BuriedGem", &root);
-        auto& buried = holder.AddComponent<BuriedGem>();
-        buried.cell = &cells[static_cast<std::size_t>(i * t.fieldCells + j)]->sceneObject();
-        engine::SceneObject& gem = MakeGem(world, root, at);
-        gem.SwitchOn(false);
-        buried.gem = &gem;
-        engine::SceneObject& glint = world.CreateObject("GemGlint", &root);
-        glint.transform().SetPosition({at.x, 0.35f, at.z});
-        glint.AddComponent<engine::Renderer>().material = "gem_glint";
-        buried.glint = &glint;
+    for (const GemPlace& g : field.gems) {
+        engine::SceneObject& gem = MakeGem(world, root, {g.at.x, g.buried ? 0.4f : 0.5f, g.at.y});
+        if (g.buried) Bury(world, root, spheres, field, gem, g.at, "gem_glint");
+    }
+    const glm::vec2 first = field.gems.empty() ? field.station : field.gems.front().at;
+    const float side = first.x > 0.0f ? -1.0f : 1.0f;
+    for (int k = 0; k < t.gatePriceGrowth * repeat; ++k) {
+        const float x = first.x + side * t.repeatGemStep * static_cast<float>(k % 8 + 1);
+        const float z = first.y + t.repeatGemStep * static_cast<float>(k / 8);
+        MakeGem(world, root, {x, 0.5f, z});
     }
 }
 
 // The gate at the far end of a field: its charging volume, the solid collider that blocks the way until
 // it is paid, a floating sign with the price, and the wall that opens.
-void BuildGate(engine::World& world, engine::SceneObject& root, game::Level& level, int field, int round) {
+void BuildGate(engine::World& world, engine::SceneObject& root, game::Level& level, int price) {
     const Tuning& t = tuning();
     engine::SceneObject& gateObject = world.CreateObject("NextLevelGate", &root);
     gateObject.transform().SetPosition({0.0f, 1.0f, t.gateDistance});
@@ -368,24 +383,74 @@ void BuildGate(engine::World& world, engine::SceneObject& root, game::Level& lev
     stop.AddComponent<engine::SpriteRenderer>().sprite = "stop_sign";
 
     auto& gate = gateObject.AddComponent<game::NextLevelSection>();
-    gate.defaultPricePerLevel = GatePrice(field, round);
+    gate.defaultPricePerLevel = price;
     gate.level = &level;
     gate.floatingSign = &signAnimator;
     gate.floatingSignAmount = &amount;
     gate.colliderToIgnoreWhenCompleted = &blocking;
     gate.blockingWall = &wall;
+}
 
-    for (int kind = 0; kind < kTreasureKinds; ++kind) {
-        const TreasurePlace& place = t.treasures[static_cast<std::size_t>(kind)];
-        if (place.field == field) BuildTreasure(world, root, kind, place.position);
+// The field's treasures, lying in sight or buried under a cell until it is dug.
+void BuildTreasures(engine::World& world, engine::SceneObject& root, game::ColliderSpheres& spheres, const FieldLayout& field) {
+    for (const TreasurePlace& item : field.treasures) {
+        engine::SceneObject& treasure = BuildTreasure(world, root, item.kind, {item.at.x, 0.5f, item.at.y});
+        if (item.buried) Bury(world, root, spheres, field, treasure, item.at, "treasure_glint");
+    }
+}
+
+// A field's obstacles: hard rock in the sand (runs of a row joined into one block), and the posts,
+// rocks and fences the level stands about. The character walks round them and the hose bends round
+// them.
+void BuildObstacle(engine::World& world, engine::SceneObject& root, const char* name, glm::vec2 lo, glm::vec2 hi,
+                   float height, const char* material) {
+    engine::SceneObject& o = world.CreateObject(name, &root);
+    o.transform().SetPosition({(lo.x + hi.x) / 2.0f, height / 2.0f, (lo.y + hi.y) / 2.0f});
+    const glm::vec3 size{hi.x - lo.x, height, hi.y - lo.y};
+    o.AddComponent<engine::BoxCollider>().SetSize(size);
+    o.AddComponent<engine::RopeCollider>().SetBox(size);
+    o.AddComponent<engine::Renderer>().material = material;
+}
+
+void BuildObstacles(engine::World& world, engine::SceneObject& root, const FieldLayout& field) {
+    const Tuning& t = tuning();
+    const int n = t.fieldCells;
+    const float half = t.cellSize * static_cast<float>(n) / 2.0f;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n;) {
+            if (field.At(j, i) != Ground::Rock) {
+                ++j;
+                continue;
+            }
+            int end = j;
+            while (end < n && field.At(end, i) == Ground::Rock) ++end;
+            const glm::vec2 lo{-half + t.cellSize * static_cast<float>(j), -half + t.cellSize * static_cast<float>(i)};
+            const glm::vec2 hi{-half + t.cellSize * static_cast<float>(end), lo.y + t.cellSize};
+            BuildObstacle(world, root, "HardRock", lo, hi, t.rockHeight, "hard_rock");
+            j = end;
+        }
+    for (const Obstacle& o : field.obstacles) {
+        switch (o.kind) {
+        case Obstacle::Kind::Post:
+            BuildObstacle(world, root, "Post", o.at - o.size / 2.0f, o.at + o.size / 2.0f, t.postHeight, "post");
+            break;
+        case Obstacle::Kind::Rock:
+            BuildObstacle(world, root, "Rock", o.at - o.size / 2.0f, o.at + o.size / 2.0f, t.rockHeight, "hard_rock");
+            break;
+        case Obstacle::Kind::Fence: {
+            const glm::vec2 th(t.fenceThickness / 2.0f);
+            BuildObstacle(world, root, "Fence", glm::min(o.at, o.to) - th, glm::max(o.at, o.to) + th, t.fenceHeight, "fence");
+            break;
+        }
+        }
     }
 }
 
 // Beyond the last gate: the pad that ends the level.
-void BuildFinish(engine::World& world, engine::SceneObject& root) {
+void BuildFinish(engine::World& world, engine::SceneObject& root, glm::vec2 at) {
     const Tuning& t = tuning();
     engine::SceneObject& pad = world.CreateObject("FinishArea", &root);
-    pad.transform().SetPosition(t.finishPad + glm::vec3(0.0f, t.finishPadSize.y / 2.0f, 0.0f));
+    pad.transform().SetPosition({at.x, t.finishPadSize.y / 2.0f, at.y});
     auto& volume = pad.AddComponent<engine::BoxCollider>();
     volume.isTrigger = true;
     volume.SetSize(t.finishPadSize);
@@ -401,13 +466,15 @@ void BuildFinish(engine::World& world, engine::SceneObject& root) {
 
 // The field's sand, the camera that reads its dug surface back, its progress display, its sell point
 // and its hose station.
-void BuildField(engine::World& world, engine::SceneObject& root, game::Level& level, int field, int round,
-                engine::SceneObject& hose) {
+void BuildField(engine::World& world, engine::SceneObject& root, game::Level& level, const LevelLayout& layout, int field,
+                int repeat, engine::SceneObject& hose) {
     const Tuning& t = tuning();
-    const int levelIndex = round * t.fieldCount + field;
+    const FieldLayout& fieldLayout = layout.fields[static_cast<std::size_t>(field)];
+    const int levelIndex = level.levelIndex;
     const int kFieldCells = t.fieldCells;
     const float kCellSize = t.cellSize;
-    const Palette& palette = t.palettes[static_cast<std::size_t>(round) % t.palettes.size()];
+    const std::size_t scheme = static_cast<std::size_t>(PaletteIndex(layout.palette) + repeat) % t.palettes.size();
+    const Palette& palette = t.palettes[scheme];
     // The camera over the sand: looking straight down, one target pixel per cell.
     engine::SceneObject& surface = world.CreateObject("SandSurfaceCamera", &root);
     surface.transform().SetPosition({0.0f, 30.0f, 0.0f});
@@ -426,6 +493,10 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     auto& spheres = cells.AddComponent<game::ColliderSpheres>();
     spheres.resolution = kFieldCells;
     spheres.sphereInstance = SandCellPrefab();
+    spheres.hasCell.assign(static_cast<std::size_t>(kFieldCells * kFieldCells), false);
+    for (int i = 0; i < kFieldCells; ++i)
+        for (int j = 0; j < kFieldCells; ++j)
+            spheres.hasCell[static_cast<std::size_t>(i * kFieldCells + j)] = fieldLayout.At(j, i) == Ground::Sand;
     const float half = kCellSize * static_cast<float>(kFieldCells - 1) / 2.0f;
     engine::SceneObject& ul = world.CreateObject("UpperLeft", &sand);
     ul.transform().SetPosition({-half, 0.0f, half});
@@ -471,11 +542,10 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
 
     // The sell point beside the station: stacks march along +x from the first one.
     engine::SceneObject& sell = world.CreateObject("SellPoint", &root);
-    // Within the first reach of the station (6, -12), so the player can claim without stretching.
-    sell.transform().SetPosition(t.sellPoint);
+    sell.transform().SetPosition({fieldLayout.sellPoint.x, 0.0f, fieldLayout.sellPoint.y});
     auto& manager = sell.AddComponent<game::SellManager>();
     manager.acceptedProducts = game::ProductsFlags::dirt;
-    manager.values = {{game::ProductType::DIRT, t.cellValue + levelIndex}};
+    manager.values = {{game::ProductType::DIRT, fieldLayout.cellValue + repeat}};
     auto& area = sell.AddComponent<game::SellArea>();
     auto& money = sell.AddComponent<game::MoneyAreasController>();
     money.stackAreaPrefab = MoneyStackPrefab();
@@ -486,7 +556,7 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     money.firstMoneyAreaPosition = &firstStack.transform();
     money.moneysAreaParent = &sell.transform();
     engine::SceneObject& upgradeArea = world.CreateObject("UpgradeArea", &root);
-    upgradeArea.transform().SetPosition(t.upgradeArea);
+    upgradeArea.transform().SetPosition({fieldLayout.upgradeArea.x, 0.0f, fieldLayout.upgradeArea.y});
     manager.upgradeArea = &upgradeArea.transform();
     auto& upgradeVolume = upgradeArea.AddComponent<engine::BoxCollider>();
     upgradeVolume.isTrigger = true;
@@ -507,12 +577,15 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
     attacher.ropeChecker = hose.Get<game::RopeLengthChecker>();
     attacher.vacuumBackpack = &hose.Get<engine::Rope>()->startAttachment->sceneObject();
     level.ropeAttacher = &attacher;
-    BuildGate(world, root, level, field, round);
-    BuildGems(world, root, spheres, field, round);
-    BuildEnclosure(world, root, field == t.fieldCount - 1);
-    BuildPitBorder(world, root);
+    const bool last = field + 1 == static_cast<int>(layout.fields.size());
+    BuildGate(world, root, level, fieldLayout.gatePrice + t.gatePriceGrowth * repeat);
+    BuildGems(world, root, spheres, fieldLayout, repeat);
+    BuildTreasures(world, root, spheres, fieldLayout);
+    BuildObstacles(world, root, fieldLayout);
+    BuildEnclosure(world, root, last);
+    BuildPitBorder(world, root, fieldLayout.station.x);
     if (field == 0) CloseEntrance(world, root);
-    if (field == t.fieldCount - 1) BuildFinish(world, root);
+    if (last) BuildFinish(world, root, layout.finish);
     engine::SceneObject& ground = world.CreateObject("Ground", &root);
     ground.transform().SetPosition({0.0f, -0.05f, (t.fenceSouth + t.fenceNorth) / 2.0f});
     ground.AddComponent<engine::Renderer>().material = std::string("ground_") + palette.name;
@@ -520,7 +593,7 @@ void BuildField(engine::World& world, engine::SceneObject& root, game::Level& le
 
 }  // namespace
 
-engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, glm::vec3 stationLocal) {
+engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, glm::vec3 stationLocal, float length) {
     // The station end is fixed; the backpack end lies beside it until the player picks it up.
     engine::SceneObject& solverObject = world.CreateObject("HoseSolver", &field);
     solverObject.AddComponent<engine::RopeSolver>();
@@ -535,7 +608,7 @@ engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, 
     // along the hose, stay apart while the hose is stretched: their gap is the hose's direction.
     rope.resolution = 0.15f;
     rope.thickness = 0.08f;
-    rope.initialLength = 3.0f;
+    rope.initialLength = length;
     rope.startAttachment = &backpack.transform();
     rope.endAttachment = &station.transform();
     auto& cursor = hose.AddComponent<engine::RopeCursor>();
@@ -550,24 +623,30 @@ engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, 
     return hose;
 }
 
-engine::PrefabPtr LevelPrefab(int field, int round) {
-    const int levelIndex = round * tuning().fieldCount + field;
+engine::PrefabPtr LevelPrefab(const LevelLayout& layout, int field, int levelIndex, int repeat) {
     const std::string name = "Level_" + std::to_string(levelIndex);
-    return engine::MakePrefab(name, [field, round, levelIndex, name](engine::World& world) -> engine::SceneObject& {
+    // The level is copied in: a template outlives whatever list it was made from.
+    return engine::MakePrefab(name, [layout, field, repeat, levelIndex, name](engine::World& world) -> engine::SceneObject& {
         const Tuning& t = tuning();
+        const FieldLayout& f = layout.fields[static_cast<std::size_t>(field)];
         engine::SceneObject& root = world.CreateObject(name);
         engine::SceneObject& start = world.CreateObject("PlayerStart", &root);
         start.transform().SetPosition(t.playerStart);
         engine::SceneObject& sand = world.CreateObject("SandStart", &root);
         sand.transform().SetPosition({0.0f, 0.0f, 0.0f});
-        engine::SceneObject& hose = MakeHose(world, root, t.hoseStation);
+        engine::SceneObject& hose = MakeHose(world, root, {f.station.x, 0.0f, f.station.y}, f.hoseLength);
         auto& level = root.AddComponent<game::Level>();
         level.levelIndex = levelIndex;
-        BuildField(world, root, level, field, round, hose);
+        BuildField(world, root, level, layout, field, repeat, hose);
         level.playerStartPosition = &start.transform();
         level.sandStartPoint = &sand.transform();
         return root;
     });
+}
+
+engine::PrefabPtr LevelPrefab(int levelIndex) {
+    const LevelLayout& first = Roster().front();
+    return LevelPrefab(first, levelIndex % static_cast<int>(first.fields.size()), levelIndex, 0);
 }
 
 namespace {
@@ -687,9 +766,11 @@ BuiltWorld BuildWorld(engine::World& world) {
     // The saved level decides which fields these are; the roster keeps earlier levels' places empty.
     const Tuning& t = tuning();
     const int round = LevelRounds::SavedRound();
-    for (int i = 0; i < t.fieldCount; ++i) {
-        engine::SceneObject& level = world.Clone(LevelPrefab(i, round), {0.0f, 0.0f, t.fieldSpacing * static_cast<float>(i)},
-                                                 glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    const RunPlace place = PlaceInRun(round);
+    const LevelLayout& layout = Roster()[static_cast<std::size_t>(place.level)];
+    for (int i = 0; i < static_cast<int>(layout.fields.size()); ++i) {
+        engine::SceneObject& level = world.Clone(LevelPrefab(layout, i, place.firstField + i, place.repeat),
+                                                 {0.0f, 0.0f, t.fieldSpacing * static_cast<float>(i)}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         if (i > 0) level.SwitchOn(false);
         built.levels.emplace_back(&level);
     }
@@ -714,7 +795,7 @@ BuiltWorld BuildWorld(engine::World& world) {
     auto& gameManager = managers.AddComponent<game::GameManager>();
     gameManager.targetingLineRenderer = &targeting;
     auto& levelManager = managers.AddComponent<game::LevelManager>();
-    levelManager.levels.resize(static_cast<std::size_t>(round * t.fieldCount));
+    levelManager.levels.resize(static_cast<std::size_t>(place.firstField));
     levelManager.levelsInstantiated.resize(levelManager.levels.size());
     for (auto& level : built.levels) {
         levelManager.levels.push_back(level);
@@ -791,7 +872,7 @@ BuiltWorld BuildWorld(engine::World& world) {
     {
         content::SoundBank sounds = content::SoundBank::Build();
         auto& music = feedback.AddComponent<engine::AudioSource>();
-        music.clip = sounds.music;
+        music.clip = MusicLoop(layout.music);
         music.loop = true;
         musicSource = &music;
         engine::SceneObject& poolObject = world.CreateObject("AudioPool", &feedback);
@@ -872,6 +953,8 @@ BuiltWorld BuildWorld(engine::World& world) {
     BuildFeedbackMoments(world, built);
     for (engine::SceneObject* root : {&camera, &line, &managers, &ui, &feedback, &spheres, &triggers, &player})
         world.Spawn(*root);
+    rounds.music = musicSource;
+    ShowRunOnMap(round);
     // The music plays from the start, looping; the audio manager keeps its volume at the global one,
     // and the track itself is mixed quiet so the effects stand out over it.
     if (musicSource) musicSource->Play();

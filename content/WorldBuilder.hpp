@@ -7,6 +7,7 @@
 #include "engine/anim/AnimatorController.hpp"
 #include "engine/core/World.hpp"
 #include "content/InterfaceKit.hpp"
+#include "content/LevelFile.hpp"
 #include "content/LevelRounds.hpp"
 
 namespace content {
@@ -43,10 +44,12 @@ constexpr int kHoseTriggerLayer = 11;
 constexpr float kFieldSpacing = 40.0f;
 
 // One field's hose: a solver (its updater off until the hose is picked up) with the hose below it,
-// pinned at the station and at a backpack lying beside it.
-engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, glm::vec3 stationLocal);
-// One field's level object on a given level of the world (0 the first time through); its level index
-// is round * fieldCount + field.
-engine::PrefabPtr LevelPrefab(int field, int round = 0);
+// pinned at the station and at a backpack lying beside it, `length` units long at first.
+engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, glm::vec3 stationLocal, float length = 3.0f);
+// The level object of one field of a level, under its field level (its place in the level manager's
+// roster); `repeat` counts the times the run came round again, each with dearer gates.
+engine::PrefabPtr LevelPrefab(const LevelLayout& level, int field, int levelIndex, int repeat);
+// A field of the run's first level under a given field level (the level's fields taken in turn).
+engine::PrefabPtr LevelPrefab(int levelIndex);
 
 }  // namespace content

@@ -151,6 +151,51 @@ void DrawGlint(const engine::Renderer& r, DrawList& list) {
     list.Add(MeshKind::Cube, m * Box({0, 0, 0}, {0.06f, s * 0.8f, 0.06f}), c);
 }
 
+// Hard rock: a grey slab the size of its block with a lighter, uneven top, so a run of rock cells
+// reads as one stone.
+void DrawHardRock(const engine::Renderer& r, DrawList& list) {
+    const auto* box = r.sceneObject().Get<engine::BoxCollider>();
+    if (!box) return;
+    const glm::vec3 p = r.transform().worldPosition(), size = box->size();
+    const glm::vec4 stone{0.50f, 0.50f, 0.54f, 1.0f}, top{0.66f, 0.66f, 0.70f, 1.0f};
+    list.Add(MeshKind::Cube, Box({p.x, size.y * 0.4f, p.z}, {size.x, size.y * 0.8f, size.z}), stone);
+    const int bumps = std::max(1, static_cast<int>(std::round(std::max(size.x, size.z) / 0.5f)));
+    for (int i = 0; i < bumps; ++i) {
+        const float f = (static_cast<float>(i) + 0.5f) / static_cast<float>(bumps) - 0.5f;
+        const glm::vec3 at = size.x >= size.z ? glm::vec3(p.x + f * size.x, 0.0f, p.z) : glm::vec3(p.x, 0.0f, p.z + f * size.z);
+        const float h = size.y * (0.85f + 0.15f * std::sin(at.x * 7.0f + at.z * 5.0f));
+        const glm::vec3 cap = size.x >= size.z ? glm::vec3(size.x / static_cast<float>(bumps) * 0.9f, 0.2f, size.z * 0.8f)
+                                               : glm::vec3(size.x * 0.8f, 0.2f, size.z / static_cast<float>(bumps) * 0.9f);
+        list.Add(MeshKind::Cube, Box({at.x, h, at.z}, cap), top);
+    }
+    list.AddShadow({p.x, 0.0f, p.z}, 0.5f * std::max(size.x, size.z));
+}
+
+// A post the hose bends round: a round wooden pole with a cap.
+void DrawPost(const engine::Renderer& r, DrawList& list) {
+    const auto* box = r.sceneObject().Get<engine::BoxCollider>();
+    if (!box) return;
+    const glm::vec3 p = r.transform().worldPosition(), size = box->size();
+    list.Add(MeshKind::Cylinder, Box({p.x, size.y / 2.0f, p.z}, {size.x, size.y, size.z}), kWood);
+    list.Add(MeshKind::Cylinder, Box({p.x, size.y + 0.05f, p.z}, {size.x * 1.2f, 0.12f, size.z * 1.2f}), kCream);
+    list.AddShadow({p.x, 0.0f, p.z}, 0.4f);
+}
+
+// A buried treasure's mark: a golden sparkle, other than a gem's, so a player knows something else lies
+// under that cell.
+void DrawTreasureGlint(const engine::Renderer& r, DrawList& list) {
+    const float t = Now(r);
+    const glm::vec3 p = r.transform().worldPosition();
+    const float s = 0.45f + 0.25f * (0.5f + 0.5f * std::sin(t * 4.0f + p.x * 2.0f));
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), p + glm::vec3(0, 0.18f, 0));
+    m = glm::rotate(m, -t * 1.5f + p.z, {0, 1, 0});
+    const glm::vec4 c{1.0f, 0.84f, 0.25f, 1.0f};
+    list.Add(MeshKind::Cube, m * Box({0, 0, 0}, {s, 0.07f, 0.07f}), c);
+    list.Add(MeshKind::Cube, m * Box({0, 0, 0}, {0.07f, 0.07f, s}), c);
+    list.Add(MeshKind::Cube, glm::rotate(m, glm::radians(45.0f), {0, 1, 0}) * Box({0, 0, 0}, {s * 0.7f, 0.07f, 0.07f}), c);
+    list.Add(MeshKind::Cube, glm::rotate(m, glm::radians(45.0f), {0, 1, 0}) * Box({0, 0, 0}, {0.07f, 0.07f, s * 0.7f}), c);
+}
+
 void DrawFinishPad(const engine::Renderer& r, DrawList& list) {
     const auto* box = r.sceneObject().Get<engine::BoxCollider>();
     const glm::vec3 size = box ? box->size() : glm::vec3(6.0f, 3.0f, 3.0f);
@@ -180,6 +225,9 @@ bool DrawRenderer(const engine::Renderer& r, DrawList& list) {
     if (m == "gem") return DrawGem(r, list), true;
     if (m == "gem_glint") return DrawGlint(r, list), true;
     if (m == "finish_pad") return DrawFinishPad(r, list), true;
+    if (m == "hard_rock") return DrawHardRock(r, list), true;
+    if (m == "post") return DrawPost(r, list), true;
+    if (m == "treasure_glint") return DrawTreasureGlint(r, list), true;
     if (m.rfind("treasure_", 0) == 0) {
         const int kind = std::atoi(m.c_str() + 9);
         if (kind >= 0 && kind < 15) return DrawTreasure(r, kind, kTreasures[kind].color * r.color, list), true;
@@ -402,6 +450,7 @@ void DrawSand(const game::ColliderSpheres& spheres, DrawList& list) {
     };
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
+            if (!spheres.HasCell(j, i)) continue;
             const float d = dug[static_cast<std::size_t>(i * n + j)];
             const glm::vec3 sand = PaletteSand(spheres, j, i, mean);
             // Dug sand is wet and dark; the floor under it is a deeper shade of the same colour.
@@ -410,23 +459,26 @@ void DrawSand(const game::ColliderSpheres& spheres, DrawList& list) {
             face(a, b, c, {col, 1.0f});
             face(a, c, e, {col, 1.0f});
         }
-    // The skirt round the edge, from the surface down to the ground.
+    // The skirt round the sand's edge (also where a place of the grid holds no sand), from the surface
+    // down to the ground.
     const glm::vec4 side{mean * 0.82f, 1.0f};
-    for (int k = 0; k < n; ++k) {
-        const glm::vec3 edges[4][2] = {{cornerPos(k, 0), cornerPos(k + 1, 0)},
-                                       {cornerPos(k, n), cornerPos(k + 1, n)},
-                                       {cornerPos(0, k), cornerPos(0, k + 1)},
-                                       {cornerPos(n, k), cornerPos(n, k + 1)}};
-        for (const auto& e : edges) {
-            const glm::vec3 a0{e[0].x, 0.0f, e[0].z}, a1{e[1].x, 0.0f, e[1].z};
-            list.triangles.push_back({a0, {0, 0, 1}, side});
-            list.triangles.push_back({e[0], {0, 0, 1}, side});
-            list.triangles.push_back({e[1], {0, 0, 1}, side});
-            list.triangles.push_back({a0, {0, 0, 1}, side});
-            list.triangles.push_back({e[1], {0, 0, 1}, side});
-            list.triangles.push_back({a1, {0, 0, 1}, side});
+    auto skirt = [&](glm::vec3 e0, glm::vec3 e1) {
+        const glm::vec3 a0{e0.x, 0.0f, e0.z}, a1{e1.x, 0.0f, e1.z};
+        list.triangles.push_back({a0, {0, 0, 1}, side});
+        list.triangles.push_back({e0, {0, 0, 1}, side});
+        list.triangles.push_back({e1, {0, 0, 1}, side});
+        list.triangles.push_back({a0, {0, 0, 1}, side});
+        list.triangles.push_back({e1, {0, 0, 1}, side});
+        list.triangles.push_back({a1, {0, 0, 1}, side});
+    };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            if (!spheres.HasCell(j, i)) continue;
+            if (!spheres.HasCell(j, i - 1)) skirt(cornerPos(j, i), cornerPos(j + 1, i));
+            if (!spheres.HasCell(j, i + 1)) skirt(cornerPos(j, i + 1), cornerPos(j + 1, i + 1));
+            if (!spheres.HasCell(j - 1, i)) skirt(cornerPos(j, i), cornerPos(j, i + 1));
+            if (!spheres.HasCell(j + 1, i)) skirt(cornerPos(j + 1, i), cornerPos(j + 1, i + 1));
         }
-    }
 }
 
 // The character: legs, body, head with a cap, arms, and the vacuum tank on its back; legs and arms

@@ -27,6 +27,21 @@ std::optional<glm::ivec2> ColliderSpheres::ParseCellName(const std::string& name
     return cell;
 }
 
+bool ColliderSpheres::HasCell(int column, int row) const {
+    if (column < 0 || row < 0 || column >= resolution || row >= resolution) return false;
+    if (hasCell.empty()) return true;
+    const std::size_t at = static_cast<std::size_t>(row * resolution + column);
+    return at < hasCell.size() && hasCell[at];
+}
+
+int ColliderSpheres::CellCount() const {
+    if (hasCell.empty()) return resolution * resolution;
+    int n = 0;
+    for (int i = 0; i < resolution; ++i)
+        for (int j = 0; j < resolution; ++j) n += HasCell(j, i) ? 1 : 0;
+    return n;
+}
+
 bool ColliderSpheres::CheckResolution(const char* operation) const {
     if (resolution >= 2) return true;
     // Both layouts divide by resolution - 1.
@@ -58,6 +73,7 @@ bool ColliderSpheres::CreateColliders() {
     const float n = static_cast<float>(resolution - 1);
     for (int i = 0; i < resolution; ++i)
         for (int j = 0; j < resolution; ++j) {
+            if (!HasCell(j, i)) continue;
             glm::vec3 position(xL + (xR - xL) / n * static_cast<float>(j), 0.15f, zB + (zT - zB) / n * static_cast<float>(i));
             engine::SceneObject& cell =
                 world().Clone(sphereInstance, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &transform());

@@ -1,11 +1,13 @@
 // A field's sand: a square grid of cells under this node, each named "column,row" and carrying its
-// record (grid coordinates and sand colour). The grid is laid out and coloured by two authoring
+// record (grid coordinates and sand colour). A field of another shape leaves some places of the grid
+// without a cell (`hasCell`). The grid is laid out and coloured by two authoring
 // operations; at run time the field only zeroes the hose-contact thickness of its cells.
 #pragma once
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Prefab.hpp"
@@ -29,6 +31,13 @@ public:
     int resolution = 40;
     glm::vec4 defaultColor{0.85f, 0.72f, 0.45f, 1.0f};
     std::shared_ptr<const engine::Texture> tex;
+    // Which places of the grid hold a cell, row by row (row * resolution + column); empty when every
+    // place does. The authoring layout builds only those.
+    std::vector<bool> hasCell;
+
+    bool HasCell(int column, int row) const;
+    // The cells the field was laid out with: what its progress counts to 100%.
+    int CellCount() const;
 
     // Authoring: removes every child and builds the whole grid with its records. Refused (false, with
     // the reason logged) when resolution is below 2 or the template or corners are missing.

@@ -12,7 +12,9 @@ namespace game {
 
 void SandPercentage::OnCreate() {
     if (ColliderSpheres* field = spheresInLevel.get()) {
-        totalSpheresInLevel = field->resolution * field->resolution;
+        // Only the places of the grid that hold sand: a field of another shape than the square still
+        // reads 100% once its last cell is gone.
+        totalSpheresInLevel = field->CellCount();
     } else {
         engine::Log::Error("SandPercentage on '" + sceneObject().name() + "' has no sand field linked");
     }

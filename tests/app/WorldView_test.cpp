@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/WorldView.hpp"
+#include "tests/testkit/Layout.hpp"
 #include "content/LevelRounds.hpp"
 #include "content/Tuning.hpp"
 #include "game/flow/Level.hpp"
@@ -20,7 +21,7 @@ TEST(WorldViewTest, KeptPartsFollowTheLevelsOfTheNextRound) {
     t.BuildGame();
     t.Seconds(2.5);
     const std::vector<game::Level*> first = app::FieldLevels();
-    ASSERT_EQ(static_cast<int>(first.size()), content::tuning().fieldCount);
+    ASSERT_EQ(static_cast<int>(first.size()), static_cast<int>(testkit::ShippedLevel().fields.size()));
     for (game::Level* level : first) {
         EXPECT_EQ(app::GateOf(*level), SearchedGate(*level));
         EXPECT_EQ(app::SandOf(*level), level->FindInChildren<game::ColliderSpheres>(true));

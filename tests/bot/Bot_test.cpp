@@ -49,7 +49,9 @@ TEST(BotTest, FromAFreshSaveItPlaysTheLevelThroughAndARestartResumesFromTheSave)
 
     const nlohmann::json d = runkit::ReadJson(dump);
     EXPECT_TRUE(d["levelFinished"].get<bool>());
-    EXPECT_EQ(d["saved"]["IsLevel1Completed"]["value"], 1);
+    // The map's spot of the first level is ticked and the second one's opened.
+    EXPECT_EQ(d["saved"]["IsLevel0Completed"]["value"], 1);
+    EXPECT_EQ(d["saved"]["IsLevel1Unlocked"]["value"], 1);
     EXPECT_EQ(d["fields"][0]["gate"]["priceLeft"], 0);
     EXPECT_EQ(d["fields"][1]["gate"]["priceLeft"], 0);
     EXPECT_GE(d["saved"]["0_VACUUM_LENGTH"]["value"].get<int>(), 1);

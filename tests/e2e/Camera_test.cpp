@@ -21,6 +21,7 @@
 #include "game/vacuum/RopeAttacher.hpp"
 #include "game/vacuum/RopeLengthChecker.hpp"
 #include "tests/e2e/WorldKit.hpp"
+#include "tests/testkit/Layout.hpp"
 
 namespace {
 
@@ -50,6 +51,9 @@ game::CameraFollow& Open(testkit::TestWorld& t, const Shape& shape) {
     return follow;
 }
 
+// The fields of the level these tests play.
+int FieldCount() { return static_cast<int>(testkit::ShippedLevel().fields.size()); }
+
 engine::Camera& MainCamera(testkit::TestWorld& t) { return *engine::Camera::main(t.world); }
 
 void Stand(glm::vec2 ground) { game::Player::instance->transform().SetWorldPosition({ground.x, 0.0f, ground.y}); }
@@ -57,10 +61,10 @@ void Stand(glm::vec2 ground) { game::Player::instance->transform().SetWorldPosit
 // Inside the fences of field f (its own enclosure, and the finish area beyond the last gate).
 bool Fenced(glm::vec2 ground) {
     const content::Tuning& c = content::tuning();
-    for (int f = 0; f < c.fieldCount; ++f) {
+    for (int f = 0; f < FieldCount(); ++f) {
         const float z = ground.y - c.fieldSpacing * static_cast<float>(f);
         if (std::abs(ground.x) <= c.fenceHalfWidth && z >= c.fenceSouth && z <= c.fenceNorth) return true;
-        if (f == c.fieldCount - 1 && std::abs(ground.x) <= c.fenceHalfWidth / 2.0f && z >= c.fenceNorth &&
+        if (f == FieldCount() - 1 && std::abs(ground.x) <= c.fenceHalfWidth / 2.0f && z >= c.fenceNorth &&
             z <= c.fenceNorth + c.finishDepth)
             return true;
     }
@@ -119,7 +123,7 @@ std::vector<glm::vec2> Around(glm::vec3 place, float within) {
 std::vector<glm::vec2> AcrossTheFields() {
     std::vector<glm::vec2> out;
     const content::Tuning& c = content::tuning();
-    for (int f = 0; f < c.fieldCount; ++f)
+    for (int f = 0; f < FieldCount(); ++f)
         for (float z = c.fenceSouth + 0.8f; z <= c.fenceNorth - 0.8f; z += 4.3f)
             for (float x = -c.fenceHalfWidth + 0.8f; x <= c.fenceHalfWidth - 0.8f; x += 4.8f)
                 out.push_back(e2e::FieldPoint(f, glm::vec2(x, z)));
@@ -132,7 +136,7 @@ TEST(FollowCamera, KeepsTheStationAndTheSellPointOnScreenWithinEightUnitsOnEvery
         testkit::TestWorld t;
         game::CameraFollow& follow = Open(t, shape);
         const std::vector<Places> fields = PlacesOfFields(t);
-        ASSERT_EQ(fields.size(), static_cast<std::size_t>(content::tuning().fieldCount));
+        ASSERT_EQ(fields.size(), static_cast<std::size_t>(FieldCount()));
         int checked = 0;
         for (const Places& field : fields)
             for (const glm::vec3& near : {field.station, field.sell})
@@ -177,7 +181,7 @@ TEST(FollowCamera, StandsTheCharacterInTheLowerThirdOfAPortraitScreenWithLittleB
             // beyond is narrower than the field and the screen above the character looks past its
             // side: those places are left out.
             const content::Tuning& c = content::tuning();
-            const float lastGate = c.fenceNorth + c.fieldSpacing * static_cast<float>(c.fieldCount - 1);
+            const float lastGate = c.fenceNorth + c.fieldSpacing * static_cast<float>(FieldCount() - 1);
             if (at.y > lastGate - 6.0f && std::abs(at.x) > c.fenceHalfWidth / 2.0f) continue;
             const float beyond = BeyondTheFences(t);
             worst = std::max(worst, beyond);

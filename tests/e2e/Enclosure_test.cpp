@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "content/Tuning.hpp"
+#include "tests/testkit/Layout.hpp"
 #include "content/WorldBuilder.hpp"
 #include "game/flow/LevelManager.hpp"
 #include "game/flow/NextLevelSection.hpp"
@@ -106,7 +107,7 @@ TEST(PitBorderTest, TheHoseIsPickedUpOnlyThroughTheGapBesideTheStation) {
         glm::vec2 start, aim;  // field space
         bool picksUp;
     };
-    const glm::vec3 station = content::tuning().hoseStation;
+    const glm::vec3 station = testkit::OnGround(testkit::ShippedField(0).station);
     const Case cases[] = {
         {"from the gate's side", {0.0f, 12.5f}, {0.0f, 0.0f}, false},
         {"from the west", {-16.0f, 0.0f}, {0.0f, 0.0f}, false},

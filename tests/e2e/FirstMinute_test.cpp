@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/look/GameLooks.hpp"
+#include "tests/testkit/Layout.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/render/Renderer.hpp"
@@ -52,7 +53,8 @@ std::vector<glm::vec2> LinePoints(const game::TargetingLineRenderer& line) {
 TEST(FirstMinute, TheGuidanceLineWalksRoundTheWallsAndThroughTheStationsGap) {
     const content::Tuning& tu = content::tuning();
     const float gapNear = tu.stationVolumeCentre.z - tu.stationVolumeSize.z / 2.0f;
-    const float gap0 = tu.hoseStation.x - tu.pitGapWidth / 2.0f, gap1 = tu.hoseStation.x + tu.pitGapWidth / 2.0f;
+    const float stationX = testkit::ShippedField(0).station.x;
+    const float gap0 = stationX - tu.pitGapWidth / 2.0f, gap1 = stationX + tu.pitGapWidth / 2.0f;
     const float borderWest = tu.stationVolumeCentre.x - tu.stationVolumeSize.x / 2.0f;
     const float borderEast = tu.stationVolumeCentre.x + tu.stationVolumeSize.x / 2.0f;
     struct Case {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/BuriedGem.hpp"
+#include "tests/testkit/Layout.hpp"
 #include "content/Tuning.hpp"
 #include "content/WorldBuilder.hpp"
 #include "game/economy/MoneyArea.hpp"
@@ -60,27 +61,27 @@ protected:
 
 TEST_F(GemsTest, EveryGemOfTheFirstFieldPaysItsGateAndOpensTheNextField) {
     const content::Tuning& tune = content::tuning();
-    const int gems = content::GemsInField(0, 0);
-    ASSERT_GT(gems, content::GatePrice(0, 0)) << "a field holds its gate's price and a little more";
+    const content::FieldLayout& field = testkit::ShippedField(0);
+    const int gems = field.GemCount();
+    ASSERT_GT(gems, field.gatePrice) << "a field holds its gate's price and a little more";
+    std::vector<glm::vec2> lying, hidden;
+    for (const content::GemPlace& g : field.gems) (g.buried ? hidden : lying).push_back(g.at);
 
     // The plain ones, in a row beside the sand: round the station's volume, which would hand the
     // player the hose and keep it on its leash.
     ASSERT_TRUE(e2e::WalkPath(walker, {{-16.0f, -19.0f}}));
-    for (int i = 0; i < tune.plainGems; ++i) {
-        const glm::vec3 g = tune.plainGemsStart + glm::vec3(0.0f, 0.0f, tune.plainGemsStep * static_cast<float>(i));
-        ASSERT_TRUE(walker.WalkTo(e2e::FieldPoint(0, g), 0.6f));
-    }
+    for (glm::vec2 g : lying) ASSERT_TRUE(walker.WalkTo(e2e::FieldPoint(0, g), 0.6f));
     t.Seconds(0.5);
-    EXPECT_EQ(Gems(), tune.plainGems);
+    EXPECT_EQ(Gems(), static_cast<int>(lying.size()));
 
     // The buried ones, dug out nearest first; a gem beyond the hose's reach is the cue to cash in the
     // stacks and buy hose length.
     auto buried = level->sceneObject().GetInChildren<content::BuriedGem>(true);
-    ASSERT_EQ(static_cast<int>(buried.size()), gems - tune.plainGems);
+    ASSERT_EQ(buried.size(), hidden.size());
     ASSERT_TRUE(e2e::WalkPath(walker, {{-16.0f, -19.0f}, {5.0f, -19.0f}, {5.0f, -14.0f}}));
     int upgrades = 0;
     for (int k = 0; k < static_cast<int>(buried.size()); ++k) {
-        const glm::vec3 at = content::BuriedGemPosition(k);
+        const glm::vec2 at = hidden[static_cast<std::size_t>(k)];
         bool dug = false;
         for (int attempt = 0; attempt < 4 && !dug; ++attempt) {
             // Stop just short of it, so the nozzle in front of the character stays over its cell.
@@ -107,7 +108,7 @@ TEST_F(GemsTest, EveryGemOfTheFirstFieldPaysItsGateAndOpensTheNextField) {
     walker.Lift();
     t.Seconds(3.0);
     EXPECT_TRUE(gate->isComplete());
-    EXPECT_EQ(Gems(), gems - content::GatePrice(0, 0)) << "the spare gems are left";
+    EXPECT_EQ(Gems(), gems - field.gatePrice) << "the spare gems are left";
     ASSERT_TRUE(walker.WalkTo(e2e::FieldPoint(1, tune.playerStart), 0.5f));
     walker.Lift();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/LevelRounds.hpp"
+#include "tests/testkit/Layout.hpp"
 #include "content/Tuning.hpp"
 #include "content/WorldBuilder.hpp"
 #include "engine/render/Renderer.hpp"
@@ -57,10 +58,7 @@ protected:
 TEST_F(PlaythroughTest, EveryTreasureOnTheWayTheFinishCompletesTheLevelAndNextStartsTheNext) {
     Start();
     const content::Tuning& tune = content::tuning();
-    auto place = [&](int kind) {
-        glm::vec3 p = tune.treasures[static_cast<std::size_t>(kind)].position;
-        return glm::vec2(p.x, p.z);
-    };
+    auto place = [&](int kind) { return testkit::TreasureIn(kind).at; };
 
     // Field 0: round the back, up the left side, along the gate line (paying the gate on the way),
     // down the right side, and onto the sand with the hose for the one lying there.
@@ -85,14 +83,15 @@ TEST_F(PlaythroughTest, EveryTreasureOnTheWayTheFinishCompletesTheLevelAndNextSt
     EXPECT_FALSE(Score()->isShown());
 
     // Onto the pad: the level is complete and the score window comes up.
-    const glm::vec3 pad = tune.finishPad;
-    ASSERT_TRUE(Walk(1, {{pad.x, pad.z}}));
+    const glm::vec2 pad = testkit::ShippedLevel().finish;
+    ASSERT_TRUE(Walk(1, {pad}));
     walker.Lift();
     t.Seconds(1.5);
     EXPECT_TRUE(Score()->isShown());
+    // The map has a spot a level: the first is done and the second open.
     EXPECT_EQ(t.prefs.GetInt("IsLevel0Completed", 0), 1);
-    EXPECT_EQ(t.prefs.GetInt("IsLevel1Completed", 0), 1);
-    EXPECT_EQ(t.prefs.GetInt("IsLevel2Unlocked", 0), 1);
+    EXPECT_EQ(t.prefs.GetInt("IsLevel1Unlocked", 0), 1);
+    EXPECT_EQ(t.prefs.GetInt("IsLevel1Completed", 0), 0);
 
     // Next: the cover comes down, and behind it the next level starts at the first field.
     game::FadeWindow* fade = game::UIManager::instance->fadeWindow.get();
@@ -106,11 +105,12 @@ TEST_F(PlaythroughTest, EveryTreasureOnTheWayTheFinishCompletesTheLevelAndNextSt
     t.Seconds(2.0);
     EXPECT_FALSE(oldRef) << "the old fields are gone";
     EXPECT_EQ(t.prefs.GetInt(content::LevelRounds::kRoundKey, 0), 1);
-    game::Level* first = game::LevelManager::LevelAt(tune.fieldCount);
+    const int fields = static_cast<int>(testkit::ShippedLevel(0).fields.size());
+    game::Level* first = game::LevelManager::LevelAt(fields);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->levelIndex, tune.fieldCount);
-    EXPECT_EQ(e2e::GateOf(tune.fieldCount)->RemainingAmountToPay(), content::GatePrice(0, 1));
-    EXPECT_GT(content::GatePrice(0, 1), content::GatePrice(0, 0)) << "the next level's gates cost more";
+    EXPECT_EQ(first->levelIndex, fields);
+    EXPECT_EQ(e2e::GateOf(fields)->RemainingAmountToPay(), testkit::ShippedField(0, 1).gatePrice);
+    EXPECT_GT(testkit::ShippedField(0, 1).gatePrice, testkit::ShippedField(0, 0).gatePrice) << "the next level's gates cost more";
     EXPECT_LT(glm::distance(e2e::PlayerGround(), e2e::FieldPoint(0, tune.playerStart)), 0.5f);
     EXPECT_FALSE(Score()->isShown());
     EXPECT_LT(fade->fadeColor().a, 0.05f) << "the cover lifted";
@@ -120,7 +120,7 @@ TEST_F(PlaythroughTest, EveryTreasureOnTheWayTheFinishCompletesTheLevelAndNextSt
     ASSERT_TRUE(Walk(0, {{5.0f, -19.0f}, {5.0f, -14.0f}}));
     walker.Lift();
     t.Seconds(0.5);
-    EXPECT_EQ(game::GameManager::instance->playerCurrentStandingFieldLevel, tune.fieldCount);
+    EXPECT_EQ(game::GameManager::instance->playerCurrentStandingFieldLevel, fields);
 }
 
 TEST_F(PlaythroughTest, RetryCoversAndUncoversAndChangesNothing) {
@@ -131,7 +131,7 @@ TEST_F(PlaythroughTest, RetryCoversAndUncoversAndChangesNothing) {
     const content::Tuning& tune = content::tuning();
     ASSERT_TRUE(Walk(0, {{16.0f, -19.0f}, {16.0f, 12.0f}, {0.0f, 12.0f}, {0.0f, tune.fenceNorth + 4.0f}}));
     if (auto* field = game::LevelManager::instance->levels[1].get()) field->SwitchOn(true);
-    ASSERT_TRUE(Walk(1, {{16.0f, -19.0f}, {16.0f, 12.0f}, {0.0f, 12.0f}, {0.0f, tune.finishPad.z}}));
+    ASSERT_TRUE(Walk(1, {{16.0f, -19.0f}, {16.0f, 12.0f}, {0.0f, 12.0f}, {0.0f, testkit::ShippedLevel().finish.y}}));
     walker.Lift();
     t.Seconds(1.5);
     ASSERT_TRUE(Score()->isShown());
@@ -162,13 +162,15 @@ TEST(LevelRoundsTest, ALaunchOnTheSecondLevelBuildsItsFields) {
     t.Seconds(2.5);
     const content::Tuning& tune = content::tuning();
     EXPECT_EQ(game::LevelManager::LevelAt(0), nullptr) << "the first level's places stay empty";
-    game::Level* level = game::LevelManager::LevelAt(tune.fieldCount);
+    const int fields = static_cast<int>(testkit::ShippedLevel(0).fields.size());
+    game::Level* level = game::LevelManager::LevelAt(fields);
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->levelIndex, tune.fieldCount);
-    EXPECT_EQ(t.prefs.GetInt(game::NextLevelSection::PriceKey(tune.fieldCount)), content::GatePrice(0, 1));
+    EXPECT_EQ(level->levelIndex, fields);
+    EXPECT_EQ(t.prefs.GetInt(game::NextLevelSection::PriceKey(fields)), testkit::ShippedField(0, 1).gatePrice);
     const glm::vec3 sand = level->FindInChildren<game::ColliderSpheres>(true)->tex->GetPixel(0, 0);
-    EXPECT_LT(glm::distance(sand, tune.palettes[1].sand), glm::distance(sand, tune.palettes[0].sand))
-        << "the second colour scheme";
+    const glm::vec3 own = tune.palettes[static_cast<std::size_t>(content::PaletteIndex(testkit::ShippedLevel(1).palette))].sand;
+    const glm::vec3 before = tune.palettes[static_cast<std::size_t>(content::PaletteIndex(testkit::ShippedLevel(0).palette))].sand;
+    EXPECT_LT(glm::distance(sand, own), glm::distance(sand, before)) << "the second level's colour scheme";
     EXPECT_LT(glm::distance(e2e::PlayerGround(), e2e::FieldPoint(0, tune.playerStart)), 0.5f);
 }
 

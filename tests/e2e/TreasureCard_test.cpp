@@ -7,6 +7,7 @@
 
 #include "engine/ui/CanvasGroup.hpp"
 #include "game/ui/GameplayWindow.hpp"
+#include "tests/testkit/Layout.hpp"
 #include "game/ui/TreasureCard.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/upgrades/CollectionSubwindow.hpp"
@@ -24,8 +25,7 @@ protected:
     }
     // Steers towards treasure `kind` of field 0 and lets go on the frame it is saved as found.
     bool PickUp(int kind) {
-        const glm::vec3 p = content::tuning().treasures[static_cast<std::size_t>(kind)].position;
-        const glm::vec2 goal = e2e::FieldPoint(0, glm::vec2(p.x, p.z));
+        const glm::vec2 goal = e2e::FieldPoint(0, testkit::TreasureIn(kind).at);
         const std::string key = "IsCollectionItem" + std::to_string(kind) + "Aquired";
         const glm::vec2 origin{540.0f, 600.0f};
         t.FingerDown(0, origin);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/LevelRounds.hpp"
+#include "tests/testkit/Layout.hpp"
 #include "content/Tuning.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/ui/CanvasGroup.hpp"
@@ -154,7 +155,8 @@ TEST(UpgradeAndScoreWindows, WalkingIntoTheUpgradeAreaOpensTheRowsAndATapBuysWha
     // upgrade area.
     const content::Tuning& t = content::tuning();
     const float nearSide = t.stationVolumeCentre.z - t.stationVolumeSize.z / 2.0f;
-    const glm::vec2 outside{t.hoseStation.x, nearSide - 1.5f}, inside{t.hoseStation.x, nearSide + 1.5f};
+    const content::FieldLayout& field = testkit::ShippedField(0);
+    const glm::vec2 outside{field.station.x, nearSide - 1.5f}, inside{field.station.x, nearSide + 1.5f};
     game::Player::instance->transform().SetWorldPosition({outside.x, 0.0f, outside.y});
     Unseen(s, 2);
     game::VacuumManager* vacuum = game::Player::instance->vacuum.get();
@@ -164,7 +166,7 @@ TEST(UpgradeAndScoreWindows, WalkingIntoTheUpgradeAreaOpensTheRowsAndATapBuysWha
     auto* window = game::UpgradeSubWindow::Current();
     ASSERT_NE(window, nullptr);
     // The hose in hand, a few steps from the upgrade area (still inside the station's volume), and in.
-    const glm::vec2 area = Ground(t.upgradeArea), approach = area + glm::vec2(t.upgradeAreaSize, 0.0f);
+    const glm::vec2 area = field.upgradeArea, approach = area + glm::vec2(t.upgradeAreaSize, 0.0f);
     game::Player::instance->transform().SetWorldPosition({approach.x, 0.0f, approach.y});
     Unseen(s, 2);
     ASSERT_FALSE(window->isShown());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "content/Tuning.hpp"
+#include "tests/testkit/Layout.hpp"
 #include "content/WorldBuilder.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/platform/Haptics.hpp"
@@ -93,7 +94,7 @@ protected:
         vacuum = player->vacuum.get();
         // Picked up at field 0's station, as walking into it does, and past the pay-out delay; the
         // player stands inside the station's volume, towards the sand, with room all round.
-        player->transform().SetWorldPosition(content::tuning().hoseStation + glm::vec3(-2.0f, 0.0f, 2.0f));
+        player->transform().SetWorldPosition(testkit::OnGround(testkit::ShippedField(0).station) + glm::vec3(-2.0f, 0.0f, 2.0f));
         game::RopeAttacher* attacher = game::LevelManager::LevelAt(0)->ropeAttacher.get();
         attacher->OnOverlapBegin(*player->Get<engine::CapsuleCollider>());
         t.Seconds(0.8);
@@ -249,7 +250,7 @@ TEST_F(CarriedHoseTest, TriggersFollowTheWholeUnitLengthBothWays) {
 
 TEST_F(CarriedHoseTest, WhileAbsorbingSpheresAreReleasedAndTravelTheHose) {
     // Off the sand, so nothing but this test switches the absorbing on and off.
-    player->transform().SetWorldPosition(content::tuning().hoseStation + glm::vec3(-2.0f, 0.0f, -3.0f));
+    player->transform().SetWorldPosition(testkit::OnGround(testkit::ShippedField(0).station) + glm::vec3(-2.0f, 0.0f, -3.0f));
     t.Seconds(0.5);
     game::Player::SetIsAbsorbing(false);
     t.Seconds(3.5);
