@@ -18,7 +18,7 @@ build-debug: deps
 play: build-release
 	./build/release/app/sandsweep $(PLAY_ARGS)
 
-test: build-debug
+test: build-debug build-release
 	ctest --preset debug -j $(JOBS)
 
 # The phone build: build/web/ holds index.html, sandsweep.js and sandsweep.wasm.

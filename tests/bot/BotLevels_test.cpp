@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 
@@ -25,7 +26,11 @@ public:
     explicit BotLevelTest(int level) : level_(level) {}
     void TestBody() override {
         const std::string binary = SANDSWEEP_RELEASE_BINARY;
-        if (!Exists(binary)) GTEST_SKIP() << "no optimised build at " << binary << " (cmake --preset release)";
+        // `make test` builds the optimised program first and CI insists on it; a bare ctest may skip.
+        if (!Exists(binary)) {
+            if (std::getenv("SANDSWEEP_REQUIRE_RELEASE")) FAIL() << "no optimised build at " << binary;
+            GTEST_SKIP() << "no optimised build at " << binary << " (cmake --preset release)";
+        }
         const content::LevelLayout& layout = content::ShippedLevels().at(static_cast<std::size_t>(level_));
         sandsweep_test::TempFolder folder;
         const std::string dump = folder.File("state.json");
