@@ -48,6 +48,8 @@ struct Options {
     std::string recordPath;    // --record: where the input record goes
     std::string replayPath;    // --replay: an input record to play back
     bool bot = false;          // --bot: the autoplayer plays
+    bool resetProgress = false;  // --reset-progress: move the save aside instead of running
+    bool yes = false;            // --yes: reset without asking
 };
 
 struct ParseResult {
