@@ -169,6 +169,47 @@ try {
   check(colours > 8, `the picture is not one colour (${colours} colours; saved as ${shotPath})`);
   check(errors.length === 0, `no console errors during play ${errors.length ? JSON.stringify(errors.slice(0, 3)) : ''}`);
 
+  // A browser storage filled to its quota, in a context of its own (an empty storage): what it holds is
+  // still played, the player is told, and the changes are kept once there is room again.
+  {
+    const full = await browser.createBrowserContext();
+    const fullPage = await full.newPage();
+    await fullPage.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+    await fullPage.goto(url + 'not-the-game');
+    const filled = await fullPage.evaluate(() => {
+      localStorage.setItem('sandsweep/RegularCurrency', 'int:999');
+      let chunk = 'x'.repeat(1 << 20), n = 0;
+      while (chunk.length > 0) {
+        try { localStorage.setItem('filler/' + n++, chunk); } catch (e) { chunk = chunk.slice(0, chunk.length >> 1); }
+      }
+      try { localStorage.setItem('filler/probe', 'y'); return false; } catch (e) { return true; }
+    });
+    await fullPage.goto(url);
+    await fullPage.waitForFunction(() => window.sandsweepFirstFrameMs !== undefined, { timeout: 120000, polling: 200 });
+    await sleep(500);
+    const stored = await fullPage.evaluate(() => JSON.parse(Module.UTF8ToString(Module._sandsweep_state_json())));
+    const note = await fullPage.evaluate(() => {
+      const n = document.getElementById('note');
+      return { shown: getComputedStyle(n).display !== 'none', text: n.textContent };
+    });
+    check(filled && stored.money === 999, `a full storage still gives back the stored balance (${stored.money})`);
+    check(note.shown && /storage is full/.test(note.text), `the page says progress cannot be kept ("${note.text}")`);
+    await fullPage.evaluate(() => {
+      for (let i = localStorage.length - 1; i >= 0; --i) {
+        const k = localStorage.key(i);
+        if (k.startsWith('filler/')) localStorage.removeItem(k);
+      }
+    });
+    await sleep(3500);
+    const kept = await fullPage.evaluate(() => ({
+      level: localStorage.getItem('sandsweep/IsLevel0Unlocked'),
+      shown: getComputedStyle(document.getElementById('note')).display !== 'none',
+    }));
+    check(kept.level === 'int:1' && !kept.shown,
+          `with room again the waiting changes are kept and the note goes (${JSON.stringify(kept)})`);
+    await full.close();
+  }
+
   // Offline after one visit, and a new build taken on the next load.
   const controlled = await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller !== null,
                                                 { timeout: 60000, polling: 200 }).then(() => true, () => false);
