@@ -56,6 +56,8 @@ try {
   const playFor = (seconds) => page.waitForFunction(
       (t) => JSON.parse(Module.UTF8ToString(Module._sandsweep_state_json())).time >= t, { timeout: 120000, polling: 200 }, seconds);
   const cellsLeft = (s) => s.cellsLeft.reduce((a, b) => a + b, 0);
+  // Waits in game time: Firefox may draw this page at a few frames a second when the machine is busy.
+  const gameSeconds = async (seconds) => playFor((await state()).time + seconds);
   const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
   // One finger held down, steering towards a point of the ground (up the screen is +z).
@@ -131,21 +133,21 @@ try {
   }
   const reached = legs.every(Boolean) && legs.length === 3;
   console.log(`firefox: walked to the sand: ${legs}, at ${JSON.stringify((await state()).player)}, game time ${(await state()).time.toFixed(1)} s`);
-  await sleep(3000);
+  await gameSeconds(3);
   await walkTo(-1, -6, 0.6, 8000);
-  await sleep(2000);
+  await gameSeconds(2);
   // Firefox draws this page on the CPU at a lower frame rate than chromium: one more pass over the sand.
   await walkTo(4, -5, 0.6, 8000);
-  await sleep(2000);
+  await gameSeconds(2);
   const dug = await state();
   check(cellsLeft(dug) < before - 20,
         `a drag over the sand digs it (${before} -> ${cellsLeft(dug)} cells${reached ? '' : ', the walk cut short by a slow frame rate'})`);
 
   // The money on the stacks is claimed by walking over them, and saved.
   await walkTo(2, -14.5, 0.5);
-  await sleep(3000);
+  await gameSeconds(3);
   await walkTo(3.5, -14.5, 0.5);
-  await sleep(3000);
+  await gameSeconds(3);
   const s = await state();
   await page.reload();
   await firstFrame();
