@@ -1,18 +1,20 @@
 # The front door. `make play` and `make test` each install what is missing, build, and run.
-.PHONY: play test bench web serve deps build-debug build-release clean
+.PHONY: play test bench web serve deps build-debug build-release install package clean
 
 JOBS ?= $(shell nproc)
 PLAY_ARGS ?=
+# SANDSWEEP_WERROR=ON (as CI sets) turns every compiler warning into an error.
+CONFIGURE_ARGS := $(if $(SANDSWEEP_WERROR),-DSANDSWEEP_WERROR=$(SANDSWEEP_WERROR))
 
 deps:
 	@scripts/install-deps
 
 build-release: deps
-	@cmake --preset release >/dev/null
+	@cmake --preset release $(CONFIGURE_ARGS) >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
 build-debug: deps
-	@cmake --preset debug >/dev/null
+	@cmake --preset debug $(CONFIGURE_ARGS) >/dev/null
 	@cmake --build --preset debug -j $(JOBS)
 
 play: build-release
@@ -20,6 +22,15 @@ play: build-release
 
 test: build-debug build-release
 	ctest --preset debug -j $(JOBS)
+
+# Installs the optimised build under PREFIX (binary, desktop entry, icons, metainfo); DESTDIR stages it.
+PREFIX ?= /usr/local
+install: build-release
+	cmake --install build/release --prefix $(PREFIX)
+
+# A Debian package of the optimised build, in build/release/package/.
+package: build-release
+	cd build/release && cpack
 
 # The phone build: build/web/ holds index.html, sandsweep.js and sandsweep.wasm.
 web: deps

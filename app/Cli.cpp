@@ -61,8 +61,26 @@ std::string Usage() {
            "  --replay FILE         play back an input record (its seed and frame time unless given)\n"
            "  --dump-state FILE     write the state of the game as JSON to FILE at the end (and on SIGTERM)\n"
            "  --quiet               do not print the start-up or the bot's progress as it happens\n"
+           "  --reset-progress      start afresh: move the save aside under a time stamp (asks first)\n"
+           "  --yes                 with --reset-progress: do not ask\n"
            "  --help                show this text\n";
 }
+
+namespace {
+
+// --reset-progress moves a save aside and runs nothing: any flag of a run beside it is a mistake.
+std::string ResetProgressConflict(const Options& o) {
+    const bool runFlags = o.headless || o.seconds || o.frames || o.frameTimeGiven || o.seedGiven || o.demo || o.bot ||
+                          !o.screenshotPath.empty() || !o.scriptPath.empty() || !o.dumpPath.empty() ||
+                          !o.recordPath.empty() || !o.replayPath.empty();
+    if (o.yes && !o.resetProgress) return "--yes only answers --reset-progress";
+    if (o.resetProgress && o.memorySave) return "--reset-progress resets a save file; --memory-save has none";
+    if (o.resetProgress && runFlags)
+        return "--reset-progress does not run the game: it takes only --save, --yes and --quiet";
+    return "";
+}
+
+}  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
@@ -101,6 +119,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--help" || flag == "-h") {
             if (!noValue()) return r;
             o.help = true;
+        } else if (flag == "--reset-progress") {
+            if (!noValue()) return r;
+            o.resetProgress = true;
+        } else if (flag == "--yes") {
+            if (!noValue()) return r;
+            o.yes = true;
         } else if (flag == "--memory-save") {
             if (!noValue()) return r;
             o.memorySave = true;
@@ -190,6 +214,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
+    r.error = ResetProgressConflict(o);
+    if (!r.error.empty()) return r;
     if (o.memorySave && !o.savePath.empty()) r.error = "--save and --memory-save cannot be used together";
     else if (o.seconds && o.frames) r.error = "--seconds and --frames cannot be used together";
     else if (o.headless && (!o.screenshotPath.empty() || o.demo))

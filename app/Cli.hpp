@@ -49,6 +49,8 @@ struct Options {
     std::string replayPath;    // --replay: an input record to play back
     bool bot = false;          // --bot: the autoplayer plays
     std::string levelPath;     // --level: a level file played on its own
+    bool resetProgress = false;  // --reset-progress: move the save aside instead of running
+    bool yes = false;            // --yes: reset without asking
 };
 
 struct ParseResult {

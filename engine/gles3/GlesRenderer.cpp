@@ -257,8 +257,7 @@ std::vector<LitVertex> MakeCylinder(bool cone) {
         glm::vec3 b0 = rim(s, -0.5f, 0.5f), b1 = rim(s + 1, -0.5f, 0.5f);
         glm::vec3 t0 = rim(s, 0.5f, top), t1 = rim(s + 1, 0.5f, top);
         Face(v, b0, t0, t1);
-        if (!cone) Face(v, b0, t1, b1);
-        else Face(v, b0, t1, b1);
+        Face(v, b0, t1, b1);  // a cone's whole side: its top ring is one point
         Face(v, glm::vec3(0, -0.5f, 0), b0, b1);
         if (!cone) Face(v, glm::vec3(0, 0.5f, 0), t1, t0);
     }

@@ -44,6 +44,13 @@ TEST(CliTest, UnderstoodCommandLines) {
     EXPECT_EQ(replay.options.replayPath, "run.record");
     EXPECT_TRUE(replay.options.frameTimeGiven);
     EXPECT_EQ(app::ParseCommandLine({"--script", "s.txt"}).options.scriptPath, "s.txt");
+
+    auto reset = app::ParseCommandLine({"--reset-progress", "--save", "x.sqlite", "--yes"});
+    ASSERT_EQ(reset.error, "");
+    EXPECT_TRUE(reset.options.resetProgress);
+    EXPECT_TRUE(reset.options.yes);
+    EXPECT_EQ(reset.options.savePath, "x.sqlite");
+    EXPECT_FALSE(app::ParseCommandLine({"--reset-progress"}).options.yes) << "asking is the default";
 }
 
 TEST(CliTest, BadCommandLinesNameTheFlag) {
@@ -89,6 +96,12 @@ TEST(CliTest, BadCommandLinesNameTheFlag) {
         {{"--bot", "--script", "a"}, "--bot, --script and --replay each drive the input: use one of them"},
         {{"--replay", "a", "--script", "b"}, "--bot, --script and --replay each drive the input: use one of them"},
         {{"--replay", "r", "--record", "r"}, "--record would overwrite the record --replay plays"},
+        {{"--yes"}, "--yes only answers --reset-progress"},
+        {{"--reset-progress=now"}, "--reset-progress takes no value, got 'now'"},
+        {{"--reset-progress", "--memory-save"}, "--reset-progress resets a save file; --memory-save has none"},
+        {{"--reset-progress", "--bot"}, "--reset-progress does not run the game: it takes only --save, --yes and --quiet"},
+        {{"--reset-progress", "--frames", "5"},
+         "--reset-progress does not run the game: it takes only --save, --yes and --quiet"},
     };
     for (const auto& c : cases) EXPECT_EQ(app::ParseCommandLine(c.args).error, c.error);
 }

@@ -2,8 +2,11 @@
 // viewport. Starts and stops its own server and browser.
 //   SANDSWEEP_NODE_MODULES=DIR node tests/web/browser_test.mjs BUILD_DIR SCREENSHOT.png
 // Exits 0 when every check holds; prints one line a check, and the time to the first drawn frame.
+import { execFileSync } from 'node:child_process';
+import { appendFileSync, cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { resolve } from 'node:path';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 import { startServer } from '../../scripts/static-server.mjs';
 
 // playwright-core is installed under the build folder (scripts/install-web-test-deps), not here.
@@ -209,6 +212,77 @@ try {
     check(kept.level === 'int:1' && !kept.shown,
           `with room again the waiting changes are kept and the note goes (${JSON.stringify(kept)})`);
     await full.close();
+  }
+
+  // Installed and offline: after one visit the service worker has the whole build, so with the
+  // server gone a reload still starts and plays. Served a new build later, the next visit fetches it,
+  // drops the old cache and tells the page, and the load after that runs the new build.
+  {
+    const copy = mkdtempSync(join(tmpdir(), 'sandsweep-offline-'));
+    try {
+      cpSync(dir, copy, { recursive: true });
+      let served = await startServer(copy);
+      const at = `http://127.0.0.1:${served.port}/`;
+      const app = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+      const appPage = await app.newPage();
+      const appErrors = [];
+      appPage.on('pageerror', (e) => appErrors.push(String(e)));
+      const appCdp = await app.newCDPSession(appPage);
+      const appState = () => appPage.evaluate(() => JSON.parse(Module.UTF8ToString(Module._sandsweep_state_json())));
+      const firstFrame = () => appPage.waitForFunction(() => window.sandsweepFirstFrameMs !== undefined, null, { timeout: 90000 });
+      const appPlayFor = (seconds) => appPage.waitForFunction(
+          (t) => JSON.parse(Module.UTF8ToString(Module._sandsweep_state_json())).time >= t, seconds, { timeout: 120000, polling: 100 });
+      await appPage.goto(at);
+      await firstFrame();
+      await appPage.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
+      const cached = await appPage.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('sandsweep-')));
+      check(cached.length === 1, `the service worker keeps the build in one cache (${cached})`);
+
+      // The network cut: the server is stopped and nothing answers on its port.
+      served.server.closeAllConnections();
+      await new Promise((done) => served.server.close(done));
+      const unreachable = await fetch(at).then(() => false, () => true);
+      await appPage.reload();
+      await firstFrame();
+      await appPlayFor(3.0);
+      const offlineStart = await appState();
+      await appCdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 195, y: 560, id: 1 }] });
+      for (let i = 0; i < 40; ++i) {
+        await appCdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: 255, y: 560, id: 1 }] });
+        await appPage.waitForTimeout(30);
+      }
+      await appCdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      const offlineMoved = await appState();
+      const offlineDistance = Math.hypot(offlineMoved.player[0] - offlineStart.player[0], offlineMoved.player[1] - offlineStart.player[1]);
+      check(unreachable && offlineDistance > 1 && appErrors.length === 0,
+            `with the network cut a reload starts and plays (a drag moves ${offlineDistance.toFixed(2)} units) ${appErrors.join(' ')}`);
+
+      // A new build on the same address: its code marks itself, and the worker is stamped anew.
+      appendFileSync(join(copy, 'sandsweep.js'), "\nwindow.sandsweepBuildMark = 'the new build';\n");
+      execFileSync(process.execPath, [resolve('scripts/stamp-web-build.mjs'), copy]);
+      served = await startServer(copy, served.port);
+      await appPage.goto(at);
+      await firstFrame();
+      const stillOld = await appPage.evaluate(() => window.sandsweepBuildMark === undefined);
+      await appPage.waitForFunction(() => window.sandsweepUpdatedTo !== undefined, null, { timeout: 60000 });
+      const told = await appPage.evaluate(async () => ({
+        build: window.sandsweepUpdatedTo,
+        caches: (await caches.keys()).filter((k) => k.startsWith('sandsweep-')),
+        note: document.getElementById('note').textContent,
+      }));
+      check(stillOld && told.caches.length === 1 && told.caches[0] === 'sandsweep-' + told.build && told.caches[0] !== cached[0] &&
+            /updated/.test(told.note),
+            `a new build is fetched, the old cache dropped and the page told (${JSON.stringify(told)})`);
+      await appPage.reload();
+      await firstFrame();
+      const mark = await appPage.evaluate(() => window.sandsweepBuildMark);
+      check(mark === 'the new build', `the next load runs the new build (${mark})`);
+      await app.close();
+      served.server.closeAllConnections();
+      served.server.close();
+    } finally {
+      rmSync(copy, { recursive: true, force: true });
+    }
   }
 } finally {
   await browser.close();
