@@ -141,29 +141,8 @@ struct Field {
     std::vector<engine::RopeCollider*> cells;
 };
 
-// Sand cells: n x n boxes `cell` wide and `height` tall standing on the ground, the first one's corner at
-// `corner`, each inflated by `thickness` for the hose.
-inline Field MakeField(engine::World& world, int n, float cell, float height, float thickness,
-                       glm::vec3 corner = glm::vec3(0.0f)) {
-    Field f;
-    f.root = &world.CreateObject("Field");
-    f.root->transform().SetWorldPosition(corner);
-    f.cells.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x) {
-            engine::SceneObject& o = world.CreateObject("Cell", f.root);
-            o.transform().SetPosition(
-                {(static_cast<float>(x) + 0.5f) * cell, 0.0f, (static_cast<float>(z) + 0.5f) * cell});
-            auto& c = o.AddComponent<engine::RopeCollider>();
-            c.SetBox({cell, height, cell}, {0.0f, height * 0.5f, 0.0f});
-            c.SetThickness(thickness);
-            f.cells.push_back(&c);
-        }
-    world.Spawn(*f.root);
-    return f;
-}
-
-// Sand cells in a block nx cells along x and nz along z, otherwise as MakeField.
+// Sand cells in a block nx cells along x and nz along z, `cell` wide and `height` tall standing on the
+// ground, the first one's corner at `corner`, each inflated by `thickness` for the hose.
 inline Field MakeField(engine::World& world, int nx, int nz, float cell, float height, float thickness,
                        glm::vec3 corner) {
     Field f;
@@ -182,6 +161,12 @@ inline Field MakeField(engine::World& world, int nx, int nz, float cell, float h
         }
     world.Spawn(*f.root);
     return f;
+}
+
+// A square block of n x n sand cells.
+inline Field MakeField(engine::World& world, int n, float cell, float height, float thickness,
+                       glm::vec3 corner = glm::vec3(0.0f)) {
+    return MakeField(world, n, n, cell, height, thickness, corner);
 }
 
 // Lays the chain along a polyline, each element at its rest length from the one before, and puts the
