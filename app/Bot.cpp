@@ -447,7 +447,8 @@ void Bot::Decide() {
     game::RopeLengthChecker* hose = CarriedHose();
     game::VacuumManager* vacuum = game::VacuumManager::instance;
     if (!hose || !vacuum || !level->ropeAttacher) return;
-    const glm::vec2 station = ToLocal(*level, Ground(level->ropeAttacher->transform().worldPosition()));
+    // Reach is measured from where the hose leaves the station, not from the middle of its area.
+    const glm::vec2 station = StationOf(*level);
     const float reach = game::RopeLengthChecker::maxDistance;
     const int lengthLevel = vacuum->VacuumLength();
     if (lengthLevel != lastReachLevel_ || field != lastSweepField_) {
