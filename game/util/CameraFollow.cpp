@@ -65,10 +65,15 @@ struct Lens {
 
     // The camera z that puts a point (y, z) at screen height v (0 bottom, 1 top). Moving the camera
     // forward moves every point down the screen.
+    // A height at or above the horizon is reached by no camera z: a point below the camera then
+    // stays under it however far back the camera stands (-inf), and a point above it never gets
+    // there (+inf).
     float DepthFor(float y, float z, float v) const {
         const float k = (2.0f * v - 1.0f) * tanHalf;
         const float dy = y - height;
-        return z + dy * (cos + k * sin) / (sin - k * cos);
+        const float down = sin - k * cos;
+        if (down <= 1e-4f) return dy < 0.0f ? -kInf : kInf;
+        return z + dy * (cos + k * sin) / down;
     }
     // Points seen between screen heights lo and hi: the camera z range.
     Range DepthRange(float y, float z, float lo, float hi) const { return {DepthFor(y, z, hi), DepthFor(y, z, lo)}; }
@@ -298,20 +303,25 @@ CameraFollow::Framing CameraFollow::Goal() {
         if (place(lo, tried)) at = tried;
         else place(1.0f, at);
     } else if (!fits) {
-        // Zoom out no further than it takes to fit them all in.
-        float lo = 1.0f, hi = kWidestZoom;
-        if (place(hi, at)) {
-            for (int i = 0; i < 12; ++i) {
-                const float mid = (lo + hi) * 0.5f;
-                glm::vec3 tried;
-                if (place(mid, tried)) hi = mid;
-                else lo = mid;
-            }
-            place(hi, at);
-        } else {
-            // Too far apart to fit: keep the character's framing at the widest zoom.
+        // Zoom out no further than it takes to fit them all in, and never so far that the character
+        // gets small: when they do not fit by then, the places farthest from the character are let
+        // go one by one, and the character keeps its readable size.
+        const float widest = std::clamp(farthest / restingDistance, 1.0f, kWidestZoom);
+        std::sort(keeps.begin(), keeps.end(), [&](const Keep& a, const Keep& b) {
+            return glm::length(glm::vec2(a.point.x - p.x, a.point.z - p.z)) < glm::length(glm::vec2(b.point.x - p.x, b.point.z - p.z));
+        });
+        while (!keeps.empty() && !place(widest, at)) keeps.pop_back();
+        float lo = 1.0f, hi = widest;
+        if (place(lo, at)) hi = lo;
+        for (int i = 0; i < 12 && hi > lo; ++i) {
+            const float mid = (lo + hi) * 0.5f;
+            glm::vec3 tried;
+            if (place(mid, tried)) hi = mid;
+            else lo = mid;
+        }
+        if (!place(hi, at)) {
             keeps.clear();
-            place(kWidestZoom, at);
+            place(1.0f, at);
         }
     }
     return {at, degrees};
