@@ -28,7 +28,10 @@ constexpr float kPhoneAspect = 9.0f / 16.0f;
 constexpr int kRows = 24;
 // The part of the character that must stay in sight over a wall behind it: from the waist up.
 constexpr float kWaist = 0.5f;
-// How far past keepInViewWithin a place starts to pull on the framing, so it comes in gradually.
+// How far past keepInViewWithin a place is still held on screen in full (so a place a step out of
+// reach, like the station beside the start, is seen whole), and how far past that its pull fades,
+// so it comes in gradually.
+constexpr float kHeldBeyond = 2.5f;
 constexpr float kPullRange = 2.0f;
 // The steepest the camera looks: beyond it the field ahead is lost.
 constexpr float kSteepest = 80.0f;
@@ -134,6 +137,9 @@ Range BeyondRange(const Row* rows, float from, float to, float share) {
     return out;
 }
 
+// How far round the point kept in view a station or a sell point stands as drawn: all of it is kept.
+constexpr float kPlaceRadius = 1.1f;
+
 struct Keep {
     glm::vec3 point;
     // How far beyond its screen box the place may lie: 0 within the keeping distance.
@@ -174,8 +180,9 @@ CameraFollow::Framing CameraFollow::Goal() {
     std::vector<Keep> keeps;
     auto keepInView = [&](glm::vec3 at) {
         const float d = glm::length(glm::vec2(at.x - p.x, at.z - p.z));
-        if (d > keepInViewWithin + kPullRange) return;
-        keeps.push_back({{at.x, p.y, at.z}, std::max(0.0f, d - keepInViewWithin) / kPullRange * 1.5f});
+        const float held = keepInViewWithin + kHeldBeyond;
+        if (d > held + kPullRange) return;
+        keeps.push_back({{at.x, p.y, at.z}, std::max(0.0f, d - held) / kPullRange * 1.5f});
     };
     for (const FieldPlaces& field : fields_) {
         const Level* level = field.level.get();
@@ -243,7 +250,9 @@ CameraFollow::Framing CameraFollow::Goal() {
         // Along the field: the character low on the screen, what must be kept in view, and at each
         // end of the fences no more than a band of the land beyond.
         Range along = local.DepthRange(p.y, p.z, lowestCharacterHeight, highest);
-        for (const Keep& k : keeps) along = along.Meet(local.DepthRange(k.point.y, k.point.z, keepBottom - k.slack, keepTop + k.slack));
+        for (const Keep& k : keeps)
+            for (float dz : {-kPlaceRadius, kPlaceRadius})
+                along = along.Meet(local.DepthRange(k.point.y, k.point.z + dz, keepBottom - k.slack, keepTop + k.slack));
         if (along.empty()) return false;
         if (fenced) {
             const Range ends{local.DepthFor(p.y, inside.min.z, beyondEndsShare), local.DepthFor(p.y, inside.max.z, 1.0f - beyondEndsShare)};
@@ -254,7 +263,9 @@ CameraFollow::Framing CameraFollow::Goal() {
         // Across: the character near the middle, what must be kept in view, and little beyond the
         // side fences.
         Range across = local.SideRange(p, cameraZ, 0.06f, 0.94f);
-        for (const Keep& k : keeps) across = across.Meet(local.SideRange(k.point, cameraZ, keepSide - k.slack, 1.0f - keepSide + k.slack));
+        for (const Keep& k : keeps)
+            for (float dx : {-kPlaceRadius, kPlaceRadius})
+                across = across.Meet(local.SideRange(k.point + glm::vec3(dx, 0.0f, 0.0f), cameraZ, keepSide - k.slack, 1.0f - keepSide + k.slack));
         if (across.empty()) return false;
         if (fenced) {
             Row rows[kRows];
