@@ -28,7 +28,10 @@ constexpr float kPhoneAspect = 9.0f / 16.0f;
 constexpr int kRows = 24;
 // The part of the character that must stay in sight over a wall behind it: from the waist up.
 constexpr float kWaist = 0.5f;
-// How far past keepInViewWithin a place starts to pull on the framing, so it comes in gradually.
+// How far past keepInViewWithin a place is still held on screen in full (so a place a step out of
+// reach, like the station beside the start, is seen whole), and how far past that its pull fades,
+// so it comes in gradually.
+constexpr float kHeldBeyond = 2.5f;
 constexpr float kPullRange = 2.0f;
 // The steepest the camera looks: beyond it the field ahead is lost.
 constexpr float kSteepest = 80.0f;
@@ -65,10 +68,15 @@ struct Lens {
 
     // The camera z that puts a point (y, z) at screen height v (0 bottom, 1 top). Moving the camera
     // forward moves every point down the screen.
+    // A height at or above the horizon is reached by no camera z: a point below the camera then
+    // stays under it however far back the camera stands (-inf), and a point above it never gets
+    // there (+inf).
     float DepthFor(float y, float z, float v) const {
         const float k = (2.0f * v - 1.0f) * tanHalf;
         const float dy = y - height;
-        return z + dy * (cos + k * sin) / (sin - k * cos);
+        const float down = sin - k * cos;
+        if (down <= 1e-4f) return dy < 0.0f ? -kInf : kInf;
+        return z + dy * (cos + k * sin) / down;
     }
     // Points seen between screen heights lo and hi: the camera z range.
     Range DepthRange(float y, float z, float lo, float hi) const { return {DepthFor(y, z, hi), DepthFor(y, z, lo)}; }
@@ -129,6 +137,9 @@ Range BeyondRange(const Row* rows, float from, float to, float share) {
     return out;
 }
 
+// How far round the point kept in view a station or a sell point stands as drawn: all of it is kept.
+constexpr float kPlaceRadius = 1.1f;
+
 struct Keep {
     glm::vec3 point;
     // How far beyond its screen box the place may lie: 0 within the keeping distance.
@@ -169,8 +180,9 @@ CameraFollow::Framing CameraFollow::Goal() {
     std::vector<Keep> keeps;
     auto keepInView = [&](glm::vec3 at) {
         const float d = glm::length(glm::vec2(at.x - p.x, at.z - p.z));
-        if (d > keepInViewWithin + kPullRange) return;
-        keeps.push_back({{at.x, p.y, at.z}, std::max(0.0f, d - keepInViewWithin) / kPullRange * 1.5f});
+        const float held = keepInViewWithin + kHeldBeyond;
+        if (d > held + kPullRange) return;
+        keeps.push_back({{at.x, p.y, at.z}, std::max(0.0f, d - held) / kPullRange * 1.5f});
     };
     for (const FieldPlaces& field : fields_) {
         const Level* level = field.level.get();
@@ -238,7 +250,9 @@ CameraFollow::Framing CameraFollow::Goal() {
         // Along the field: the character low on the screen, what must be kept in view, and at each
         // end of the fences no more than a band of the land beyond.
         Range along = local.DepthRange(p.y, p.z, lowestCharacterHeight, highest);
-        for (const Keep& k : keeps) along = along.Meet(local.DepthRange(k.point.y, k.point.z, keepBottom - k.slack, keepTop + k.slack));
+        for (const Keep& k : keeps)
+            for (float dz : {-kPlaceRadius, kPlaceRadius})
+                along = along.Meet(local.DepthRange(k.point.y, k.point.z + dz, keepBottom - k.slack, keepTop + k.slack));
         if (along.empty()) return false;
         if (fenced) {
             const Range ends{local.DepthFor(p.y, inside.min.z, beyondEndsShare), local.DepthFor(p.y, inside.max.z, 1.0f - beyondEndsShare)};
@@ -249,7 +263,9 @@ CameraFollow::Framing CameraFollow::Goal() {
         // Across: the character near the middle, what must be kept in view, and little beyond the
         // side fences.
         Range across = local.SideRange(p, cameraZ, 0.06f, 0.94f);
-        for (const Keep& k : keeps) across = across.Meet(local.SideRange(k.point, cameraZ, keepSide - k.slack, 1.0f - keepSide + k.slack));
+        for (const Keep& k : keeps)
+            for (float dx : {-kPlaceRadius, kPlaceRadius})
+                across = across.Meet(local.SideRange(k.point + glm::vec3(dx, 0.0f, 0.0f), cameraZ, keepSide - k.slack, 1.0f - keepSide + k.slack));
         if (across.empty()) return false;
         if (fenced) {
             Row rows[kRows];
@@ -298,20 +314,25 @@ CameraFollow::Framing CameraFollow::Goal() {
         if (place(lo, tried)) at = tried;
         else place(1.0f, at);
     } else if (!fits) {
-        // Zoom out no further than it takes to fit them all in.
-        float lo = 1.0f, hi = kWidestZoom;
-        if (place(hi, at)) {
-            for (int i = 0; i < 12; ++i) {
-                const float mid = (lo + hi) * 0.5f;
-                glm::vec3 tried;
-                if (place(mid, tried)) hi = mid;
-                else lo = mid;
-            }
-            place(hi, at);
-        } else {
-            // Too far apart to fit: keep the character's framing at the widest zoom.
+        // Zoom out no further than it takes to fit them all in, and never so far that the character
+        // gets small: when they do not fit by then, the places farthest from the character are let
+        // go one by one, and the character keeps its readable size.
+        const float widest = std::clamp(farthest / restingDistance, 1.0f, kWidestZoom);
+        std::sort(keeps.begin(), keeps.end(), [&](const Keep& a, const Keep& b) {
+            return glm::length(glm::vec2(a.point.x - p.x, a.point.z - p.z)) < glm::length(glm::vec2(b.point.x - p.x, b.point.z - p.z));
+        });
+        while (!keeps.empty() && !place(widest, at)) keeps.pop_back();
+        float lo = 1.0f, hi = widest;
+        if (place(lo, at)) hi = lo;
+        for (int i = 0; i < 12 && hi > lo; ++i) {
+            const float mid = (lo + hi) * 0.5f;
+            glm::vec3 tried;
+            if (place(mid, tried)) hi = mid;
+            else lo = mid;
+        }
+        if (!place(hi, at)) {
             keeps.clear();
-            place(kWidestZoom, at);
+            place(1.0f, at);
         }
     }
     return {at, degrees};

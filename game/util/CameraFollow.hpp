@@ -39,7 +39,12 @@ public:
     // up to widestView, and a narrower one the same.
     float portraitWidth = 12.5f;
     float widestView = 30.0f;
-    // Within this distance of a station or a sell point the camera keeps it on screen.
+    // The farthest the camera stands back from the character, along its view: on a 9:16 phone the
+    // screen then sees about 20 units across at the character, who stays a readable size and short
+    // of the distance fog. Keeping a place in view never takes it farther.
+    float farthest = 42.0f;
+    // Within this distance of a station or a sell point the camera keeps all of it on screen (and a
+    // little beyond, letting it go gradually).
     float keepInViewWithin = 8.0f;
     // Share of the screen that may show the land beyond the fences: behind or ahead of the field,
     // and in all.

@@ -2,7 +2,8 @@
 // on the four screen shapes a phone or a window has, the hose station and the sell point stay on
 // screen while the character is near them, the character stands in the lower third of a portrait
 // screen, little of the land beyond the fences shows, the camera eases rather than jumps, a fence
-// behind the character never hides it, and the shake follows the reduced-motion setting.
+// behind the character never hides it, the character is always shown at a readable size, and the
+// shake follows the reduced-motion setting.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/LevelRounds.hpp"
 #include "content/look/GameLooks.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/rope/Rope.hpp"
@@ -160,6 +162,67 @@ TEST(FollowCamera, KeepsTheStationAndTheSellPointOnScreenWithinEightUnitsOnEvery
     }
 }
 
+// The character drawn shorter than this on the screen (feet to head, as the pitch foreshortens it)
+// cannot be read: about 3 % of a 540 x 960 phone's height, where the resting framing draws it at
+// some 33 px and a camera pulled out to take in the whole field at about 13.
+constexpr float kReadableCharacterPixels = 28.0f;
+// The renderer's distance fog begins this far from the camera.
+constexpr float kFogFrom = 45.0f;
+
+// At the start of every shipped level, as the game opens it, the camera stands close enough that
+// the character is large and clear of the fog, a 9:16 phone sees no more than about 20 units across
+// at them, and the sell point beside them is on screen with the sand ahead. Where keeping a place
+// in view would take the camera farther, the readable character wins.
+TEST(FollowCamera, ShowsTheCharacterLargeAtTheStartOfEveryShippedLevelOnEveryShape) {
+    const int levels = static_cast<int>(content::ShippedLevels().size());
+    ASSERT_GT(levels, 1);
+    for (int level = 0; level < levels; ++level)
+        for (const Shape& shape : kShapes) {
+            SCOPED_TRACE(testkit::ShippedLevel(level).file + ", " + shape.name);
+            testkit::TestWorld t;
+            t.prefs.SetInt(content::LevelRounds::kRoundKey, level);
+            engine::Screen::Of(t.world).width = shape.width;
+            engine::Screen::Of(t.world).height = shape.height;
+            t.BuildGame();
+            content::FitCanvases(t.world, shape.width, shape.height);
+            auto& follow = MainCamera(t).sceneObject().AddComponent<game::CameraFollow>();
+            follow.Snap();
+            t.Seconds(0.5);
+            const engine::Camera& camera = MainCamera(t);
+            const engine::Bounds body = game::Player::instance->sceneObject().Get<engine::CapsuleCollider>()->bounds();
+            const glm::vec3 middle = body.center();
+            const glm::vec3 feet{middle.x, body.min.y, middle.z}, head{middle.x, body.max.y, middle.z};
+
+            const float distance = glm::length(camera.transform().worldPosition() - middle);
+            EXPECT_LE(distance, follow.farthest * 1.05f);
+            EXPECT_LT(distance, kFogFrom);
+            const glm::vec3 v = camera.WorldToViewport(middle);
+            if (std::string(shape.name) == "9:16") {
+                const float across = glm::length(camera.ViewToWorld({1.0f, v.y, v.z}) - camera.ViewToWorld({0.0f, v.y, v.z}));
+                EXPECT_LE(across, 20.0f);
+            }
+            const float pixels = (camera.WorldToViewport(head).y - camera.WorldToViewport(feet).y) * static_cast<float>(shape.height);
+            EXPECT_GE(pixels, kReadableCharacterPixels);
+            EXPECT_GT(v.y, 0.0f);
+            EXPECT_LT(v.y, shape.portrait ? 1.0f / 3.0f : 0.5f);
+
+            // The sell point and the hose station within reach of the start are on screen.
+            int near = 0;
+            for (const Places& field : PlacesOfFields(t))
+                for (const glm::vec3& place : {field.station, field.sell}) {
+                    if (glm::length(glm::vec2(place.x - middle.x, place.z - middle.z)) > follow.keepInViewWithin) continue;
+                    const glm::vec3 p = camera.WorldToViewport(place);
+                    EXPECT_GT(p.z, 0.0f);
+                    EXPECT_GE(p.x, 0.02f);
+                    EXPECT_LE(p.x, 0.98f);
+                    EXPECT_GE(p.y, 0.02f);
+                    EXPECT_LE(p.y, 0.87f);
+                    ++near;
+                }
+            EXPECT_GE(near, 1);
+        }
+}
+
 TEST(FollowCamera, StandsTheCharacterInTheLowerThirdOfAPortraitScreenWithLittleBeyondTheFences) {
     for (const Shape& shape : kShapes) {
         SCOPED_TRACE(shape.name);
@@ -171,6 +234,8 @@ TEST(FollowCamera, StandsTheCharacterInTheLowerThirdOfAPortraitScreenWithLittleB
             Stand(at);
             follow.Snap();
             const glm::vec3 v = MainCamera(t).WorldToViewport({at.x, 0.0f, at.y});
+            // Never pulled out so far that the character is lost in the fog.
+            EXPECT_LE(glm::length(MainCamera(t).transform().worldPosition() - glm::vec3(at.x, 0.9f, at.y)), follow.farthest * 1.05f);
             EXPECT_GT(v.y, 0.0f);
             EXPECT_GT(v.x, 0.05f);
             EXPECT_LT(v.x, 0.95f);
