@@ -678,8 +678,9 @@ void AuthorUpgradeTable(game::VacuumManager& vacuum) {
 void BuildGuidanceHints(engine::World& world, engine::SceneObject& ui, engine::SceneObject& hudWindow,
                         const std::vector<engine::Ref<engine::SceneObject>>& levels) {
     engine::SceneObject& drag = MakePanel(world, ui, "HoldAndDragHint");
-    // Low in the middle, where a thumb rests, and clear of the HUD at the top.
-    Place(drag, {0.5f, 0.0f}, {0.0f, 360.0f}, {640.0f, 360.0f});
+    // Low in the middle, where a thumb rests, clear of the HUD at the top and under the character, whom
+    // the follow camera keeps about a quarter of the way up the screen.
+    Place(drag, {0.5f, 0.0f}, {0.0f, 170.0f}, {640.0f, 300.0f});
     engine::SceneObject& hand = MakeHolder(world, drag, "DragHand");
     Place(hand, {0.5f, 0.5f}, {0.0f, 40.0f}, {190.0f, 190.0f});
     engine::Text& dragCaption = MakeLabel(world, drag, "DragCaption");
