@@ -17,6 +17,7 @@
 #include "game/feedback/EarnedPopups.hpp"
 #include "game/feedback/FlyingGems.hpp"
 #include "game/feedback/OpeningBurst.hpp"
+#include "game/flow/LevelManager.hpp"
 #include "game/flow/NextLevelSection.hpp"
 #include "game/player/Player.hpp"
 #include "game/util/CameraFollow.hpp"
@@ -117,6 +118,9 @@ TEST(Moments, AGatePaidOpensWithABurstAndItsGemsFlyingToTheSign) {
     ASSERT_NE(gate, nullptr);
     ASSERT_GT(gate->RemainingAmountToPay(), 0);
     ASSERT_LE(gate->RemainingAmountToPay(), 60);
+    // The next field is on, as the hose station switches it on by the time a player has gems to pay.
+    for (const auto& level : game::LevelManager::instance->levels)
+        if (engine::SceneObject* o = level.get()) o->SwitchOn(true);
     // Into the gate's volume, in front of its wall.
     const glm::vec3 at = gate->transform().worldPosition();
     Teleport(s, {at.x, 0.0f, at.z - 1.0f});
