@@ -5,8 +5,8 @@
 const BUILD = 'unstamped';
 const CACHE = 'sandsweep-' + BUILD;
 const FILES = ['./', 'index.html', 'sandsweep.js', 'sandsweep.wasm', 'manifest.webmanifest',
-  'icons/icon-48.png', 'icons/icon-64.png', 'icons/icon-128.png', 'icons/icon-192.png', 'icons/icon-256.png',
-  'icons/icon-512.png'];
+  'icons/icon-32.png', 'icons/icon-48.png', 'icons/icon-64.png', 'icons/icon-128.png', 'icons/icon-192.png',
+  'icons/icon-256.png', 'icons/icon-512.png'];
 
 self.addEventListener('install', (event) => {
   // Fresh from the network, past any HTTP cache: a build is cached whole or not at all.
