@@ -36,8 +36,9 @@ double SteadySeconds() {
 // Every place the run will write, looked at before it starts: a long run that ends in "cannot
 // write" has been lost.
 bool OutputsWritable(const Options& options) {
-    const std::pair<const std::string*, const char*> outputs[] = {
-        {&options.dumpPath, "state dump"}, {&options.recordPath, "input record"}, {&options.screenshotPath, "screenshot"}};
+    const std::pair<const std::string*, const char*> outputs[] = {{&options.dumpPath, "state dump"},
+                                                                  {&options.recordPath, "input record"},
+                                                                  {&options.screenshotPath, "screenshot"}};
     for (const auto& [path, what] : outputs) {
         std::string error;
         if (!path->empty() && !CanWriteOutput(*path, what, error)) {
@@ -157,8 +158,9 @@ int Run(const Options& given, std::FILE* out) {
         // A script without a length runs until its last line is done.
         if (!options.scriptPath.empty()) defaultSeconds = 1e9;
         const std::uint64_t frames =
-            options.frames ? *options.frames
-                           : engine::HeadlessHost::FramesFor(options.seconds.value_or(defaultSeconds), options.frameTime);
+            options.frames
+                ? *options.frames
+                : engine::HeadlessHost::FramesFor(options.seconds.value_or(defaultSeconds), options.frameTime);
 
         drivers.Start(world);
         std::uint64_t ran = 0;

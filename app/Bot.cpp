@@ -55,8 +55,12 @@ glm::vec2 Ground(glm::vec3 p) { return {p.x, p.z}; }
 glm::vec2 PlayerAt() { return Ground(game::Player::instance->transform().worldPosition()); }
 
 // The world point of a field-space ground point, and back.
-glm::vec2 ToWorld(const game::Level& level, glm::vec2 local) { return local + Ground(level.transform().worldPosition()); }
-glm::vec2 ToLocal(const game::Level& level, glm::vec2 world) { return world - Ground(level.transform().worldPosition()); }
+glm::vec2 ToWorld(const game::Level& level, glm::vec2 local) {
+    return local + Ground(level.transform().worldPosition());
+}
+glm::vec2 ToLocal(const game::Level& level, glm::vec2 world) {
+    return world - Ground(level.transform().worldPosition());
+}
 
 game::Level* LevelByField(int field) {
     const std::vector<game::Level*>& levels = FieldLevels();
@@ -88,9 +92,7 @@ game::UpgradeUIHolder* UpgradeRow(game::UpgradeType type) {
     return nullptr;
 }
 
-bool Acquired(int kind) {
-    return engine::Prefs::Get().GetInt(game::SaveManager::CollectionItemKey(kind), 0) != 0;
-}
+bool Acquired(int kind) { return engine::Prefs::Get().GetInt(game::SaveManager::CollectionItemKey(kind), 0) != 0; }
 
 // Targets are remembered by where they lie in the world: two fields hold things at the same places.
 std::pair<int, int> Key(const game::Level& level, glm::vec2 local) {
@@ -98,8 +100,8 @@ std::pair<int, int> Key(const game::Level& level, glm::vec2 local) {
     return {static_cast<int>(std::lround(p.x * 4.0f)), static_cast<int>(std::lround(p.y * 4.0f))};
 }
 
-const char* const kTutorialOrder[] = {"TutorialSuckSand", "TutorialMoney", "TutorialUpgrades", "TutorialBuyLength",
-                                      "TutorialBigBox", "TutorialNextLevel"};
+const char* const kTutorialOrder[] = {"TutorialSuckSand",  "TutorialMoney",  "TutorialUpgrades",
+                                      "TutorialBuyLength", "TutorialBigBox", "TutorialNextLevel"};
 
 }  // namespace
 
@@ -169,8 +171,8 @@ std::vector<glm::vec2> Bot::Route(glm::vec2 from, glm::vec2 to, int field) const
     const float rx = h.x + 3.5f, south = c.y - h.y - 2.75f, north = t.gateDistance - 1.0f;
     game::Level* level = LevelByField(field);
     const float gapX = level ? StationOf(*level).x : 0.0f;
-    std::vector<glm::vec2> nodes = {from, to, {-rx, south}, {rx, south}, {rx, north}, {-rx, north},
-                                    {gapX, south}, {gapX, c.y - h.y + 2.0f}};
+    std::vector<glm::vec2> nodes = {from,        to,           {-rx, south},  {rx, south},
+                                    {rx, north}, {-rx, north}, {gapX, south}, {gapX, c.y - h.y + 2.0f}};
     const std::size_t gapOut = 6, gapIn = 7;
     auto inside = [&](glm::vec2 p) { return InsideVolume(p, field, 0.0f); };
     auto clear = [&](glm::vec2 a, glm::vec2 b) {
@@ -236,7 +238,8 @@ void Bot::WalkTo(glm::vec2 goal, float tolerance, const std::string& why) {
                 if (way.size() > 2) corners->assign(way.begin() + 1, way.end() - 1);
             }
         }
-        while (!corners->empty() && glm::distance(corners->front(), PlayerAt()) < 0.5f) corners->erase(corners->begin());
+        while (!corners->empty() && glm::distance(corners->front(), PlayerAt()) < 0.5f)
+            corners->erase(corners->begin());
         const glm::vec2 next = corners->empty() ? goal : corners->front();
         const glm::vec2 d = next - PlayerAt();
         if (corners->empty() && glm::length(d) < tolerance) return true;
@@ -309,8 +312,10 @@ void Bot::Watch() {
     game::Level* holding = hose ? hose->GetInParent<game::Level>() : nullptr;
     const int held = holding ? holding->levelIndex : -1;
     if (held != heldField_) {
-        if (held >= 0) Say("picked up the hose in field " + std::to_string(held));
-        else if (heldField_ >= 0) Say("dropped the hose of field " + std::to_string(heldField_));
+        if (held >= 0)
+            Say("picked up the hose in field " + std::to_string(held));
+        else if (heldField_ >= 0)
+            Say("dropped the hose of field " + std::to_string(heldField_));
         heldField_ = held;
     }
     const int here = FieldHere();
@@ -323,7 +328,8 @@ void Bot::Watch() {
     for (std::size_t i = 0; i < std::size(kTutorialOrder); ++i) {
         const int v = store.GetInt(kTutorialOrder[i], 0);
         if (v == 1 && tutorialSeen_[i] != 1)
-            Say(std::string("guidance step ") + (kTutorialOrder[i] + 8) + (tutorialSeen_[i] < 0 ? " was done already" : " done"));
+            Say(std::string("guidance step ") + (kTutorialOrder[i] + 8) +
+                (tutorialSeen_[i] < 0 ? " was done already" : " done"));
         tutorialSeen_[i] = v;
     }
     if (treasureSeen_.empty()) treasureSeen_.assign(content::kTreasureKinds, -1);
@@ -353,7 +359,8 @@ void Bot::Watch() {
     if (game::VacuumManager* vacuum = game::VacuumManager::instance) {
         if (held >= 0 && heldField_ == held) {
             if (lengthSeen_ >= 0 && vacuum->VacuumLength() > lengthSeen_)
-                Say("bought hose length level " + std::to_string(vacuum->VacuumLength()) + " in field " + std::to_string(held));
+                Say("bought hose length level " + std::to_string(vacuum->VacuumLength()) + " in field " +
+                    std::to_string(held));
             if (strengthSeen_ >= 0 && vacuum->VacuumStrength() > strengthSeen_)
                 Say("bought suction strength level " + std::to_string(vacuum->VacuumStrength()) + " in field " +
                     std::to_string(held));
@@ -461,11 +468,12 @@ void Bot::Decide() {
     if (sideStep_) {
         sideStep_ = false;
         const glm::vec2 toStation = station - here;
-        const glm::vec2 across = glm::length(toStation) > 0.1f ? glm::normalize(glm::vec2(-toStation.y, toStation.x)) : glm::vec2(1, 0);
+        const glm::vec2 across =
+            glm::length(toStation) > 0.1f ? glm::normalize(glm::vec2(-toStation.y, toStation.x)) : glm::vec2(1, 0);
         sideSign_ = -sideSign_;
         WalkTo(ToWorld(*level, here + across * (2.5f * sideSign_)), 0.6f, "step aside");
-        WalkTo(ToWorld(*level, here + across * (2.5f * sideSign_) + glm::normalize(toStation + glm::vec2(1e-4f)) * 2.0f), 0.6f,
-               "step aside");
+        WalkTo(ToWorld(*level, here + across * (2.5f * sideSign_) + glm::normalize(toStation + glm::vec2(1e-4f)) * 2.0f),
+               0.6f, "step aside");
         return;
     }
     if (backOff_) {
@@ -495,7 +503,8 @@ void Bot::Decide() {
     glm::vec2 best{0.0f};
     float bestDistance = std::numeric_limits<float>::infinity();
     for (game::TreasureHandler* treasure : Each(treasures_, true)) {
-        if (treasure->GetInParent<game::Level>() != level || Acquired(static_cast<int>(treasure->treasureType))) continue;
+        if (treasure->GetInParent<game::Level>() != level || Acquired(static_cast<int>(treasure->treasureType)))
+            continue;
         const glm::vec2 p = ToLocal(*level, Ground(treasure->transform().worldPosition()));
         if (!InsideVolume(p, field, 0.0f) || !reachable(p, 1.0f) || skipped_.count(Key(*level, p))) continue;
         if (const float d = glm::distance(p, here); d < bestDistance) bestDistance = d, best = p;
@@ -543,7 +552,8 @@ void Bot::Decide() {
             WalkTo(ToWorld(*level, approach), 0.3f, "dig");
         WalkTo(ToWorld(*level, stand), 0.25f, "dig");
         Lift();
-        WaitFor("dig out", [ref] { return !ref || ref->uncovered(); }, 3.0);
+        WaitFor(
+            "dig out", [ref] { return !ref || ref->uncovered(); }, 3.0);
         return;
     }
 
@@ -606,10 +616,13 @@ bool Bot::PlanHose(int field) {
     const glm::vec2 inside{StationOf(*level).x, t.stationVolumeCentre.z - t.stationVolumeSize.z / 2.0f + 2.0f};
     for (glm::vec2 p : Route(here, inside, field)) WalkTo(ToWorld(*level, p), 0.5f, "to the station");
     engine::Ref<game::Level> ref(level);
-    WaitFor("hose", [ref] {
-        game::RopeLengthChecker* h = CarriedHose();
-        return ref && h && h->GetInParent<game::Level>() == ref.get();
-    }, 3.0);
+    WaitFor(
+        "hose",
+        [ref] {
+            game::RopeLengthChecker* h = CarriedHose();
+            return ref && h && h->GetInParent<game::Level>() == ref.get();
+        },
+        3.0);
     return true;
 }
 
@@ -623,7 +636,8 @@ void Bot::PlanClaimAndBuy(int field) {
             engine::Ref<game::MoneyArea> ref(stack.get());
             WalkTo(Ground(stack->transform().worldPosition()), 0.4f, "claim");
             Lift();
-            WaitFor("claimed", [ref] { return !ref || ref->moneyInThisStack.empty(); }, 10.0);
+            WaitFor(
+                "claimed", [ref] { return !ref || ref->moneyInThisStack.empty(); }, 10.0);
         }
     if (!seller->upgradeArea) return;
     WalkTo(Ground(seller->upgradeArea->worldPosition()), 0.4f, "upgrade area");
@@ -634,15 +648,18 @@ void Bot::PlanClaimAndBuy(int field) {
         if (!row || !row->btnUpgrade) continue;
         engine::Ref<engine::Button> button(row->btnUpgrade.get());
         // The window fades in first; a row that stays dimmed is not affordable and is left alone.
-        WaitFor("window", [button] { return !button || button->IsInteractable(); }, 1.5);
+        WaitFor(
+            "window", [button] { return !button || button->IsInteractable(); }, 1.5);
         Step s;
         s.name = "then";
         s.run = [this, button] {
             if (button && button->IsInteractable()) {
-                std::vector<Step> rest(std::make_move_iterator(steps_.begin() + 1), std::make_move_iterator(steps_.end()));
+                std::vector<Step> rest(std::make_move_iterator(steps_.begin() + 1),
+                                       std::make_move_iterator(steps_.end()));
                 steps_.erase(steps_.begin() + 1, steps_.end());
                 TapElement(&button->sceneObject());
-                WaitFor("bought", [] { return false; }, 0.3);
+                WaitFor(
+                    "bought", [] { return false; }, 0.3);
                 for (Step& r : rest) steps_.push_back(std::move(r));
             }
             return true;
@@ -702,10 +719,13 @@ bool Bot::PlanGate(int field) {
     for (glm::vec2 p : Route(here, gate, field)) WalkTo(ToWorld(*level, p), 0.5f, "to the gate");
     Lift();
     engine::Ref<game::Level> ref(level);
-    WaitFor("gate", [ref] {
-        game::NextLevelSection* g = ref ? GateOf(*ref) : nullptr;
-        return !g || g->isComplete();
-    }, 20.0);
+    WaitFor(
+        "gate",
+        [ref] {
+            game::NextLevelSection* g = ref ? GateOf(*ref) : nullptr;
+            return !g || g->isComplete();
+        },
+        20.0);
     WalkTo(ToWorld(*level, {0.0f, t.fenceNorth + 2.0f}), 0.6f, "through the gate");
     return true;
 }
@@ -715,11 +735,13 @@ void Bot::PlanFinish(int field) {
     const content::Tuning& t = content::tuning();
     const glm::vec2 here = ToLocal(*level, PlayerAt());
     const content::FinishArea* finish = level->FindInChildren<content::FinishArea>(true);
-    const glm::vec2 pad = finish ? ToLocal(*level, Ground(finish->transform().worldPosition())) : glm::vec2(0.0f, t.fenceNorth + 7.0f);
+    const glm::vec2 pad =
+        finish ? ToLocal(*level, Ground(finish->transform().worldPosition())) : glm::vec2(0.0f, t.fenceNorth + 7.0f);
     glm::vec2 best{0.0f};
     float bestDistance = std::numeric_limits<float>::infinity();
     for (game::TreasureHandler* treasure : Each(treasures_, true)) {
-        if (treasure->GetInParent<game::Level>() != level || Acquired(static_cast<int>(treasure->treasureType))) continue;
+        if (treasure->GetInParent<game::Level>() != level || Acquired(static_cast<int>(treasure->treasureType)))
+            continue;
         const glm::vec2 p = ToLocal(*level, Ground(treasure->transform().worldPosition()));
         if (p.y < t.fenceNorth || skipped_.count(Key(*level, p))) continue;
         if (const float d = glm::distance(p, here); d < bestDistance) bestDistance = d, best = p;
@@ -735,7 +757,8 @@ void Bot::PlanFinish(int field) {
     }
     WalkTo(ToWorld(*level, pad), 0.5f, "finish");
     Lift();
-    WaitFor("score", [] { return LevelFinished(); }, 5.0);
+    WaitFor(
+        "score", [] { return LevelFinished(); }, 5.0);
 }
 
 }  // namespace app

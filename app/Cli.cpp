@@ -216,11 +216,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     r.error = ResetProgressConflict(o);
     if (!r.error.empty()) return r;
-    if (o.memorySave && !o.savePath.empty()) r.error = "--save and --memory-save cannot be used together";
-    else if (o.seconds && o.frames) r.error = "--seconds and --frames cannot be used together";
+    if (o.memorySave && !o.savePath.empty())
+        r.error = "--save and --memory-save cannot be used together";
+    else if (o.seconds && o.frames)
+        r.error = "--seconds and --frames cannot be used together";
     else if (o.headless && (!o.screenshotPath.empty() || o.demo))
         r.error = "--screenshot and --demo need the window; they cannot be used with --headless";
-    else if (static_cast<int>(o.bot) + static_cast<int>(!o.scriptPath.empty()) + static_cast<int>(!o.replayPath.empty()) > 1)
+    else if (static_cast<int>(o.bot) + static_cast<int>(!o.scriptPath.empty()) + static_cast<int>(!o.replayPath.empty()) >
+             1)
         r.error = "--bot, --script and --replay each drive the input: use one of them";
     else if (!o.recordPath.empty() && o.recordPath == o.replayPath)
         r.error = "--record would overwrite the record --replay plays";

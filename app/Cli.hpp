@@ -43,12 +43,12 @@ struct Options {
     // Whether --seed / --frame-time were given: a replay otherwise takes them from its record.
     bool seedGiven = false;
     bool frameTimeGiven = false;
-    std::string scriptPath;    // --script: an input script to play
-    std::string dumpPath;      // --dump-state: where the state dump goes
-    std::string recordPath;    // --record: where the input record goes
-    std::string replayPath;    // --replay: an input record to play back
-    bool bot = false;          // --bot: the autoplayer plays
-    std::string levelPath;     // --level: a level file played on its own
+    std::string scriptPath;      // --script: an input script to play
+    std::string dumpPath;        // --dump-state: where the state dump goes
+    std::string recordPath;      // --record: where the input record goes
+    std::string replayPath;      // --replay: an input record to play back
+    bool bot = false;            // --bot: the autoplayer plays
+    std::string levelPath;       // --level: a level file played on its own
     bool resetProgress = false;  // --reset-progress: move the save aside instead of running
     bool yes = false;            // --yes: reset without asking
 };

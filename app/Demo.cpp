@@ -10,15 +10,24 @@ namespace app {
 DemoWalk::DemoWalk() {
     const content::Tuning& t = content::tuning();
     const content::FieldLayout& first =
-        content::Roster()[static_cast<std::size_t>(content::PlaceInRun(content::LevelRounds::SavedRound()).level)].fields.front();
+        content::Roster()[static_cast<std::size_t>(content::PlaceInRun(content::LevelRounds::SavedRound()).level)]
+            .fields.front();
     // In through the gap beside the station (which hands over the hose), then loops over the sand.
     const glm::vec2 station = first.station;
     // Every point is on the sand within the first hose reach, and each loop ends at the first money
     // stack beside the sell point, which claims what was dug.
     const glm::vec2 stack = first.sellPoint + glm::vec2(t.firstStack.x, t.firstStack.z);
-    path_ = {station + glm::vec2(0.0f, -4.0f), station + glm::vec2(0.0f, -1.5f),
-             {3.0f, -8.0f}, {-1.0f, -8.5f}, {1.0f, -5.5f}, {5.0f, -4.5f}, {8.5f, -6.0f}, {10.0f, -8.5f},
-             {6.5f, -9.0f}, {2.0f, -9.3f}, stack + glm::vec2(0.5f, 0.0f)};
+    path_ = {station + glm::vec2(0.0f, -4.0f),
+             station + glm::vec2(0.0f, -1.5f),
+             {3.0f, -8.0f},
+             {-1.0f, -8.5f},
+             {1.0f, -5.5f},
+             {5.0f, -4.5f},
+             {8.5f, -6.0f},
+             {10.0f, -8.5f},
+             {6.5f, -9.0f},
+             {2.0f, -9.3f},
+             stack + glm::vec2(0.5f, 0.0f)};
 }
 
 void DemoWalk::Step(engine::World& world, int width, int height) {

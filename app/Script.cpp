@@ -98,7 +98,8 @@ std::string ReadAction(const std::vector<std::string>& w, std::size_t i, ScriptL
     if (action == "key") {
         line.action = ScriptLine::Action::Key;
         std::optional<engine::Key> key = n == 2 ? engine::KeyFromName(Lower(w[i + 1])) : std::nullopt;
-        if (!key || *key == engine::Key::Unknown) return "expected \"key NAME\" with a known key (space, enter, a, left…)";
+        if (!key || *key == engine::Key::Unknown)
+            return "expected \"key NAME\" with a known key (space, enter, a, left…)";
         line.key = *key;
         return {};
     }
@@ -187,9 +188,14 @@ bool Script::Parse(std::string_view text, const std::string& name, Script& out, 
                 if (!isDown) return fail("finger " + std::to_string(line.finger) + " is not down");
                 down.erase(std::find(down.begin(), down.end(), line.finger));
                 break;
-            case ScriptLine::Action::Wait: cursor += line.seconds; break;
-            case ScriptLine::Action::Until: timeKnown = false; break;
-            case ScriptLine::Action::Key: break;
+            case ScriptLine::Action::Wait:
+                cursor += line.seconds;
+                break;
+            case ScriptLine::Action::Until:
+                timeKnown = false;
+                break;
+            case ScriptLine::Action::Key:
+                break;
         }
         parsed.lines.push_back(std::move(line));
     }
@@ -205,18 +211,22 @@ bool Script::Load(const std::string& path, Script& out, std::string& error) {
 
 bool ConditionHolds(ScriptLine::Condition condition, int argument) {
     switch (condition) {
-        case ScriptLine::Condition::StandingField: return StandingField() == argument;
+        case ScriptLine::Condition::StandingField:
+            return StandingField() == argument;
         case ScriptLine::Condition::HoldingHose: {
             game::RopeLengthChecker* hose = CarriedHose();
             return hose != nullptr;
         }
-        case ScriptLine::Condition::Gems: return Gems() >= argument;
-        case ScriptLine::Condition::Money: return Money() >= argument;
+        case ScriptLine::Condition::Gems:
+            return Gems() >= argument;
+        case ScriptLine::Condition::Money:
+            return Money() >= argument;
         case ScriptLine::Condition::GatePaid:
             for (const FieldView& f : Fields())
                 if (f.levelIndex == argument) return f.gatePaid;
             return false;
-        case ScriptLine::Condition::LevelFinished: return LevelFinished();
+        case ScriptLine::Condition::LevelFinished:
+            return LevelFinished();
     }
     return false;
 }
@@ -285,8 +295,8 @@ void ScriptPlayer::BeforeFrame(engine::Input& input, double now, double frameTim
         } else {
             if (!ConditionHolds(line.condition, line.argument)) {
                 if (now > start_ + line.seconds + 1e-9) {
-                    failure_ = name_ + ":" + std::to_string(line.number) + ": \"" + line.text + "\" did not hold within " +
-                               Seconds(line.seconds) + " s";
+                    failure_ = name_ + ":" + std::to_string(line.number) + ": \"" + line.text +
+                               "\" did not hold within " + Seconds(line.seconds) + " s";
                 }
                 return;
             }

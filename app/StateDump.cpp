@@ -71,8 +71,8 @@ nlohmann::json DumpState(const engine::World& world) {
     for (const FieldView& f : Fields()) {
         nlohmann::json gate = nullptr;
         if (f.gatePriceLeft >= 0) gate = {{"priceLeft", f.gatePriceLeft}, {"paid", f.gatePaid}};
-        fields.push_back({{"level", f.levelIndex}, {"cellsLeft", f.cellsLeft}, {"billsOnStacks", f.billsOnStacks},
-                          {"gate", gate}});
+        fields.push_back(
+            {{"level", f.levelIndex}, {"cellsLeft", f.cellsLeft}, {"billsOnStacks", f.billsOnStacks}, {"gate", gate}});
     }
     d["fields"] = fields;
     d["balances"] = {{"money", Money()}, {"gems", Gems()}, {"levelCurrency", LevelCurrency()}};

@@ -22,7 +22,7 @@ std::string FolderOf(const std::string& path) {
 
 bool ReadTextFile(const std::string& path, const std::string& notText, std::string& text, std::string& error) {
     // Looked at before it is opened: opening a pipe would wait for a writer, and a device never ends.
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         error = path + ": cannot be read";
         return false;
@@ -65,7 +65,7 @@ bool ReadTextFile(const std::string& path, const std::string& notText, std::stri
 
 bool CanWriteOutput(const std::string& path, const std::string& what, std::string& error) {
     const std::string folder = FolderOf(path);
-    struct stat info{};
+    struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         error = "cannot write the " + what + " " + path + ": the folder '" + folder + "' does not exist";
         return false;
@@ -77,7 +77,10 @@ bool CanWriteOutput(const std::string& path, const std::string& what, std::strin
     if (::lstat(path.c_str(), &info) != 0) return true;
     if (!S_ISREG(info.st_mode)) {
         error = "will not write the " + what + " " + path + ": it is there and is not a plain file (" +
-                (S_ISLNK(info.st_mode) ? "a link" : S_ISDIR(info.st_mode) ? "a folder" : "a device or a pipe") + ")";
+                (S_ISLNK(info.st_mode)   ? "a link"
+                 : S_ISDIR(info.st_mode) ? "a folder"
+                                         : "a device or a pipe") +
+                ")";
         return false;
     }
     if (::access(path.c_str(), W_OK) != 0 || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
@@ -102,8 +105,10 @@ bool WriteOutputFile(const std::string& path, const std::string& bytes, const st
     while (done < bytes.size() && why.empty()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) why = n < 0 ? std::strerror(errno) : "nothing was written";
-        else done += static_cast<std::size_t>(n);
+        if (n <= 0)
+            why = n < 0 ? std::strerror(errno) : "nothing was written";
+        else
+            done += static_cast<std::size_t>(n);
     }
     if (why.empty() && ::fchmod(fd, 0644) != 0) why = std::strerror(errno);
     if (why.empty() && ::fsync(fd) != 0) why = std::strerror(errno);

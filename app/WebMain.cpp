@@ -101,7 +101,8 @@ int main() {
         sandsweep_fail(error.c_str());
         return 1;
     }
-    if (auto font = engine::Font::Default()) g.renderer.SetFontAtlas(font->atlas(), font->atlasWidth(), font->atlasHeight());
+    if (auto font = engine::Font::Default())
+        g.renderer.SetFontAtlas(font->atlas(), font->atlasWidth(), font->atlasHeight());
     // The dug surfaces on the GPU too, read back through a fence as on the desktop.
     auto backend = std::make_unique<engine::gles3::GlesRenderBackend>();
     if (backend->Init(&error))

@@ -37,7 +37,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sandsweep_state_json() {
         bool first = true;
         for (game::ColliderSpheres* sand : world->FindComponents<game::ColliderSpheres>(true)) {
             int left = 0;
-            for (engine::Transform* cell : sand->transform().children()) left += cell->sceneObject().activeOwn() ? 1 : 0;
+            for (engine::Transform* cell : sand->transform().children())
+                left += cell->sceneObject().activeOwn() ? 1 : 0;
             answer += (first ? "" : ",") + std::to_string(left);
             first = false;
         }
@@ -51,7 +52,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sandsweep_state_json() {
         answer += "\"screen\":[" + std::to_string(screen.width) + "," + std::to_string(screen.height) + "]";
         // Where the hose-length buy button is on the screen, while it can be pressed.
         game::UIManager* ui = game::UIManager::instance;
-        auto* window = ui && ui->gameplayWindow ? static_cast<game::UpgradeSubWindow*>(ui->gameplayWindow->upgradesSubwindow.get()) : nullptr;
+        auto* window = ui && ui->gameplayWindow
+                           ? static_cast<game::UpgradeSubWindow*>(ui->gameplayWindow->upgradesSubwindow.get())
+                           : nullptr;
         if (window && !window->upgradeHolders.empty() && window->upgradeHolders.front()) {
             engine::Button* buy = window->upgradeHolders.front()->btnUpgrade.get();
             if (buy && buy->IsInteractable() && buy->sceneObject().active()) {
@@ -100,7 +103,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sandsweep_readback_start() {
     check->cpu.Fill(check->onCpu, {0.1f, 0.2f});
     std::vector<engine::SoftMark> marks;
     for (int i = 0; i < 60; ++i)
-        marks.push_back({{5.0f + 0.5f * static_cast<float>(i), 20.0f + 8.0f * std::sin(0.3f * static_cast<float>(i))}, 2.5f, {0.05f, 0.08f}});
+        marks.push_back({{5.0f + 0.5f * static_cast<float>(i), 20.0f + 8.0f * std::sin(0.3f * static_cast<float>(i))},
+                         2.5f,
+                         {0.05f, 0.08f}});
     marks.push_back({{0.0f, 0.0f}, 3.0f, {0.5f, 0.5f}});
     marks.push_back({{39.5f, 39.5f}, 2.0f, {1.0f, 1.0f}});
     for (const engine::SoftMark& mark : marks) {

@@ -72,11 +72,14 @@ int RunWindow(const Options& options, RunDrivers& drivers, std::FILE* out) {
         std::fprintf(stderr, "sandsweep: cannot draw: %s\n", error.c_str());
         return 1;
     }
-    if (auto font = engine::Font::Default()) renderer.SetFontAtlas(font->atlas(), font->atlasWidth(), font->atlasHeight());
+    if (auto font = engine::Font::Default())
+        renderer.SetFontAtlas(font->atlas(), font->atlasWidth(), font->atlasHeight());
     // The dug surfaces are drawn and read back on the GPU; the CPU backend stays when that cannot start.
     auto backend = std::make_unique<engine::gles3::GlesRenderBackend>();
-    if (backend->Init(&error)) engine::RenderDevice::Install(world, std::move(backend));
-    else engine::Log::Error("render: " + error + "; dug surfaces stay on the CPU");
+    if (backend->Init(&error))
+        engine::RenderDevice::Install(world, std::move(backend));
+    else
+        engine::Log::Error("render: " + error + "; dug surfaces stay on the CPU");
 
     StartupTrace trace(out);
     content::BuiltWorld built = content::BuildWorld(world);
@@ -139,7 +142,8 @@ int RunWindow(const Options& options, RunDrivers& drivers, std::FILE* out) {
     rendererOwner.reset();
     host.reset();
     if (!options.quiet)
-        std::fprintf(out, "sandsweep: window closed after %llu frames (%.3f s of game time, %d draw calls, %zu triangles a frame)\n",
+        std::fprintf(out,
+                     "sandsweep: window closed after %llu frames (%.3f s of game time, %d draw calls, %zu triangles a frame)\n",
                      static_cast<unsigned long long>(frames), gameSeconds, stats.drawCalls, stats.triangles);
     return status;
 }

@@ -48,7 +48,8 @@ void BM_BotPlaysTheLevel(benchmark::State& state) {
         state.counters["simulated_s"] = simulated;
         state.counters["simulated_s_per_wall_s"] = simulated / wall;
         state.counters["allocs_busiest_frame"] = static_cast<double>(busiest);
-        state.counters["allocs_per_frame"] = static_cast<double>(total) / static_cast<double>(std::max<std::uint64_t>(frames, 1));
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(total) / static_cast<double>(std::max<std::uint64_t>(frames, 1));
         state.counters["finished"] = finished ? 1.0 : 0.0;
     }
 }

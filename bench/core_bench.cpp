@@ -11,8 +11,7 @@ benchmark::Counter PerItem(double items) {
 }
 
 void Report(benchmark::State& state, std::size_t allocations) {
-    state.counters["allocs_per_iteration"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_iteration"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
 struct Counter : engine::Component {

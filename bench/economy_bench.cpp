@@ -84,7 +84,8 @@ void BM_SuctionFixedStep(benchmark::State& state) {
     Game g;
     g.WarmPool(2000);
     // Sweep to and fro across the sand within the hose's reach, so cells keep coming under the nozzle.
-    const glm::vec2 sweep[] = {{3.0f, -9.0f}, {8.5f, -8.0f}, {3.0f, -7.0f}, {8.5f, -6.0f}, {3.0f, -5.0f}, {8.5f, -4.0f}};
+    const glm::vec2 sweep[] = {{3.0f, -9.0f}, {8.5f, -8.0f}, {3.0f, -7.0f},
+                               {8.5f, -6.0f}, {3.0f, -5.0f}, {8.5f, -4.0f}};
     std::size_t next = 0;
     std::size_t allocations = 0;
     const std::size_t billsBefore = g.Money().pool ? g.Money().pool->CountActive() : 0;
@@ -101,8 +102,7 @@ void BM_SuctionFixedStep(benchmark::State& state) {
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["bills_made"] = static_cast<double>(g.Money().pool->CountActive() - billsBefore);
     state.counters["trigger_pairs"] = static_cast<double>(engine::Physics::Of(*g.world).triggerPairCount());
-    state.counters["grid_builds"] =
-        static_cast<double>(engine::Physics::Of(*g.world).staticGridBuilds() - buildsBefore);
+    state.counters["grid_builds"] = static_cast<double>(engine::Physics::Of(*g.world).staticGridBuilds() - buildsBefore);
 }
 BENCHMARK(BM_SuctionFixedStep)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 

@@ -26,9 +26,11 @@ enum class Way : std::int64_t { Squares = 0, Cubes = 1 };
 void FillList(DrawList& list, int count, Way way, int width, int height) {
     list.Clear();
     list.view = glm::lookAt(glm::vec3(0.0f, 14.0f, -16.0f), glm::vec3(0.0f, 0.0f, 2.0f), glm::vec3(0.0f, 1.0f, 0.0f));
-    list.projection = glm::perspective(glm::radians(40.0f), static_cast<float>(width) / static_cast<float>(height), 0.3f, 200.0f);
+    list.projection =
+        glm::perspective(glm::radians(40.0f), static_cast<float>(width) / static_cast<float>(height), 0.3f, 200.0f);
     list.cameraPosition = {0.0f, 14.0f, -16.0f};
-    list.Add(engine::draw::MeshKind::Cube, glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, -0.1f, 0.0f}), {40.0f, 0.2f, 40.0f}),
+    list.Add(engine::draw::MeshKind::Cube,
+             glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, -0.1f, 0.0f}), {40.0f, 0.2f, 40.0f}),
              {0.45f, 0.70f, 0.35f, 1.0f});
     engine::Random random;
     random.Seed(7);
@@ -40,7 +42,8 @@ void FillList(DrawList& list, int count, Way way, int width, int height) {
         if (way == Way::Squares)
             list.particles.push_back({at, size, color});
         else
-            list.Add(engine::draw::MeshKind::Cube, glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(size)), color);
+            list.Add(engine::draw::MeshKind::Cube, glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(size)),
+                     color);
     }
 }
 

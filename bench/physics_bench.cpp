@@ -17,7 +17,6 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Body.hpp"
 
-
 namespace {
 
 constexpr int kSweptFields = 3;
@@ -111,9 +110,9 @@ struct Scene {
         state.counters["trigger_pairs"] = static_cast<double>(physics->triggerPairCount());
         state.counters["suction_overlaps"] = static_cast<double>(suctionOverlaps);
         state.counters["grid_builds"] = static_cast<double>(physics->staticGridBuilds());
-        state.counters["per_static"] = benchmark::Counter(
-            static_cast<double>(physics->staticColliderCount()),
-            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        state.counters["per_static"] =
+            benchmark::Counter(static_cast<double>(physics->staticColliderCount()),
+                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
 };
 

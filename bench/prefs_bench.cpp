@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 class BenchStore {
 public:
     BenchStore() {
-        folder_ = fs::temp_directory_path() / ("sandsweep-prefs-bench-" + std::to_string(getpid()) + "-" +
-                                               std::to_string(counter_++));
+        folder_ = fs::temp_directory_path() /
+                  ("sandsweep-prefs-bench-" + std::to_string(getpid()) + "-" + std::to_string(counter_++));
         fs::remove_all(folder_);
         store_ = engine::SqlitePrefStore::Open((folder_ / "save.sqlite").string());
     }

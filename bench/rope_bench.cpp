@@ -18,7 +18,6 @@
 #include "engine/rope/RopeFixedUpdater.hpp"
 #include "engine/rope/RopeSolver.hpp"
 
-
 namespace {
 
 constexpr int kCells = 40;

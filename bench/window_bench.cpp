@@ -57,7 +57,8 @@ void BM_WindowFrame(benchmark::State& state) {
             engine::Prefs::Install(nullptr);
             return;
         }
-        if (auto font = engine::Font::Default()) renderer.SetFontAtlas(font->atlas(), font->atlasWidth(), font->atlasHeight());
+        if (auto font = engine::Font::Default())
+            renderer.SetFontAtlas(font->atlas(), font->atlasWidth(), font->atlasHeight());
         auto backend = std::make_unique<engine::gles3::GlesRenderBackend>();
         if (backend->Init(&error)) engine::RenderDevice::Install(world, std::move(backend));
         content::BuiltWorld built = content::BuildWorld(world);

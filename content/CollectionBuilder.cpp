@@ -9,9 +9,9 @@ namespace content {
 namespace {
 
 // What the player calls each kind, in kind order.
-constexpr const char* kTreasureTitles[kTreasureKinds] = {"Bicycle", "Car",  "Football", "Robot", "Guitar",
-                                                         "Megaphone", "Newspaper", "Ghost", "Ring", "Bow",
-                                                         "Shield", "Helmet", "Book", "Bone", "Hat"};
+constexpr const char* kTreasureTitles[kTreasureKinds] = {"Bicycle",   "Car",       "Football", "Robot", "Guitar",
+                                                         "Megaphone", "Newspaper", "Ghost",    "Ring",  "Bow",
+                                                         "Shield",    "Helmet",    "Book",     "Bone",  "Hat"};
 
 constexpr int kColumns = 5;
 constexpr float kTileSize = 174.0f, kColumnStep = 184.0f, kRowStep = 262.0f;

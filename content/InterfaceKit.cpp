@@ -87,7 +87,8 @@ engine::AnimationClipPtr WindowClip(const char* name, bool show) {
 
 engine::AnimatorControllerPtr WindowController() {
     static const engine::AnimatorControllerPtr controller =
-        engine::MakeShowHideController("Window", WindowClip("ANM_Window_Show", true), WindowClip("ANM_Window_Hide", false));
+        engine::MakeShowHideController("Window", WindowClip("ANM_Window_Show", true),
+                                       WindowClip("ANM_Window_Hide", false));
     return controller;
 }
 
@@ -110,8 +111,9 @@ engine::AnimationClipPtr PanelPopClip(const char* name, bool show) {
 }
 
 engine::AnimatorControllerPtr PanelWindowController() {
-    static const engine::AnimatorControllerPtr controller = engine::MakeShowHideController(
-        "PanelWindow", PanelPopClip("ANM_PanelWindow_Show", true), PanelPopClip("ANM_PanelWindow_Hide", false));
+    static const engine::AnimatorControllerPtr controller =
+        engine::MakeShowHideController("PanelWindow", PanelPopClip("ANM_PanelWindow_Show", true),
+                                       PanelPopClip("ANM_PanelWindow_Hide", false));
     return controller;
 }
 

@@ -191,7 +191,8 @@ glm::vec2 StationPart(const json& v, const std::string& path, const FieldLayout&
 }
 
 FieldLayout ReadField(const json& v, const std::string& path, bool last, std::set<int>& kinds) {
-    Object(v, path, {"sand", "cellValue", "station", "sellPoint", "upgradeArea", "gems", "treasures", "obstacles", "gate"});
+    Object(v, path,
+           {"sand", "cellValue", "station", "sellPoint", "upgradeArea", "gems", "treasures", "obstacles", "gate"});
     FieldLayout f;
     ReadSand(Need(v, path, "sand"), Key(path, "sand"), f);
     f.cellValue = Whole(Need(v, path, "cellValue"), Key(path, "cellValue"), 1, 1000);
@@ -207,7 +208,8 @@ FieldLayout ReadField(const json& v, const std::string& path, bool last, std::se
     // Its border's gap lies beside the station on the near side: a station further in would leave the
     // gap where the sand is.
     const float nearEdge = tuning().stationVolumeCentre.z - tuning().stationVolumeSize.z / 2.0f;
-    if (f.station.y > nearEdge + 7.0f) Refuse(Key(sp, "at"), "more than 7 units from the near side of the station's area");
+    if (f.station.y > nearEdge + 7.0f)
+        Refuse(Key(sp, "at"), "more than 7 units from the near side of the station's area");
     if (auto it = station.find("hose"); it != station.end()) f.hoseLength = Number(*it, Key(sp, "hose"), 1.0f, 10.0f);
     f.sellPoint = StationPart(Need(v, path, "sellPoint"), Key(path, "sellPoint"), f);
     f.upgradeArea = StationPart(Need(v, path, "upgradeArea"), Key(path, "upgradeArea"), f);
@@ -223,7 +225,8 @@ FieldLayout ReadField(const json& v, const std::string& path, bool last, std::se
         g.buried = Flag(gems[i], ip, "buried");
         if (!InsideEnclosure(g.at, 0.8f)) Refuse(Key(ip, "at"), "outside the field");
         const auto cell = f.CellAt(g.at);
-        if (g.buried && (!cell || f.At(cell->x, cell->y) != Ground::Sand)) Refuse(Key(ip, "at"), "buried where there is no sand");
+        if (g.buried && (!cell || f.At(cell->x, cell->y) != Ground::Sand))
+            Refuse(Key(ip, "at"), "buried where there is no sand");
         if (OnObstacle(f, g.at)) Refuse(Key(ip, "at"), "on an obstacle");
         f.gems.push_back(g);
     }
@@ -256,8 +259,8 @@ FieldLayout ReadField(const json& v, const std::string& path, bool last, std::se
     const json& gate = Object(Need(v, path, "gate"), gatePath, {"price"});
     f.gatePrice = Whole(Need(gate, gatePath, "price"), Key(gatePath, "price"), 1, 100000);
     if (f.GemCount() < f.gatePrice)
-        Refuse(Key(gatePath, "price"), std::to_string(f.gatePrice) + " gems, but the field holds only " +
-                                           std::to_string(f.GemCount()));
+        Refuse(Key(gatePath, "price"),
+               std::to_string(f.gatePrice) + " gems, but the field holds only " + std::to_string(f.GemCount()));
     return f;
 }
 
@@ -279,7 +282,8 @@ LevelLayout Read(const std::string& file, const json& root) {
     }
     const json& finish = Object(Need(root, "", "finish"), "finish", {"at"});
     level.finish = Point(Need(finish, "finish", "at"), "finish.at");
-    if (!InsideFinishArea(level.finish, tuning().finishPadSize.x / 2.0f)) Refuse("finish.at", "outside the finish area");
+    if (!InsideFinishArea(level.finish, tuning().finishPadSize.x / 2.0f))
+        Refuse("finish.at", "outside the finish area");
     return level;
 }
 
@@ -398,9 +402,9 @@ const std::vector<LevelLayout>& ShippedLevels() {
 }
 
 const std::vector<std::string>& TreasureKindNames() {
-    static const std::vector<std::string> names = {"Bicycle", "Car",    "Football", "Robot", "Guitar",
-                                                   "Megaphone", "Newspaper", "Ghost", "Ring", "Bow",
-                                                   "Shield", "Helmet", "Book",  "Bone",  "Hat"};
+    static const std::vector<std::string> names = {"Bicycle",   "Car",       "Football", "Robot", "Guitar",
+                                                   "Megaphone", "Newspaper", "Ghost",    "Ring",  "Bow",
+                                                   "Shield",    "Helmet",    "Book",     "Bone",  "Hat"};
     return names;
 }
 

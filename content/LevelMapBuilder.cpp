@@ -18,12 +18,14 @@ constexpr int kWholeRun = 10;
 constexpr int kSpotsPerPage = 8;
 // Where a page's spots lie, from the bottom up: a path that snakes across the panel and back, two
 // spots a row, with a little rise along each row so it reads as a road rather than a grid.
-constexpr glm::vec2 kSpotPlaces[kSpotsPerPage] = {{-250.0f, -307.0f}, {190.0f, -270.0f}, {250.0f, -84.0f}, {-190.0f, -47.0f},
-                                                  {-250.0f, 130.0f},  {190.0f, 167.0f},  {250.0f, 344.0f}, {-190.0f, 372.0f}};
+constexpr glm::vec2 kSpotPlaces[kSpotsPerPage] = {{-250.0f, -307.0f}, {190.0f, -270.0f}, {250.0f, -84.0f},
+                                                  {-190.0f, -47.0f},  {-250.0f, 130.0f}, {190.0f, 167.0f},
+                                                  {250.0f, 344.0f},   {-190.0f, 372.0f}};
 // The same road with ten smaller spots, rows a little closer.
-constexpr glm::vec2 kRunPlaces[kWholeRun] = {{-260.0f, -330.0f}, {200.0f, -300.0f}, {260.0f, -160.0f}, {-200.0f, -130.0f},
-                                             {-260.0f, 10.0f},   {200.0f, 40.0f},   {260.0f, 180.0f},  {-200.0f, 210.0f},
-                                             {-260.0f, 350.0f},  {200.0f, 380.0f}};
+constexpr glm::vec2 kRunPlaces[kWholeRun] = {{-260.0f, -330.0f}, {200.0f, -300.0f}, {260.0f, -160.0f},
+                                             {-200.0f, -130.0f}, {-260.0f, 10.0f},  {200.0f, 40.0f},
+                                             {260.0f, 180.0f},   {-200.0f, 210.0f}, {-260.0f, 350.0f},
+                                             {200.0f, 380.0f}};
 // One dot of the path every this many units of the gap between two spots' rims.
 constexpr float kDotSpacing = 75.0f;
 

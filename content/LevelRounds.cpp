@@ -61,7 +61,8 @@ RunPlace PlaceInRun(int round) {
     int perRun = 0;
     for (const LevelLayout& level : roster) perRun += static_cast<int>(level.fields.size());
     place.firstField = place.repeat * perRun;
-    for (int i = 0; i < place.level; ++i) place.firstField += static_cast<int>(roster[static_cast<std::size_t>(i)].fields.size());
+    for (int i = 0; i < place.level; ++i)
+        place.firstField += static_cast<int>(roster[static_cast<std::size_t>(i)].fields.size());
     return place;
 }
 
@@ -81,8 +82,10 @@ void LevelRounds::CompleteRound() {
 void LevelRounds::StartNextRound() {
     const Tuning& t = tuning();
     ++round;
-    if (PlayingOneFile()) oneFileRound = round;
-    else if (engine::Prefs::IsInstalled()) engine::Prefs::Get().SetInt(kRoundKey, round);
+    if (PlayingOneFile())
+        oneFileRound = round;
+    else if (engine::Prefs::IsInstalled())
+        engine::Prefs::Get().SetInt(kRoundKey, round);
     const RunPlace place = PlaceInRun(round);
     const LevelLayout& layout = Roster()[static_cast<std::size_t>(place.level)];
     const int count = static_cast<int>(layout.fields.size());
@@ -103,8 +106,9 @@ void LevelRounds::StartNextRound() {
         manager->levelsInstantiated.assign(first + static_cast<std::size_t>(count), {});
     }
     for (int f = 0; f < count; ++f) {
-        engine::SceneObject& level = w.Clone(LevelPrefab(layout, f, place.firstField + f, place.repeat),
-                                             {0.0f, 0.0f, t.fieldSpacing * static_cast<float>(f)}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        engine::SceneObject& level =
+            w.Clone(LevelPrefab(layout, f, place.firstField + f, place.repeat),
+                    {0.0f, 0.0f, t.fieldSpacing * static_cast<float>(f)}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         if (f > 0) level.SwitchOn(false);
         fields.emplace_back(&level);
         if (manager) {

@@ -34,7 +34,8 @@ engine::AnimatorControllerPtr ScoreController() {
         engine::AnimationClipBuilder hide("ANM_Score_Hide");
         hide.Key("", "alpha", 0.0f, 1.0f).Key("", "alpha", fade, 0.0f);
         hide.Key("", "blocksTouches", 0.0f, 0.0f, true).Key("", "interactable", 0.0f, 0.0f, true);
-        for (const char* axis : {"scale.x", "scale.y"}) hide.Key("Card", axis, 0.0f, 1.0f).Key("Card", axis, fade, 0.85f);
+        for (const char* axis : {"scale.x", "scale.y"})
+            hide.Key("Card", axis, 0.0f, 1.0f).Key("Card", axis, fade, 0.85f);
         return engine::MakeShowHideController("ScoreWindow", show.Build(), hide.Build());
     }();
     return controller;

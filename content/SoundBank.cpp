@@ -45,7 +45,7 @@ struct Note {
     double duration;
     double frequency;
     double amplitude;
-    double decay;  // per second
+    double decay;            // per second
     double overtone = 0.25;  // second harmonic, for brightness
     double attack = 0.005;
     double release = 0.03;
@@ -238,7 +238,8 @@ engine::AudioClipPtr MakeSandSuctionLoop() {
     NoiseSource grains(0x9a11u);
     for (int g = 0; g < kGrains; ++g) {
         const double where = 0.5 * (static_cast<double>(grains.Next()) + 1.0);
-        const std::size_t at = std::min(buffer.size() - 1, static_cast<std::size_t>(where * static_cast<double>(buffer.size())));
+        const std::size_t at =
+            std::min(buffer.size() - 1, static_cast<std::size_t>(where * static_cast<double>(buffer.size())));
         buffer[at] += 6.0f * grains.Next();
     }
     CircularLowpass(buffer, 4500.0);
@@ -250,13 +251,16 @@ engine::AudioClipPtr MakeSandSuctionLoop() {
 engine::AudioClipPtr MakeMusicLoop(const std::string& tune) {
     // The same melody in three moods: as written, a brisker one a minor third up, a slower one a
     // fourth down. The loop is always eight beats long.
-    const double shift = tune == "bright" ? std::pow(2.0, 3.0 / 12.0) : tune == "deep" ? std::pow(2.0, -5.0 / 12.0) : 1.0;
+    const double shift = tune == "bright" ? std::pow(2.0, 3.0 / 12.0)
+                         : tune == "deep" ? std::pow(2.0, -5.0 / 12.0)
+                                          : 1.0;
     const double kBeat = tune == "bright" ? 0.42 : tune == "deep" ? 0.6 : 0.5;
     const double kLength = 8.0 * kBeat;
     std::vector<float> buffer = Silence(kLength);
     const double melody[] = {kE5, kG5, kA5, kG5, kC5, kD5, kE5, kD5};
     for (std::size_t i = 0; i < std::size(melody); ++i)
-        AddNote(buffer, {kBeat * static_cast<double>(i), 2.8 * kBeat, melody[i] * shift, 0.22, 2.2, 0.15, 0.01, 0.2}, true);
+        AddNote(buffer, {kBeat * static_cast<double>(i), 2.8 * kBeat, melody[i] * shift, 0.22, 2.2, 0.15, 0.01, 0.2},
+                true);
     // Bass and its fifth: C for the first half, A minor for the second.
     const Note bass[] = {{0.0, 4.0 * kBeat, kC3 * shift, 0.30, 1.0, 0.35, 0.02, 0.3},
                          {2.0 * kBeat, 3.0 * kBeat, kG3 * shift, 0.12, 1.2, 0.2, 0.02, 0.3},
@@ -286,8 +290,7 @@ engine::AudioClipPtr MakeLevelFanfare() {
                            {0.24, 0.16, kE6, 0.40, 6.0, 0.3},
                            {0.36, kLength - 0.36, kG6, 0.50, 2.6, 0.3, 0.005, 0.25}};
     for (const Note& n : melody) AddNote(buffer, n, false);
-    for (double f : {kC5, kE5, kG5})
-        AddNote(buffer, {0.36, kLength - 0.36, f, 0.16, 2.0, 0.2, 0.02, 0.3}, false);
+    for (double f : {kC5, kE5, kG5}) AddNote(buffer, {0.36, kLength - 0.36, f, 0.16, 2.0, 0.2, 0.02, 0.3}, false);
     // A sparkle of high noise on the top note, like a cymbal, so it reads as a celebration.
     NoiseSource noise(0xfa7fa7u);
     double low = 0.0;
@@ -356,7 +359,8 @@ SoundBank SoundBank::Build() {
 }
 
 std::vector<engine::AudioClipPtr> SoundBank::all() const {
-    return {gemPickup, treasurePickup, vacuumPickup, vacuumDrop, gateCharge, gateOpening, airSuction, sandSuction, music};
+    return {gemPickup,   treasurePickup, vacuumPickup, vacuumDrop, gateCharge,
+            gateOpening, airSuction,     sandSuction,  music};
 }
 
 std::vector<engine::AudioClipPtr> SoundBank::oneShots() const {

@@ -44,7 +44,7 @@ engine::AnimatorControllerPtr UpgradePanelController() {
 // caption and the price under it. The button's picture and caption go grey and the price's chip red
 // while the next level is out of reach (see UpgradeUIHolder::SetUp and the window looks).
 game::UpgradeUIHolder& MakeUpgradeRow(engine::World& world, engine::SceneObject& parent, const char* name,
-                                       game::UpgradeType type) {
+                                      game::UpgradeType type) {
     const bool length = type == game::UpgradeType::VACUUM_LENGTH;
     engine::SceneObject& o = MakeHolder(world, parent, name);
     auto& row = o.AddComponent<game::UpgradeUIHolder>();

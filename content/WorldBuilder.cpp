@@ -91,7 +91,8 @@ void BuildCells(engine::World& world, game::ColliderSpheres& spheres) {
             if (!spheres.HasCell(j, i)) continue;
             engine::SceneObject& cell = spheres.sphereInstance->build(world);
             cell.transform().SetParent(&spheres.transform(), false);
-            cell.transform().SetWorldPosition({xL + (xR - xL) / n * static_cast<float>(j), 0.15f, zB + (zT - zB) / n * static_cast<float>(i)});
+            cell.transform().SetWorldPosition(
+                {xL + (xR - xL) / n * static_cast<float>(j), 0.15f, zB + (zT - zB) / n * static_cast<float>(i)});
             cell.SetName(game::ColliderSpheres::CellName(j, i));
             cell.Get<game::ResistanceCounter>()->sphere =
                 game::ColliderSpheres::Sphere({static_cast<float>(j), static_cast<float>(i)}, spheres.SampleColor(j, i));
@@ -99,54 +100,60 @@ void BuildCells(engine::World& world, game::ColliderSpheres& spheres) {
 }
 
 engine::PrefabPtr SandCellPrefab() {
-    static const engine::PrefabPtr prefab = engine::MakePrefab("SandCell", [](engine::World& world) -> engine::SceneObject& {
-        engine::SceneObject& o = world.CreateObject("SandCell");
-        o.SetLayer(kSandLayer);
-        auto& box = o.AddComponent<engine::BoxCollider>();
-        box.isTrigger = true;
-        box.SetSize({tuning().cellSize, 0.3f, tuning().cellSize});
-        auto& rope = o.AddComponent<engine::RopeCollider>();
-        rope.SetBox({tuning().cellSize, 0.3f, tuning().cellSize});
-        rope.SetEnabled(false);
-        o.AddComponent<game::ResistanceCounter>();
-        return o;
-    });
+    static const engine::PrefabPtr prefab =
+        engine::MakePrefab("SandCell", [](engine::World& world) -> engine::SceneObject& {
+            engine::SceneObject& o = world.CreateObject("SandCell");
+            o.SetLayer(kSandLayer);
+            auto& box = o.AddComponent<engine::BoxCollider>();
+            box.isTrigger = true;
+            box.SetSize({tuning().cellSize, 0.3f, tuning().cellSize});
+            auto& rope = o.AddComponent<engine::RopeCollider>();
+            rope.SetBox({tuning().cellSize, 0.3f, tuning().cellSize});
+            rope.SetEnabled(false);
+            o.AddComponent<game::ResistanceCounter>();
+            return o;
+        });
     return prefab;
 }
 
 engine::PrefabPtr MoneyStackPrefab() {
-    static const engine::PrefabPtr prefab = engine::MakePrefab("MoneyStack", [](engine::World& world) -> engine::SceneObject& {
-        engine::SceneObject& o = world.CreateObject("MoneyStack");
-        auto& zone = o.AddComponent<engine::BoxCollider>();
-        zone.isTrigger = true;
-        zone.SetSize({1.2f, 2.0f, 1.6f});
-        zone.SetCenter({0.0f, 1.0f, 0.0f});
-        auto& places = o.AddComponent<game::MoneyPlaces>();
-        const glm::vec3 slots[] = {{-0.25f, 0.1f, -0.4f}, {0.25f, 0.1f, -0.4f}, {-0.25f, 0.1f, 0.4f}, {0.25f, 0.1f, 0.4f}};
-        for (glm::vec3 slot : slots) {
-            engine::SceneObject& place = world.CreateObject("Place", &o);
-            place.transform().SetPosition(slot);
-            places.places.emplace_back(&place.transform());
-        }
-        engine::SceneObject& effect = world.CreateObject("ClaimEffect", &o);
-        auto& particles = effect.AddComponent<engine::ParticleSystem>();
-        particles.playOnCreate = false;
-        particles.emitRate = 0.0f;
-        auto& area = o.AddComponent<game::MoneyArea>();
-        area.placesController = &places;
-        area.particles = &particles;
-        return o;
-    });
+    static const engine::PrefabPtr prefab =
+        engine::MakePrefab("MoneyStack", [](engine::World& world) -> engine::SceneObject& {
+            engine::SceneObject& o = world.CreateObject("MoneyStack");
+            auto& zone = o.AddComponent<engine::BoxCollider>();
+            zone.isTrigger = true;
+            zone.SetSize({1.2f, 2.0f, 1.6f});
+            zone.SetCenter({0.0f, 1.0f, 0.0f});
+            auto& places = o.AddComponent<game::MoneyPlaces>();
+            const glm::vec3 slots[] = {{-0.25f, 0.1f, -0.4f},
+                                       {0.25f, 0.1f, -0.4f},
+                                       {-0.25f, 0.1f, 0.4f},
+                                       {0.25f, 0.1f, 0.4f}};
+            for (glm::vec3 slot : slots) {
+                engine::SceneObject& place = world.CreateObject("Place", &o);
+                place.transform().SetPosition(slot);
+                places.places.emplace_back(&place.transform());
+            }
+            engine::SceneObject& effect = world.CreateObject("ClaimEffect", &o);
+            auto& particles = effect.AddComponent<engine::ParticleSystem>();
+            particles.playOnCreate = false;
+            particles.emitRate = 0.0f;
+            auto& area = o.AddComponent<game::MoneyArea>();
+            area.placesController = &places;
+            area.particles = &particles;
+            return o;
+        });
     return prefab;
 }
 
 engine::PrefabPtr MoneyBillPrefab() {
-    static const engine::PrefabPtr prefab = engine::MakePrefab("MoneyBill", [](engine::World& world) -> engine::SceneObject& {
-        engine::SceneObject& o = world.CreateObject("MoneyBill");
-        o.AddComponent<engine::BoxCollider>().SetSize({0.5f, 0.12f, 0.25f});
-        o.AddComponent<engine::Renderer>().material = "money_bill";
-        return o;
-    });
+    static const engine::PrefabPtr prefab =
+        engine::MakePrefab("MoneyBill", [](engine::World& world) -> engine::SceneObject& {
+            engine::SceneObject& o = world.CreateObject("MoneyBill");
+            o.AddComponent<engine::BoxCollider>().SetSize({0.5f, 0.12f, 0.25f});
+            o.AddComponent<engine::Renderer>().material = "money_bill";
+            return o;
+        });
     return prefab;
 }
 
@@ -167,19 +174,21 @@ engine::AnimatorControllerPtr WallController() {
 // A world label's controller: fades the label's own colour on "isShown" (a world label has no canvas
 // group to fade).
 engine::AnimatorControllerPtr WorldLabelController() {
-    static const engine::AnimatorControllerPtr controller = engine::MakeShowHideController(
-        "WorldLabel", AlphaClip("ANM_Label_Show", "color.a", 0.0f, 1.0f, tuning().windowFadeSeconds),
-        AlphaClip("ANM_Label_Hide", "color.a", 1.0f, 0.0f, tuning().windowFadeSeconds));
+    static const engine::AnimatorControllerPtr controller =
+        engine::MakeShowHideController("WorldLabel",
+                                       AlphaClip("ANM_Label_Show", "color.a", 0.0f, 1.0f, tuning().windowFadeSeconds),
+                                       AlphaClip("ANM_Label_Hide", "color.a", 1.0f, 0.0f, tuning().windowFadeSeconds));
     return controller;
 }
 
-constexpr const char* kTreasureNames[kTreasureKinds] = {"Bicycle", "Car",   "Football", "Robot", "Guitar",
-                                                        "Megaphone", "Newspaper", "Ghost", "Ring", "Bow",
-                                                        "Shield", "Helmet", "Book", "Bone", "Hat"};
-const glm::vec3 kTreasureScales[kTreasureKinds] = {
-    {1.2f, 0.8f, 0.4f}, {1.3f, 0.7f, 0.8f}, {0.6f, 0.6f, 0.6f}, {0.6f, 1.1f, 0.5f}, {0.4f, 1.2f, 0.2f},
-    {0.5f, 0.5f, 0.8f}, {0.7f, 0.1f, 0.5f}, {0.7f, 1.0f, 0.7f}, {0.4f, 0.4f, 0.1f}, {0.3f, 1.1f, 0.3f},
-    {0.9f, 0.9f, 0.2f}, {0.7f, 0.6f, 0.7f}, {0.6f, 0.2f, 0.8f}, {0.9f, 0.2f, 0.3f}, {0.7f, 0.5f, 0.7f}};
+constexpr const char* kTreasureNames[kTreasureKinds] = {"Bicycle",   "Car",       "Football", "Robot", "Guitar",
+                                                        "Megaphone", "Newspaper", "Ghost",    "Ring",  "Bow",
+                                                        "Shield",    "Helmet",    "Book",     "Bone",  "Hat"};
+const glm::vec3 kTreasureScales[kTreasureKinds] = {{1.2f, 0.8f, 0.4f}, {1.3f, 0.7f, 0.8f}, {0.6f, 0.6f, 0.6f},
+                                                   {0.6f, 1.1f, 0.5f}, {0.4f, 1.2f, 0.2f}, {0.5f, 0.5f, 0.8f},
+                                                   {0.7f, 0.1f, 0.5f}, {0.7f, 1.0f, 0.7f}, {0.4f, 0.4f, 0.1f},
+                                                   {0.3f, 1.1f, 0.3f}, {0.9f, 0.9f, 0.2f}, {0.7f, 0.6f, 0.7f},
+                                                   {0.6f, 0.2f, 0.8f}, {0.9f, 0.2f, 0.3f}, {0.7f, 0.5f, 0.7f}};
 
 }  // namespace
 
@@ -188,16 +197,17 @@ const std::vector<engine::PrefabPtr>& TreasureModels() {
     static const std::vector<engine::PrefabPtr> models = [] {
         std::vector<engine::PrefabPtr> out;
         for (int i = 0; i < kTreasureKinds; ++i)
-            out.push_back(engine::MakePrefab("Treasure_" + std::to_string(i), [i](engine::World& world) -> engine::SceneObject& {
-                engine::SceneObject& model = world.CreateObject(std::string("Treasure_") + kTreasureNames[i]);
-                model.AddComponent<engine::Renderer>().material = "treasure_" + std::to_string(i);
-                model.AddComponent<engine::Animator>();
-                // Each kind has its own look: a size and a lift that suit what it is.
-                const glm::vec3 scale = kTreasureScales[i];
-                model.transform().SetScale(scale);
-                model.transform().SetPosition({0.0f, 0.1f + 0.5f * scale.y, 0.0f});
-                return model;
-            }));
+            out.push_back(
+                engine::MakePrefab("Treasure_" + std::to_string(i), [i](engine::World& world) -> engine::SceneObject& {
+                    engine::SceneObject& model = world.CreateObject(std::string("Treasure_") + kTreasureNames[i]);
+                    model.AddComponent<engine::Renderer>().material = "treasure_" + std::to_string(i);
+                    model.AddComponent<engine::Animator>();
+                    // Each kind has its own look: a size and a lift that suit what it is.
+                    const glm::vec3 scale = kTreasureScales[i];
+                    model.transform().SetScale(scale);
+                    model.transform().SetPosition({0.0f, 0.1f + 0.5f * scale.y, 0.0f});
+                    return model;
+                }));
         return out;
     }();
     return models;
@@ -222,8 +232,8 @@ engine::AnimatorControllerPtr TreasureController() {
 }
 
 // A solid box on the ground that the character cannot cross, from (x0, z0) to (x1, z1).
-void BuildFence(engine::World& world, engine::SceneObject& root, const char* name, float x0, float z0, float x1, float z1,
-                float height = tuning().fenceHeight, const char* material = "fence") {
+void BuildFence(engine::World& world, engine::SceneObject& root, const char* name, float x0, float z0, float x1,
+                float z1, float height = tuning().fenceHeight, const char* material = "fence") {
     const Tuning& t = tuning();
     engine::SceneObject& fence = world.CreateObject(name, &root);
     fence.transform().SetPosition({(x0 + x1) / 2.0f, height / 2.0f, (z0 + z1) / 2.0f});
@@ -312,7 +322,8 @@ void Bury(engine::World& world, engine::SceneObject& root, game::ColliderSpheres
     engine::SceneObject* over = nullptr;
     if (cell)
         for (engine::Transform* child : spheres.transform().children())
-            if (child->sceneObject().name() == game::ColliderSpheres::CellName(cell->x, cell->y)) over = &child->sceneObject();
+            if (child->sceneObject().name() == game::ColliderSpheres::CellName(cell->x, cell->y))
+                over = &child->sceneObject();
     engine::SceneObject& holder = world.CreateObject("BuriedGem", &root);
     auto& buried = holder.AddComponent<BuriedGem>();
     buried.cell = over;
@@ -326,8 +337,8 @@ void Bury(engine::World& world, engine::SceneObject& root, game::ColliderSpheres
 
 // The field's gems as the level lays them out, lying or buried; a time round again adds as many lying
 // gems beside the first one as its dearer gate asks for more.
-void BuildGems(engine::World& world, engine::SceneObject& root, game::ColliderSpheres& spheres, const FieldLayout& field,
-               int repeat) {
+void BuildGems(engine::World& world, engine::SceneObject& root, game::ColliderSpheres& spheres,
+               const FieldLayout& field, int repeat) {
     const Tuning& t = tuning();
     for (const GemPlace& g : field.gems) {
         engine::SceneObject& gem = MakeGem(world, root, {g.at.x, g.buried ? 0.4f : 0.5f, g.at.y});
@@ -392,7 +403,8 @@ void BuildGate(engine::World& world, engine::SceneObject& root, game::Level& lev
 }
 
 // The field's treasures, lying in sight or buried under a cell until it is dug.
-void BuildTreasures(engine::World& world, engine::SceneObject& root, game::ColliderSpheres& spheres, const FieldLayout& field) {
+void BuildTreasures(engine::World& world, engine::SceneObject& root, game::ColliderSpheres& spheres,
+                    const FieldLayout& field) {
     for (const TreasurePlace& item : field.treasures) {
         engine::SceneObject& treasure = BuildTreasure(world, root, item.kind, {item.at.x, 0.5f, item.at.y});
         if (item.buried) Bury(world, root, spheres, field, treasure, item.at, "treasure_glint");
@@ -431,17 +443,18 @@ void BuildObstacles(engine::World& world, engine::SceneObject& root, const Field
         }
     for (const Obstacle& o : field.obstacles) {
         switch (o.kind) {
-        case Obstacle::Kind::Post:
-            BuildObstacle(world, root, "Post", o.at - o.size / 2.0f, o.at + o.size / 2.0f, t.postHeight, "post");
-            break;
-        case Obstacle::Kind::Rock:
-            BuildObstacle(world, root, "Rock", o.at - o.size / 2.0f, o.at + o.size / 2.0f, t.rockHeight, "hard_rock");
-            break;
-        case Obstacle::Kind::Fence: {
-            const glm::vec2 th(t.fenceThickness / 2.0f);
-            BuildObstacle(world, root, "Fence", glm::min(o.at, o.to) - th, glm::max(o.at, o.to) + th, t.fenceHeight, "fence");
-            break;
-        }
+            case Obstacle::Kind::Post:
+                BuildObstacle(world, root, "Post", o.at - o.size / 2.0f, o.at + o.size / 2.0f, t.postHeight, "post");
+                break;
+            case Obstacle::Kind::Rock:
+                BuildObstacle(world, root, "Rock", o.at - o.size / 2.0f, o.at + o.size / 2.0f, t.rockHeight, "hard_rock");
+                break;
+            case Obstacle::Kind::Fence: {
+                const glm::vec2 th(t.fenceThickness / 2.0f);
+                BuildObstacle(world, root, "Fence", glm::min(o.at, o.to) - th, glm::max(o.at, o.to) + th, t.fenceHeight,
+                              "fence");
+                break;
+            }
         }
     }
 }
@@ -466,8 +479,8 @@ void BuildFinish(engine::World& world, engine::SceneObject& root, glm::vec2 at) 
 
 // The field's sand, the camera that reads its dug surface back, its progress display, its sell point
 // and its hose station.
-void BuildField(engine::World& world, engine::SceneObject& root, game::Level& level, const LevelLayout& layout, int field,
-                int repeat, engine::SceneObject& hose) {
+void BuildField(engine::World& world, engine::SceneObject& root, game::Level& level, const LevelLayout& layout,
+                int field, int repeat, engine::SceneObject& hose) {
     const Tuning& t = tuning();
     const FieldLayout& fieldLayout = layout.fields[static_cast<std::size_t>(field)];
     const int levelIndex = level.levelIndex;
@@ -708,7 +721,8 @@ void BuildGuidanceHints(engine::World& world, engine::SceneObject& ui, engine::S
     // The HUD hangs from the top: the counters, and the buttons with their captions.
     std::vector<engine::Ref<engine::UiRect>> hud;
     for (engine::UiRect* rect : ui.GetInChildren<engine::UiRect>(true))
-        if (rect->sceneObject().name() == "TxtCurrency" || rect->sceneObject().name() == "TreasureCard") hud.emplace_back(rect);
+        if (rect->sceneObject().name() == "TxtCurrency" || rect->sceneObject().name() == "TreasureCard")
+            hud.emplace_back(rect);
     for (engine::Transform* child : hudWindow.transform().children()) {
         engine::SceneObject& button = child->sceneObject();
         if (button.name().rfind("Btn", 0) != 0) continue;
@@ -724,13 +738,14 @@ void BuildGuidanceHints(engine::World& world, engine::SceneObject& ui, engine::S
 }
 
 engine::PrefabPtr SuctionSpherePrefab() {
-    static const engine::PrefabPtr prefab = engine::MakePrefab("SuctionSphere", [](engine::World& world) -> engine::SceneObject& {
-        engine::SceneObject& o = world.CreateObject("SuctionSphere");
-        o.AddComponent<engine::Renderer>().material = "suction_sphere";
-        o.AddComponent<game::FollowRope>();
-        o.transform().SetScale(glm::vec3(0.0f));
-        return o;
-    });
+    static const engine::PrefabPtr prefab =
+        engine::MakePrefab("SuctionSphere", [](engine::World& world) -> engine::SceneObject& {
+            engine::SceneObject& o = world.CreateObject("SuctionSphere");
+            o.AddComponent<engine::Renderer>().material = "suction_sphere";
+            o.AddComponent<game::FollowRope>();
+            o.transform().SetScale(glm::vec3(0.0f));
+            return o;
+        });
     return prefab;
 }
 
@@ -770,8 +785,9 @@ BuiltWorld BuildWorld(engine::World& world) {
     const RunPlace place = PlaceInRun(round);
     const LevelLayout& layout = Roster()[static_cast<std::size_t>(place.level)];
     for (int i = 0; i < static_cast<int>(layout.fields.size()); ++i) {
-        engine::SceneObject& level = world.Clone(LevelPrefab(layout, i, place.firstField + i, place.repeat),
-                                                 {0.0f, 0.0f, t.fieldSpacing * static_cast<float>(i)}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        engine::SceneObject& level =
+            world.Clone(LevelPrefab(layout, i, place.firstField + i, place.repeat),
+                        {0.0f, 0.0f, t.fieldSpacing * static_cast<float>(i)}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         if (i > 0) level.SwitchOn(false);
         built.levels.emplace_back(&level);
     }
@@ -819,7 +835,8 @@ BuiltWorld BuildWorld(engine::World& world) {
     uiManager.gemCurrencyCounter = &MakeCounter(world, ui, "GemCurrencyCounter", game::Currency::Premium);
     uiManager.scoreWindow = &MakeScoreWindow(world, ui, rounds);
     auto& loading = MakeWindow<game::LoadingScreenWindow>(world, ui, "LoadingScreenWindow");
-    loading.slLoadingPercent = &world.CreateObject("LoadingSlider", &loading.sceneObject()).AddComponent<engine::Slider>();
+    loading.slLoadingPercent =
+        &world.CreateObject("LoadingSlider", &loading.sceneObject()).AddComponent<engine::Slider>();
     uiManager.loadingScreenWindow = &loading;
 
     // Under the cover, which hides everything while it is up.

@@ -45,7 +45,8 @@ constexpr float kFieldSpacing = 40.0f;
 
 // One field's hose: a solver (its updater off until the hose is picked up) with the hose below it,
 // pinned at the station and at a backpack lying beside it, `length` units long at first.
-engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, glm::vec3 stationLocal, float length = 3.0f);
+engine::SceneObject& MakeHose(engine::World& world, engine::SceneObject& field, glm::vec3 stationLocal,
+                              float length = 3.0f);
 // The level object of one field of a level, under its field level (its place in the level manager's
 // roster); `repeat` counts the times the run came round again, each with dearer gates.
 engine::PrefabPtr LevelPrefab(const LevelLayout& level, int field, int levelIndex, int repeat);

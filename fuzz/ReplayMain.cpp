@@ -20,8 +20,7 @@ int checked = 0;
 
 void Check(const std::string& name, const std::string& bytes) {
     ++checked;
-    const std::string broke =
-        save_fuzz::CheckOneSave(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const std::string broke = save_fuzz::CheckOneSave(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     if (broke.empty()) return;
     ++failures;
     std::fprintf(stderr, "%s: %s\n", name.c_str(), broke.c_str());

@@ -123,7 +123,8 @@ std::string RealSave(int rows) {
         for (int i = 0; i < rows; ++i) {
             store->SetInt("IsLevel" + std::to_string(i) + "Unlocked", i % 2);
             if (i % 3 == 0) store->SetFloat("PlayerExperience" + std::to_string(i), 0.5f * static_cast<float>(i));
-            if (i % 5 == 0) store->SetString("Name" + std::to_string(i), std::string(static_cast<std::size_t>(i % 40), 'n'));
+            if (i % 5 == 0)
+                store->SetString("Name" + std::to_string(i), std::string(static_cast<std::size_t>(i % 40), 'n'));
         }
     }
     return Read(path);
@@ -182,15 +183,17 @@ std::vector<Probe> MakeProbes() {
     probes.push_back({"text", "volume=8\nmusic=on\n"});
     probes.push_back({"header-only", std::string("SQLite format 3", 16)});
     probes.push_back({"foreign-tables", Made({"CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT)"})});
-    probes.push_back({"trigger", Made({kTable, "CREATE TABLE log(k)",
-                                       "CREATE TRIGGER spy AFTER INSERT ON prefs BEGIN INSERT INTO log VALUES(new.key); END"})});
+    probes.push_back(
+        {"trigger", Made({kTable, "CREATE TABLE log(k)",
+                          "CREATE TRIGGER spy AFTER INSERT ON prefs BEGIN INSERT INTO log VALUES(new.key); END"})});
     probes.push_back({"view", Made({"CREATE VIEW prefs AS SELECT 'a' AS key, 'int' AS kind, 1 AS value"})});
     probes.push_back({"other-layout", Made({"CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT)"})});
     probes.push_back({"wrong-kinds", Made({kTable, "INSERT INTO prefs VALUES('a', 'int', 'text')",
                                            "INSERT INTO prefs VALUES('b', 'int', 4)"})});
     probes.push_back({"without-rowid", Made({"CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL) "
                                              "WITHOUT ROWID"})});
-    probes.push_back({"not-utf8", Made({kTable, "INSERT INTO prefs VALUES(CAST(x'4e616d65ff' AS TEXT), 'string', "
+    probes.push_back({"not-utf8", Made({kTable,
+                                        "INSERT INTO prefs VALUES(CAST(x'4e616d65ff' AS TEXT), 'string', "
                                         "CAST(x'c328e282' AS TEXT))",
                                         "INSERT INTO prefs VALUES('RegularCurrency', 'int', 999)"})});
     probes.push_back({"refusing-check", Made({"CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "

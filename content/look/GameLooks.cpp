@@ -60,26 +60,24 @@ struct TreasureLook {
     QuadShape icon;
 };
 const TreasureLook kTreasures[15] = {
-    {MeshKind::Cylinder, {0.95f, 0.30f, 0.35f, 1}, QuadShape::Ring},        // Bicycle
-    {MeshKind::Cube, {0.25f, 0.60f, 0.98f, 1}, QuadShape::RoundedRect},     // Car
-    {MeshKind::Sphere, {0.98f, 0.98f, 0.98f, 1}, QuadShape::Circle},        // Football
-    {MeshKind::Cube, {0.70f, 0.74f, 0.80f, 1}, QuadShape::RoundedRect},     // Robot
-    {MeshKind::Cube, {0.85f, 0.45f, 0.20f, 1}, QuadShape::Diamond},         // Guitar
-    {MeshKind::Cone, {1.0f, 0.75f, 0.15f, 1}, QuadShape::Diamond},          // Megaphone
-    {MeshKind::Cube, {0.92f, 0.92f, 0.86f, 1}, QuadShape::RoundedRect},     // Newspaper
-    {MeshKind::Sphere, {0.90f, 0.92f, 1.0f, 1}, QuadShape::Circle},         // Ghost
-    {MeshKind::Cylinder, {1.0f, 0.84f, 0.25f, 1}, QuadShape::Ring},         // Ring
-    {MeshKind::Cone, {0.55f, 0.35f, 0.20f, 1}, QuadShape::Diamond},         // Bow
-    {MeshKind::Cylinder, {0.60f, 0.35f, 0.90f, 1}, QuadShape::Circle},      // Shield
-    {MeshKind::Sphere, {0.95f, 0.55f, 0.15f, 1}, QuadShape::Circle},        // Helmet
-    {MeshKind::Cube, {0.30f, 0.75f, 0.55f, 1}, QuadShape::RoundedRect},     // Book
-    {MeshKind::Cube, {0.98f, 0.96f, 0.90f, 1}, QuadShape::RoundedRect},     // Bone
-    {MeshKind::Cylinder, {0.95f, 0.40f, 0.70f, 1}, QuadShape::Circle},      // Hat
+    {MeshKind::Cylinder, {0.95f, 0.30f, 0.35f, 1}, QuadShape::Ring},     // Bicycle
+    {MeshKind::Cube, {0.25f, 0.60f, 0.98f, 1}, QuadShape::RoundedRect},  // Car
+    {MeshKind::Sphere, {0.98f, 0.98f, 0.98f, 1}, QuadShape::Circle},     // Football
+    {MeshKind::Cube, {0.70f, 0.74f, 0.80f, 1}, QuadShape::RoundedRect},  // Robot
+    {MeshKind::Cube, {0.85f, 0.45f, 0.20f, 1}, QuadShape::Diamond},      // Guitar
+    {MeshKind::Cone, {1.0f, 0.75f, 0.15f, 1}, QuadShape::Diamond},       // Megaphone
+    {MeshKind::Cube, {0.92f, 0.92f, 0.86f, 1}, QuadShape::RoundedRect},  // Newspaper
+    {MeshKind::Sphere, {0.90f, 0.92f, 1.0f, 1}, QuadShape::Circle},      // Ghost
+    {MeshKind::Cylinder, {1.0f, 0.84f, 0.25f, 1}, QuadShape::Ring},      // Ring
+    {MeshKind::Cone, {0.55f, 0.35f, 0.20f, 1}, QuadShape::Diamond},      // Bow
+    {MeshKind::Cylinder, {0.60f, 0.35f, 0.90f, 1}, QuadShape::Circle},   // Shield
+    {MeshKind::Sphere, {0.95f, 0.55f, 0.15f, 1}, QuadShape::Circle},     // Helmet
+    {MeshKind::Cube, {0.30f, 0.75f, 0.55f, 1}, QuadShape::RoundedRect},  // Book
+    {MeshKind::Cube, {0.98f, 0.96f, 0.90f, 1}, QuadShape::RoundedRect},  // Bone
+    {MeshKind::Cylinder, {0.95f, 0.40f, 0.70f, 1}, QuadShape::Circle},   // Hat
 };
 
-glm::mat4 Box(glm::vec3 centre, glm::vec3 size) {
-    return glm::scale(glm::translate(glm::mat4(1.0f), centre), size);
-}
+glm::mat4 Box(glm::vec3 centre, glm::vec3 size) { return glm::scale(glm::translate(glm::mat4(1.0f), centre), size); }
 
 float Now(const engine::Component& c) { return static_cast<float>(c.sceneObject().world().time().time); }
 
@@ -162,10 +160,12 @@ void DrawHardRock(const engine::Renderer& r, DrawList& list) {
     const int bumps = std::max(1, static_cast<int>(std::round(std::max(size.x, size.z) / 0.5f)));
     for (int i = 0; i < bumps; ++i) {
         const float f = (static_cast<float>(i) + 0.5f) / static_cast<float>(bumps) - 0.5f;
-        const glm::vec3 at = size.x >= size.z ? glm::vec3(p.x + f * size.x, 0.0f, p.z) : glm::vec3(p.x, 0.0f, p.z + f * size.z);
+        const glm::vec3 at =
+            size.x >= size.z ? glm::vec3(p.x + f * size.x, 0.0f, p.z) : glm::vec3(p.x, 0.0f, p.z + f * size.z);
         const float h = size.y * (0.85f + 0.15f * std::sin(at.x * 7.0f + at.z * 5.0f));
-        const glm::vec3 cap = size.x >= size.z ? glm::vec3(size.x / static_cast<float>(bumps) * 0.9f, 0.2f, size.z * 0.8f)
-                                               : glm::vec3(size.x * 0.8f, 0.2f, size.z / static_cast<float>(bumps) * 0.9f);
+        const glm::vec3 cap = size.x >= size.z
+                                  ? glm::vec3(size.x / static_cast<float>(bumps) * 0.9f, 0.2f, size.z * 0.8f)
+                                  : glm::vec3(size.x * 0.8f, 0.2f, size.z / static_cast<float>(bumps) * 0.9f);
         list.Add(MeshKind::Cube, Box({at.x, h, at.z}, cap), top);
     }
     list.AddShadow({p.x, 0.0f, p.z}, 0.5f * std::max(size.x, size.z));
@@ -192,8 +192,10 @@ void DrawTreasureGlint(const engine::Renderer& r, DrawList& list) {
     const glm::vec4 c{1.0f, 0.84f, 0.25f, 1.0f};
     list.Add(MeshKind::Cube, m * Box({0, 0, 0}, {s, 0.07f, 0.07f}), c);
     list.Add(MeshKind::Cube, m * Box({0, 0, 0}, {0.07f, 0.07f, s}), c);
-    list.Add(MeshKind::Cube, glm::rotate(m, glm::radians(45.0f), {0, 1, 0}) * Box({0, 0, 0}, {s * 0.7f, 0.07f, 0.07f}), c);
-    list.Add(MeshKind::Cube, glm::rotate(m, glm::radians(45.0f), {0, 1, 0}) * Box({0, 0, 0}, {0.07f, 0.07f, s * 0.7f}), c);
+    list.Add(MeshKind::Cube, glm::rotate(m, glm::radians(45.0f), {0, 1, 0}) * Box({0, 0, 0}, {s * 0.7f, 0.07f, 0.07f}),
+             c);
+    list.Add(MeshKind::Cube, glm::rotate(m, glm::radians(45.0f), {0, 1, 0}) * Box({0, 0, 0}, {0.07f, 0.07f, s * 0.7f}),
+             c);
 }
 
 void DrawFinishPad(const engine::Renderer& r, DrawList& list) {
@@ -309,8 +311,8 @@ void Decorate(const engine::SceneObject& o, const engine::ScreenRect& rect, floa
         // A chevron pointing along the rectangle's up axis.
         const glm::vec2 up = glm::normalize(glm::vec2(c[1] - c[0]));
         const float angle = std::atan2(up.y, up.x) - 1.5707963f;
-        list.AddScreenShape(QuadShape::Diamond, centre, {half.x * 0.55f, half.y * 0.75f}, fade({0.10f, 0.14f, 0.28f, 0.5f}),
-                            0.0f, angle);
+        list.AddScreenShape(QuadShape::Diamond, centre, {half.x * 0.55f, half.y * 0.75f},
+                            fade({0.10f, 0.14f, 0.28f, 0.5f}), 0.0f, angle);
         list.AddScreenShape(QuadShape::Diamond, centre, {half.x * 0.45f, half.y * 0.65f}, fade(kGold), 0.0f, angle);
     } else if (name == "BtnLevelMap" || name == "BtnCollection") {
         const glm::vec2 icon = centre + glm::vec2(0.0f, half.y * 0.12f);
@@ -330,7 +332,8 @@ void Decorate(const engine::SceneObject& o, const engine::ScreenRect& rect, floa
     } else if (name == "DragHand") {
         // A fingertip pressing down: the finger, the tip's ring where it touches, and a soft shadow.
         const float r = std::min(half.x, half.y);
-        list.AddScreenShape(QuadShape::Circle, centre + glm::vec2(0.0f, -r * 0.55f), glm::vec2(r * 0.55f), fade({1, 1, 1, 0.35f}));
+        list.AddScreenShape(QuadShape::Circle, centre + glm::vec2(0.0f, -r * 0.55f), glm::vec2(r * 0.55f),
+                            fade({1, 1, 1, 0.35f}));
         list.AddScreenShape(QuadShape::Ring, centre + glm::vec2(0.0f, -r * 0.55f), glm::vec2(r * 0.7f), fade(kWhite));
         list.AddScreenShape(QuadShape::RoundedRect, centre + glm::vec2(r * 0.05f, r * 0.2f), {r * 0.26f, r * 0.75f},
                             fade({0.10f, 0.12f, 0.24f, 0.9f}), r * 0.26f);
@@ -417,7 +420,8 @@ void DrawSand(const game::ColliderSpheres& spheres, DrawList& list) {
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 const std::uint8_t g = (*bytes)[game::SetInteractiveShaderEffects::GreenIndex(j, i, 2 * n)];
-                dug[static_cast<std::size_t>(i * n + j)] = std::clamp(static_cast<float>(g) / (255.0f * 0.45f), 0.0f, 1.0f);
+                dug[static_cast<std::size_t>(i * n + j)] =
+                    std::clamp(static_cast<float>(g) / (255.0f * 0.45f), 0.0f, 1.0f);
             }
     glm::vec3 mean(0.0f);
     for (int i = 0; i < n; i += 3)
@@ -455,7 +459,8 @@ void DrawSand(const game::ColliderSpheres& spheres, DrawList& list) {
             const glm::vec3 sand = PaletteSand(spheres, j, i, mean);
             // Dug sand is wet and dark; the floor under it is a deeper shade of the same colour.
             const glm::vec3 col = glm::mix(sand, sand * glm::vec3(0.55f, 0.48f, 0.42f), d);
-            const glm::vec3 a = cornerPos(j, i), b = cornerPos(j + 1, i), c = cornerPos(j + 1, i + 1), e = cornerPos(j, i + 1);
+            const glm::vec3 a = cornerPos(j, i), b = cornerPos(j + 1, i), c = cornerPos(j + 1, i + 1),
+                            e = cornerPos(j, i + 1);
             face(a, b, c, {col, 1.0f});
             face(a, c, e, {col, 1.0f});
         }
@@ -566,7 +571,8 @@ void GatherGame(const engine::draw::SceneIndex& index, DrawList& list) {
     const glm::vec3 ground = tuning().palettes[0].ground;
     list.Add(MeshKind::Cube, Box({0.0f, -0.2f, 20.0f}, {400.0f, 0.2f, 400.0f}), {ground * 0.86f, 1.0f});
     for (auto* spheres : index.Of<game::ColliderSpheres>()) DrawSand(*spheres, list);
-    if (game::Player* player = game::Player::instance; player && player->sceneObject().active()) DrawCharacter(*player, list);
+    if (game::Player* player = game::Player::instance; player && player->sceneObject().active())
+        DrawCharacter(*player, list);
     for (auto* sell : index.Of<game::SellManager>()) DrawSellPoint(*sell, list);
     for (auto* area : index.Of<game::MoneyArea>()) DrawStack(*area, list);
     for (auto* area : index.Of<game::UpgradeArea>()) DrawUpgradeArea(*area, list);
@@ -590,8 +596,11 @@ void GatherGame(const engine::draw::SceneIndex& index, DrawList& list) {
                  {glm::vec3(kCream), alpha});
         const glm::vec3 gem = centre + right * (tw * 0.5f + gap + icon * 0.5f) + glm::vec3(0, 0, -0.05f);
         const glm::mat4 at = glm::translate(glm::mat4(1.0f), gem);
-        list.Add(MeshKind::Cone, at * Box({0, icon * 0.2f, 0}, {icon * 0.8f, icon * 0.4f, 0.2f}), {glm::vec3(kGem), alpha});
-        list.Add(MeshKind::Cone, glm::rotate(at, glm::radians(180.0f), {1, 0, 0}) * Box({0, icon * 0.3f, 0}, {icon * 0.8f, icon * 0.6f, 0.2f}),
+        list.Add(MeshKind::Cone, at * Box({0, icon * 0.2f, 0}, {icon * 0.8f, icon * 0.4f, 0.2f}),
+                 {glm::vec3(kGem), alpha});
+        list.Add(MeshKind::Cone,
+                 glm::rotate(at, glm::radians(180.0f), {1, 0, 0}) *
+                     Box({0, icon * 0.3f, 0}, {icon * 0.8f, icon * 0.6f, 0.2f}),
                  {glm::vec3(kGem) * glm::vec3(0.75f, 0.85f, 1.0f), alpha});
     }
     // Each hose's fixed end is its station.

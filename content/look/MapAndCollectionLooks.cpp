@@ -26,8 +26,8 @@ void Stroke(DrawList& list, glm::vec2 a, glm::vec2 b, float thickness, glm::vec4
     const glm::vec2 d = b - a;
     const float length = glm::length(d);
     if (length <= 0.0f) return;
-    list.AddScreenShape(QuadShape::RoundedRect, (a + b) * 0.5f, {length * 0.5f + thickness * 0.5f, thickness * 0.5f}, color,
-                        thickness * 0.5f, std::atan2(d.y, d.x));
+    list.AddScreenShape(QuadShape::RoundedRect, (a + b) * 0.5f, {length * 0.5f + thickness * 0.5f, thickness * 0.5f},
+                        color, thickness * 0.5f, std::atan2(d.y, d.x));
 }
 
 void Tick(DrawList& list, glm::vec2 centre, float size, float thickness, glm::vec4 color) {
@@ -38,8 +38,8 @@ void Tick(DrawList& list, glm::vec2 centre, float size, float thickness, glm::ve
 
 void Lock(DrawList& list, glm::vec2 centre, float size, glm::vec4 body, glm::vec4 shackle) {
     list.AddScreenShape(QuadShape::Ring, centre + glm::vec2(0.0f, 0.16f * size), glm::vec2(0.26f * size), shackle);
-    list.AddScreenShape(QuadShape::RoundedRect, centre + glm::vec2(0.0f, -0.12f * size), {0.36f * size, 0.26f * size}, body,
-                        0.08f * size);
+    list.AddScreenShape(QuadShape::RoundedRect, centre + glm::vec2(0.0f, -0.12f * size), {0.36f * size, 0.26f * size},
+                        body, 0.08f * size);
     list.AddScreenShape(QuadShape::Circle, centre + glm::vec2(0.0f, -0.10f * size), glm::vec2(0.06f * size), shackle);
 }
 

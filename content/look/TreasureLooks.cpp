@@ -32,7 +32,8 @@ struct Builder {
 
     glm::vec3 At(glm::vec3 share) const { return share * box; }
     void Part(MeshKind mesh, glm::vec3 share, glm::vec3 size, glm::vec4 color, const glm::mat4& turn = glm::mat4(1.0f)) {
-        list.Add(mesh, frame * glm::translate(glm::mat4(1.0f), At(share)) * turn * glm::scale(glm::mat4(1.0f), size), color);
+        list.Add(mesh, frame * glm::translate(glm::mat4(1.0f), At(share)) * turn * glm::scale(glm::mat4(1.0f), size),
+                 color);
     }
     // A bar between two points given as shares of the box, `thick` world units across.
     void Bar(glm::vec3 a, glm::vec3 b, float thick, glm::vec4 color) {
@@ -86,8 +87,13 @@ void Car(Builder& b, glm::vec4 c) {
 
 void Football(Builder& b, glm::vec4 c) {
     b.Part(MeshKind::Sphere, {0, 0, 0}, glm::vec3(0.6f), c);
-    const glm::vec3 patches[] = {{0, 1, 0}, {0.95f, 0.3f, 0}, {-0.6f, 0.3f, 0.75f}, {0.3f, 0.3f, 0.9f}, {-0.2f, -0.4f, 0.9f},
-                                 {0.75f, -0.5f, 0.4f}, {-0.9f, -0.3f, -0.1f}};
+    const glm::vec3 patches[] = {{0, 1, 0},
+                                 {0.95f, 0.3f, 0},
+                                 {-0.6f, 0.3f, 0.75f},
+                                 {0.3f, 0.3f, 0.9f},
+                                 {-0.2f, -0.4f, 0.9f},
+                                 {0.75f, -0.5f, 0.4f},
+                                 {-0.9f, -0.3f, -0.1f}};
     for (const glm::vec3& p : patches) b.Part(MeshKind::Sphere, glm::normalize(p) * 0.4f, glm::vec3(0.17f), kInk);
 }
 
@@ -144,9 +150,10 @@ void Ghost(Builder& b, glm::vec4 c) {
 void Ring(Builder& b, glm::vec4 c) {
     const int segments = 12;
     for (int k = 0; k < segments; ++k) {
-        const float a0 = 2.0f * kPi * static_cast<float>(k) / segments, a1 = 2.0f * kPi * static_cast<float>(k + 1) / segments;
-        b.Bar({0.36f * std::cos(a0), -0.12f + 0.36f * std::sin(a0), 0}, {0.36f * std::cos(a1), -0.12f + 0.36f * std::sin(a1), 0},
-              0.06f, c);
+        const float a0 = 2.0f * kPi * static_cast<float>(k) / segments,
+                    a1 = 2.0f * kPi * static_cast<float>(k + 1) / segments;
+        b.Bar({0.36f * std::cos(a0), -0.12f + 0.36f * std::sin(a0), 0},
+              {0.36f * std::cos(a1), -0.12f + 0.36f * std::sin(a1), 0}, 0.06f, c);
     }
     b.Part(MeshKind::Cube, {0, 0.3f, 0}, {0.12f, 0.06f, 0.08f}, c);
     b.Part(MeshKind::Sphere, {0, 0.46f, 0}, glm::vec3(0.14f), kGem);
@@ -156,7 +163,8 @@ void Bow(Builder& b, glm::vec4 c) {
     const int segments = 8;
     auto limb = [](float t) { return glm::vec3(0.3f * std::cos(t * 0.5f * kPi) - 0.1f, 0.46f * t, 0.0f); };
     for (int k = 0; k < segments; ++k) {
-        const float t0 = -1.0f + 2.0f * static_cast<float>(k) / segments, t1 = -1.0f + 2.0f * static_cast<float>(k + 1) / segments;
+        const float t0 = -1.0f + 2.0f * static_cast<float>(k) / segments,
+                    t1 = -1.0f + 2.0f * static_cast<float>(k + 1) / segments;
         b.Bar(limb(t0), limb(t1), 0.07f, c);
     }
     b.Bar(limb(-1.0f), limb(1.0f), 0.015f, kCream);
@@ -190,7 +198,8 @@ void Book(Builder& b, glm::vec4 c) {
 }
 
 void Bone(Builder& b, glm::vec4 c) {
-    b.Part(MeshKind::Cylinder, {0, 0, 0}, {0.13f, 0.62f, 0.13f}, c, glm::rotate(glm::mat4(1.0f), 0.5f * kPi, glm::vec3(0, 0, 1)));
+    b.Part(MeshKind::Cylinder, {0, 0, 0}, {0.13f, 0.62f, 0.13f}, c,
+           glm::rotate(glm::mat4(1.0f), 0.5f * kPi, glm::vec3(0, 0, 1)));
     for (float x : {-0.38f, 0.38f})
         for (float z : {-0.22f, 0.22f}) b.Part(MeshKind::Sphere, {x, 0, z}, glm::vec3(0.18f), c);
 }
@@ -203,15 +212,16 @@ void Hat(Builder& b, glm::vec4 c) {
 }
 
 using Model = void (*)(Builder&, glm::vec4);
-constexpr Model kModels[] = {Bicycle, Car,  Football, Robot, Guitar, Megaphone, Newspaper, Ghost,
-                             Ring,    Bow,  Shield,   Helmet, Book,  Bone,      Hat};
+constexpr Model kModels[] = {Bicycle, Car, Football, Robot,  Guitar, Megaphone, Newspaper, Ghost,
+                             Ring,    Bow, Shield,   Helmet, Book,   Bone,      Hat};
 
 }  // namespace
 
 void DrawTreasure(const engine::Renderer& r, int kind, glm::vec4 color, DrawList& list) {
     if (kind < 0 || kind >= static_cast<int>(std::size(kModels))) return;
     const glm::mat4 world = r.transform().toWorldMatrix();
-    const glm::vec3 box{glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2]))};
+    const glm::vec3 box{glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                        glm::length(glm::vec3(world[2]))};
     if (box.x <= 1e-5f || box.y <= 1e-5f || box.z <= 1e-5f) return;
     Builder b{list, world * glm::scale(glm::mat4(1.0f), 1.0f / box), box};
     kModels[kind](b, color);

@@ -67,7 +67,8 @@ void FrameScene(DrawList& scene, glm::vec3 lookDirection, float margin) {
     const float reach = std::max(glm::length(hi - lo), 0.01f);
     const glm::vec3 eye = centre - glm::normalize(lookDirection) * (reach * 2.0f + 2.0f);
     // The world's z runs forward, GL's eye looks down its -z: the same turn the game's camera takes.
-    scene.view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::lookAtLH(eye, centre, {0.0f, 1.0f, 0.0f});
+    scene.view =
+        glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::lookAtLH(eye, centre, {0.0f, 1.0f, 0.0f});
     scene.cameraPosition = eye;
     // Framed on the corners as the eye sees them, not on the box round them, which a turned model
     // would leave far inside.
@@ -79,8 +80,8 @@ void FrameScene(DrawList& scene, glm::vec3 lookDirection, float margin) {
     }
     const glm::vec2 mid = (glm::vec2(eyeLo) + glm::vec2(eyeHi)) * 0.5f;
     const float half = 0.5f * std::max(eyeHi.x - eyeLo.x, eyeHi.y - eyeLo.y) * (1.0f + 2.0f * margin);
-    scene.projection = glm::ortho(mid.x - half, mid.x + half, mid.y - half, mid.y + half, std::max(-eyeHi.z - 1.0f, 0.01f),
-                                  -eyeLo.z + 1.0f);
+    scene.projection = glm::ortho(mid.x - half, mid.x + half, mid.y - half, mid.y + half,
+                                  std::max(-eyeHi.z - 1.0f, 0.01f), -eyeLo.z + 1.0f);
 }
 
 std::shared_ptr<const PictureSheet> TreasurePictures() {

@@ -71,8 +71,8 @@ void Coin(DrawList& list, glm::vec2 centre, float radius, float alpha) {
     list.AddScreenShape(QuadShape::Circle, centre, glm::vec2(radius), Faded(kGoldDeep, alpha));
     list.AddScreenShape(QuadShape::Circle, centre + glm::vec2(0.0f, radius * 0.06f), glm::vec2(radius * 0.78f),
                         Faded(kGold, alpha));
-    list.AddScreenShape(QuadShape::RoundedRect, centre + glm::vec2(0.0f, radius * 0.06f), {radius * 0.14f, radius * 0.46f},
-                        Faded(kGoldDeep, alpha), radius * 0.1f);
+    list.AddScreenShape(QuadShape::RoundedRect, centre + glm::vec2(0.0f, radius * 0.06f),
+                        {radius * 0.14f, radius * 0.46f}, Faded(kGoldDeep, alpha), radius * 0.1f);
 }
 
 // A round badge with a lighter face, as every icon of these windows has.
@@ -130,8 +130,10 @@ void DrawLevelBadge(const engine::Text& text, const Frame& f, bool next, float a
         return;
     }
     const float r = std::min(f.half.x, f.half.y);
-    list.AddScreenShape(QuadShape::Circle, f.centre, glm::vec2(r), Faded(next ? glm::vec4{0.20f, 0.62f, 0.26f, 1.0f} : kNavy, alpha));
-    list.AddScreenShape(QuadShape::Ring, f.centre, glm::vec2(r), Faded(next ? kMoney : glm::vec4{0.42f, 0.50f, 0.75f, 1.0f}, alpha));
+    list.AddScreenShape(QuadShape::Circle, f.centre, glm::vec2(r),
+                        Faded(next ? glm::vec4{0.20f, 0.62f, 0.26f, 1.0f} : kNavy, alpha));
+    list.AddScreenShape(QuadShape::Ring, f.centre, glm::vec2(r),
+                        Faded(next ? kMoney : glm::vec4{0.42f, 0.50f, 0.75f, 1.0f}, alpha));
 }
 
 // The price: a chip with a coin before the number, dark while the player can pay, red while not.
@@ -237,12 +239,17 @@ bool DecorateWindowPart(const engine::SceneObject& o, const engine::ScreenRect& 
         const game::UpgradeUIHolder* row = RowOf(o);
         if (!row) return false;
         const Frame f = FrameOf(rect);
-        if (name == "IconLength") DrawLengthIcon(list, f, alpha);
-        else if (name == "IconStrength") DrawStrengthIcon(list, f, alpha);
-        else if (name == "LevelArrow") DrawChevron(list, f, alpha);
+        if (name == "IconLength")
+            DrawLengthIcon(list, f, alpha);
+        else if (name == "IconStrength")
+            DrawStrengthIcon(list, f, alpha);
+        else if (name == "LevelArrow")
+            DrawChevron(list, f, alpha);
         else if (const auto* text = o.Get<engine::Text>()) {
-            if (name == "Cost") DrawPriceChip(*text, *row, f, alpha, list);
-            else DrawLevelBadge(*text, f, name == "Next", alpha, list);
+            if (name == "Cost")
+                DrawPriceChip(*text, *row, f, alpha, list);
+            else
+                DrawLevelBadge(*text, f, name == "Next", alpha, list);
         }
         return true;
     }
@@ -254,10 +261,14 @@ bool DecorateWindowPart(const engine::SceneObject& o, const engine::ScreenRect& 
     }
     if (name == "IconMoney" || name == "IconTreasure" || name == "IconTime" || name == "Stars") {
         const Frame f = FrameOf(rect);
-        if (name == "IconMoney") DrawMoneyIcon(list, f, alpha);
-        else if (name == "IconTreasure") DrawTreasureIcon(list, f, alpha);
-        else if (name == "IconTime") DrawTimeIcon(list, f, alpha);
-        else DrawStars(list, f, alpha);
+        if (name == "IconMoney")
+            DrawMoneyIcon(list, f, alpha);
+        else if (name == "IconTreasure")
+            DrawTreasureIcon(list, f, alpha);
+        else if (name == "IconTime")
+            DrawTimeIcon(list, f, alpha);
+        else
+            DrawStars(list, f, alpha);
         return true;
     }
     return false;

@@ -333,8 +333,7 @@ bool Animator::BeginTransition(int layer, const AnimatorTransition& t, std::uint
     return FireEvents(ClipOf(layer, t.destination), 0.0, 0.0, true, generation);
 }
 
-bool Animator::FireEvents(const AnimationClip* clip, double from, double to, bool includeFrom,
-                          std::uint64_t generation) {
+bool Animator::FireEvents(const AnimationClip* clip, double from, double to, bool includeFrom, std::uint64_t generation) {
     if (!clip || clip->events().empty() || to < from) return true;
     const std::vector<AnimationEvent>& events = clip->events();
     auto crossed = [&](double t) { return (t > from || (includeFrom && t == from)) && t <= to; };
@@ -402,14 +401,13 @@ void Animator::ResolveBindings() {
         {"position.x", PropertyKind::Position, 0}, {"position.y", PropertyKind::Position, 1},
         {"position.z", PropertyKind::Position, 2}, {"scale.x", PropertyKind::Scale, 0},
         {"scale.y", PropertyKind::Scale, 1},       {"scale.z", PropertyKind::Scale, 2},
-        {"angles.x", PropertyKind::Euler, 0}, {"angles.y", PropertyKind::Euler, 1},
-        {"angles.z", PropertyKind::Euler, 2}, {"active", PropertyKind::Active, 0},
+        {"angles.x", PropertyKind::Euler, 0},      {"angles.y", PropertyKind::Euler, 1},
+        {"angles.z", PropertyKind::Euler, 2},      {"active", PropertyKind::Active, 0},
     };
     auto bindingOf = [&](const AnimationTrack& track) {
         const int target = targetOf(track.path);
         for (std::size_t i = 0; i < bindings_.size(); ++i)
-            if (bindings_[i].target == target && *bindings_[i].property == track.property)
-                return static_cast<int>(i);
+            if (bindings_[i].target == target && *bindings_[i].property == track.property) return static_cast<int>(i);
         Binding b;
         b.target = target;
         b.property = &track.property;

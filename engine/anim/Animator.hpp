@@ -100,7 +100,7 @@ private:
         const std::string* property = nullptr;  // owned by the bound controller's clip
         PropertyKind kind = PropertyKind::ComponentFloat;
         int axis = 0;
-        Ref<Component> component;  // the component that answered to the property name
+        Ref<Component> component;                       // the component that answered to the property name
         std::size_t searchedComponentCount = SIZE_MAX;  // none answered when the object had this many
     };
 

@@ -241,8 +241,8 @@ AnimatorControllerPtr AnimatorControllerBuilder::Build() const {
             if (d >= 0)
                 layer.defaultState = d;
             else
-                Log::Error(where + "default state '" + draft.defaultState + "' is not a state of layer '" +
-                           draft.name + "'");
+                Log::Error(where + "default state '" + draft.defaultState + "' is not a state of layer '" + draft.name +
+                           "'");
         }
 
         for (const TransitionBuilder& t : draft.transitions) {

@@ -39,9 +39,7 @@ void AudioSource::PlayOnce(AudioClipPtr oneShot, float volumeScale) {
     oneShots_.push_back({std::move(oneShot), 0.0, std::clamp(volumeScale, 0.0f, 1.0f)});
 }
 
-bool AudioSource::isPlaying() const {
-    return isRunning() && !paused_ && (playingClip_ || !oneShots_.empty());
-}
+bool AudioSource::isPlaying() const { return isRunning() && !paused_ && (playingClip_ || !oneShots_.empty()); }
 
 void AudioSource::SetTime(double seconds) {
     if (!playingClip_) return;

@@ -148,8 +148,7 @@ constexpr std::uint8_t ComponentHooksOf() {
     else
         hooks |= 1u << static_cast<int>(FrameHook::LateFrame);
     if constexpr (requires { &T::OnFirstFrame; })
-        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnFirstFrame), Hook>) *
-                                           kFirstFrameHookBit);
+        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnFirstFrame), Hook>) * kFirstFrameHookBit);
     else
         hooks |= kFirstFrameHookBit;
     using TriggerHook = void (Component::*)(Collider&);
@@ -164,8 +163,8 @@ constexpr std::uint8_t ComponentHooksOf() {
     else
         hooks |= kTriggerStayHookBit;
     if constexpr (requires { &T::OnOverlapEnd; })
-        hooks |= static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnOverlapEnd), TriggerHook>) *
-                                           kTriggerExitHookBit);
+        hooks |=
+            static_cast<std::uint8_t>(own(std::is_same_v<decltype(&T::OnOverlapEnd), TriggerHook>) * kTriggerExitHookBit);
     else
         hooks |= kTriggerExitHookBit;
     return hooks;

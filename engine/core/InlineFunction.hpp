@@ -57,31 +57,35 @@ private:
     };
 
     template <class F>
-    static constexpr bool kFits = sizeof(F) <= Capacity && alignof(F) <= alignof(std::max_align_t) &&
-                                  std::is_nothrow_move_constructible_v<F>;
+    static constexpr bool kFits = sizeof(F) <= Capacity &&
+                                  alignof(F) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<F>;
 
     template <class F>
     static const Ops* OpsFor() {
         if constexpr (kFits<F>) {
-            static const Ops ops{
-                [](void* t, Args&&... args) -> R { return (*static_cast<F*>(t))(std::forward<Args>(args)...); },
-                [](void* from, void* to) {
-                    new (to) F(std::move(*static_cast<F*>(from)));
-                    static_cast<F*>(from)->~F();
-                },
-                [](const void* from, void* to) { new (to) F(*static_cast<const F*>(from)); },
-                [](void* t) { static_cast<F*>(t)->~F(); }};
+            static const Ops ops{[](void* t, Args&&... args) -> R {
+                                     return (*static_cast<F*>(t))(std::forward<Args>(args)...);
+                                 },
+                                 [](void* from, void* to) {
+                                     new (to) F(std::move(*static_cast<F*>(from)));
+                                     static_cast<F*>(from)->~F();
+                                 },
+                                 [](const void* from, void* to) { new (to) F(*static_cast<const F*>(from)); },
+                                 [](void* t) { static_cast<F*>(t)->~F(); }};
             return &ops;
         } else {
             // The buffer holds a pointer to the callable on the heap.
-            static const Ops ops{
-                [](void* t, Args&&... args) -> R { return (**static_cast<F**>(t))(std::forward<Args>(args)...); },
-                [](void* from, void* to) {
-                    *static_cast<F**>(to) = *static_cast<F**>(from);
-                    *static_cast<F**>(from) = nullptr;
-                },
-                [](const void* from, void* to) { *static_cast<F**>(to) = new F(**static_cast<F* const*>(from)); },
-                [](void* t) { delete *static_cast<F**>(t); }};
+            static const Ops ops{[](void* t, Args&&... args) -> R {
+                                     return (**static_cast<F**>(t))(std::forward<Args>(args)...);
+                                 },
+                                 [](void* from, void* to) {
+                                     *static_cast<F**>(to) = *static_cast<F**>(from);
+                                     *static_cast<F**>(from) = nullptr;
+                                 },
+                                 [](const void* from, void* to) {
+                                     *static_cast<F**>(to) = new F(**static_cast<F* const*>(from));
+                                 },
+                                 [](void* t) { delete *static_cast<F**>(t); }};
             return &ops;
         }
     }

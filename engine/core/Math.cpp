@@ -72,8 +72,7 @@ float Damp(float current, float target, float& velocity, float smoothTime, float
     return output;
 }
 
-float DampAngle(float current, float target, float& velocity, float smoothTime, float frameTime,
-                      float maxSpeed) {
+float DampAngle(float current, float target, float& velocity, float smoothTime, float frameTime, float maxSpeed) {
     target = current + DeltaAngle(current, target);
     return Damp(current, target, velocity, smoothTime, frameTime, maxSpeed);
 }

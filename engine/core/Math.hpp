@@ -22,9 +22,7 @@ glm::vec3 DirectionFromYaw(float yawDegrees);
 float Angle(glm::vec3 a, glm::vec3 b);
 glm::vec3 StepTowards(glm::vec3 current, glm::vec3 target, float maxDistance);
 // Critically damped smoothing of an angle (the shortest way round), as a spring with smoothTime.
-float DampAngle(float current, float target, float& velocity, float smoothTime, float frameTime,
-                      float maxSpeed = 1e30f);
-float Damp(float current, float target, float& velocity, float smoothTime, float frameTime,
-                 float maxSpeed = 1e30f);
+float DampAngle(float current, float target, float& velocity, float smoothTime, float frameTime, float maxSpeed = 1e30f);
+float Damp(float current, float target, float& velocity, float smoothTime, float frameTime, float maxSpeed = 1e30f);
 
 }  // namespace engine::math

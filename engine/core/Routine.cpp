@@ -55,7 +55,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
         head = frame->next;
         return frame;
     }
-    return ::operator new(sizeClass * kFrameGrain);
+    return ::operator new(sizeClass* kFrameGrain);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
@@ -134,8 +134,7 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     if (!routine.valid()) return {};
     if (!owner.sceneObject().active()) {
-        Log::Error("Routine couldn't be started because the object '" + owner.sceneObject().name() +
-                   "' is inactive");
+        Log::Error("Routine couldn't be started because the object '" + owner.sceneObject().name() + "' is inactive");
         return {};
     }
     std::unique_ptr<RoutineState> state;
@@ -180,9 +179,8 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 }
 
 std::size_t RoutineScheduler::RunningCount() const {
-    return static_cast<std::size_t>(std::count_if(states_.begin(), states_.end(), [](const auto& s) {
-        return !s->finished && !s->stopRequested;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(states_.begin(), states_.end(), [](const auto& s) { return !s->finished && !s->stopRequested; }));
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
@@ -267,11 +265,20 @@ void RoutineScheduler::ResumeFrame() {
         if (s.finished || s.running || s.frameIssued >= t.frameCount) continue;
         bool due = false;
         switch (s.wait) {
-            case WaitKind::NextFrame: due = true; break;
-            case WaitKind::Seconds: due = t.time + kTimeSlack >= s.until; break;
-            case WaitKind::UnscaledSeconds: due = t.unscaledTime + kTimeSlack >= s.until; break;
-            case WaitKind::Until: due = s.predicate && s.predicate(); break;
-            default: break;
+            case WaitKind::NextFrame:
+                due = true;
+                break;
+            case WaitKind::Seconds:
+                due = t.time + kTimeSlack >= s.until;
+                break;
+            case WaitKind::UnscaledSeconds:
+                due = t.unscaledTime + kTimeSlack >= s.until;
+                break;
+            case WaitKind::Until:
+                due = s.predicate && s.predicate();
+                break;
+            default:
+                break;
         }
         if (due) Resume(*states_[i]);
     }

@@ -193,9 +193,7 @@ inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0.0, {}}; }
 inline WaitAwaiter WaitSeconds(float seconds) { return {WaitKind::Seconds, seconds, {}}; }
 inline WaitAwaiter WaitSecondsUnscaled(float seconds) { return {WaitKind::UnscaledSeconds, seconds, {}}; }
 // Checked once a frame, from the next frame on.
-inline WaitAwaiter WaitUntil(std::function<bool()> condition) {
-    return {WaitKind::Until, 0.0, std::move(condition)};
-}
+inline WaitAwaiter WaitUntil(std::function<bool()> condition) { return {WaitKind::Until, 0.0, std::move(condition)}; }
 inline WaitAwaiter WaitWhile(std::function<bool()> condition) {
     return {WaitKind::Until, 0.0, [c = std::move(condition)] { return !c(); }};
 }

@@ -46,14 +46,12 @@ glm::vec3 EulerFromQuat(glm::quat q) {
 }
 
 glm::mat4 Transform::toWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), position_) * glm::mat4_cast(rotation_) *
-                      glm::scale(glm::mat4(1.0f), scale_);
+    glm::mat4 local =
+        glm::translate(glm::mat4(1.0f), position_) * glm::mat4_cast(rotation_) * glm::scale(glm::mat4(1.0f), scale_);
     return parent_ ? parent_->toWorldMatrix() * local : local;
 }
 
-glm::vec3 Transform::worldPosition() const {
-    return parent_ ? parent_->LocalToWorld(position_) : position_;
-}
+glm::vec3 Transform::worldPosition() const { return parent_ ? parent_->LocalToWorld(position_) : position_; }
 
 glm::quat Transform::worldRotation() const { return parent_ ? parent_->worldRotation() * rotation_ : rotation_; }
 
@@ -86,13 +84,13 @@ glm::vec3 Transform::WorldToLocal(glm::vec3 p) const {
     glm::vec3 inParent = parent_ ? parent_->WorldToLocal(p) : p;
     glm::vec3 unrotated = glm::inverse(rotation_) * (inParent - position_);
     auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
-    return {safeDiv(unrotated.x, scale_.x), safeDiv(unrotated.y, scale_.y),
-            safeDiv(unrotated.z, scale_.z)};
+    return {safeDiv(unrotated.x, scale_.x), safeDiv(unrotated.y, scale_.y), safeDiv(unrotated.z, scale_.z)};
 }
 
 void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     if (newParent == parent_) return;
-    assert(newParent != this && !(newParent && newParent->IsChildOf(*this)) && "a transform cannot parent its own ancestor");
+    assert(newParent != this && !(newParent && newParent->IsChildOf(*this)) &&
+           "a transform cannot parent its own ancestor");
     glm::vec3 worldPos = worldPosition();
     glm::quat worldRot = worldRotation();
     glm::vec3 wasScale = worldScale();
@@ -119,7 +117,8 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
 
 void Transform::AddWatchedBelow(const std::uint32_t counts[kWatchChannels], bool add) {
     for (Transform* t = this; t; t = t->parent_)
-        for (int ch = 0; ch < kWatchChannels; ++ch) t->watchedBelow_[ch] = add ? t->watchedBelow_[ch] + counts[ch] : t->watchedBelow_[ch] - counts[ch];
+        for (int ch = 0; ch < kWatchChannels; ++ch)
+            t->watchedBelow_[ch] = add ? t->watchedBelow_[ch] + counts[ch] : t->watchedBelow_[ch] - counts[ch];
 }
 
 void Transform::Watch(int channel) {

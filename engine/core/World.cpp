@@ -325,7 +325,9 @@ void World::RunFirstFrames() {
     // One pass in registry order over the components registered before it began, as a walk of the
     // registry would make it: one that starts running during the pass has its first frame in this
     // pass if the walk has not passed it yet, and in the next frame's otherwise.
-    const auto later = [](const FirstFrameEntry& a, const FirstFrameEntry& b) { return LaterInRegistry(a.index, b.index); };
+    const auto later = [](const FirstFrameEntry& a, const FirstFrameEntry& b) {
+        return LaterInRegistry(a.index, b.index);
+    };
     const std::size_t n = registry_.size();
     bool any = false;
     std::size_t last = 0;

@@ -102,7 +102,8 @@ public:
     template <class T>
     T* Service() const {
         const std::size_t slot = ServiceSlot<T>();
-        if (slot < serviceCache_.size() && serviceCache_[slot].known) return static_cast<T*>(serviceCache_[slot].service);
+        if (slot < serviceCache_.size() && serviceCache_[slot].known)
+            return static_cast<T*>(serviceCache_[slot].service);
         T* found = nullptr;
         for (const auto& s : services_)
             if ((found = dynamic_cast<T*>(s.get()))) break;

@@ -80,16 +80,21 @@ void ShapeOutline(QuadShape shape, float halfW, float halfH, float cornerRadius,
         case QuadShape::RoundedRect: {
             const float r = std::clamp(cornerRadius, 0.0f, m);
             if (r < 0.5f) {
-                for (glm::vec2 p : {glm::vec2(halfW, -halfH), glm::vec2(halfW, halfH), glm::vec2(-halfW, halfH), glm::vec2(-halfW, -halfH)})
+                for (glm::vec2 p : {glm::vec2(halfW, -halfH), glm::vec2(halfW, halfH), glm::vec2(-halfW, halfH),
+                                    glm::vec2(-halfW, -halfH)})
                     o.Add(p, {});
                 o.MiterCorners();
                 break;
             }
             const int s = Segments(r, 3, 16);
-            const glm::vec2 centres[4] = {{halfW - r, -halfH + r}, {halfW - r, halfH - r}, {-halfW + r, halfH - r}, {-halfW + r, -halfH + r}};
+            const glm::vec2 centres[4] = {{halfW - r, -halfH + r},
+                                          {halfW - r, halfH - r},
+                                          {-halfW + r, halfH - r},
+                                          {-halfW + r, -halfH + r}};
             for (int c = 0; c < 4; ++c)
                 for (int k = 0; k <= s; ++k) {
-                    const float t = (static_cast<float>(c) - 1.0f + static_cast<float>(k) / static_cast<float>(s)) * 0.5f * pi;
+                    const float t =
+                        (static_cast<float>(c) - 1.0f + static_cast<float>(k) / static_cast<float>(s)) * 0.5f * pi;
                     const glm::vec2 dir{std::cos(t), std::sin(t)};
                     o.Add(centres[c] + dir * r, dir * 0.5f);
                 }
@@ -100,15 +105,20 @@ void ShapeOutline(QuadShape shape, float halfW, float halfH, float cornerRadius,
             for (int k = 0; k < s; ++k) {
                 const float t = 2.0f * pi * static_cast<float>(k) / static_cast<float>(s);
                 const glm::vec2 p{halfW * std::cos(t), halfH * std::sin(t)};
-                o.Add(p, glm::normalize(glm::vec2(std::cos(t) / std::max(halfW, 1e-4f), std::sin(t) / std::max(halfH, 1e-4f))) * 0.5f);
+                o.Add(p, glm::normalize(
+                             glm::vec2(std::cos(t) / std::max(halfW, 1e-4f), std::sin(t) / std::max(halfH, 1e-4f))) *
+                             0.5f);
             }
             break;
         }
         case QuadShape::Diamond:
-            for (glm::vec2 p : {glm::vec2(0.0f, -halfH), glm::vec2(halfW, 0.0f), glm::vec2(0.0f, halfH), glm::vec2(-halfW, 0.0f)}) o.Add(p, {});
+            for (glm::vec2 p :
+                 {glm::vec2(0.0f, -halfH), glm::vec2(halfW, 0.0f), glm::vec2(0.0f, halfH), glm::vec2(-halfW, 0.0f)})
+                o.Add(p, {});
             o.MiterCorners();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -124,8 +134,8 @@ ShapeScratch& Scratch() {
 
 }  // namespace
 
-void DrawList::AddQuad(std::vector<QuadVertex>& out, const std::array<glm::vec3, 4>& c, glm::vec2 uvMin, glm::vec2 uvMax,
-                       glm::vec4 color, QuadShape shape, float cornerRadius) {
+void DrawList::AddQuad(std::vector<QuadVertex>& out, const std::array<glm::vec3, 4>& c, glm::vec2 uvMin,
+                       glm::vec2 uvMax, glm::vec4 color, QuadShape shape, float cornerRadius) {
     if (shape == QuadShape::Glyph) {
         const glm::vec2 uv[4] = {{uvMin.x, uvMax.y}, {uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}};
         for (int i : {0, 1, 2, 0, 2, 3}) out.push_back({c[static_cast<std::size_t>(i)], uv[i], color});
@@ -148,7 +158,8 @@ void DrawList::AddQuad(std::vector<QuadVertex>& out, const std::array<glm::vec3,
     const glm::vec4 clear{glm::vec3(color), 0.0f};
     auto vertex = [&](glm::vec2 p, const glm::vec4& col) { out.push_back({at(p), kSolidUv, col}); };
     // A band between two closed lines of equal point count, coloured from one side to the other.
-    auto band = [&](const std::vector<glm::vec2>& a, const glm::vec4& ca, const std::vector<glm::vec2>& b, const glm::vec4& cb) {
+    auto band = [&](const std::vector<glm::vec2>& a, const glm::vec4& ca, const std::vector<glm::vec2>& b,
+                    const glm::vec4& cb) {
         const std::size_t n = a.size();
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t j = (i + 1) % n;

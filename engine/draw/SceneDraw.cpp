@@ -32,7 +32,8 @@ void SetCamera(World& world, int width, int height, DrawList& list) {
     if (!camera || width <= 0 || height <= 0) return;
     const Transform& t = camera->transform();
     // The engine's camera looks along +z; GL's looks along -z, so z is turned round after the view.
-    glm::mat4 view = glm::mat4_cast(glm::inverse(t.worldRotation())) * glm::translate(glm::mat4(1.0f), -t.worldPosition());
+    glm::mat4 view =
+        glm::mat4_cast(glm::inverse(t.worldRotation())) * glm::translate(glm::mat4(1.0f), -t.worldPosition());
     view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * view;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     glm::mat4 projection;
@@ -40,8 +41,8 @@ void SetCamera(World& world, int width, int height, DrawList& list) {
         const float h = camera->orthographicSize, w = h * aspect;
         projection = glm::ortho(-w, w, -h, h, camera->nearClipPlane, camera->farClipPlane);
     } else {
-        projection = glm::perspective(glm::radians(camera->fieldOfView), aspect, camera->nearClipPlane,
-                                      camera->farClipPlane);
+        projection =
+            glm::perspective(glm::radians(camera->fieldOfView), aspect, camera->nearClipPlane, camera->farClipPlane);
     }
     list.view = view;
     list.projection = projection;
@@ -258,12 +259,14 @@ void DrawInterfaceTree(const SceneObject& o, const ScreenRect& rect, const Group
             glm::vec4 color = look.color * image->color;
             color.a *= alpha;
             if (color.a > 0.001f) {
-                const float shorter = std::min(glm::length(corners[3] - corners[0]), glm::length(corners[1] - corners[0]));
+                const float shorter =
+                    std::min(glm::length(corners[3] - corners[0]), glm::length(corners[1] - corners[0]));
                 if (look.picture)
                     DrawList::AddQuad(list.screenQuads, corners, {look.pictureUv.x, look.pictureUv.y},
                                       {look.pictureUv.z, look.pictureUv.w}, color, QuadShape::Picture);
                 else
-                    DrawList::AddQuad(list.screenQuads, corners, {0, 0}, {0, 0}, color, look.shape, look.corner * shorter);
+                    DrawList::AddQuad(list.screenQuads, corners, {0, 0}, {0, 0}, color, look.shape,
+                                      look.corner * shorter);
             }
         }
         if (looks.decorate) looks.decorate(o, rect, alpha, list);
@@ -276,7 +279,8 @@ void DrawInterfaceTree(const SceneObject& o, const ScreenRect& rect, const Group
                               QuadShape::RoundedRect, 0.5f * shorter);
             if (t > 0.0f)
                 DrawList::AddQuad(list.screenQuads, {a, b, b + d * t, a + d * t}, {0, 0}, {0, 0},
-                                  {0.45f, 0.90f, 0.35f, alpha}, QuadShape::RoundedRect, 0.5f * std::min(shorter, glm::length(d * t)));
+                                  {0.45f, 0.90f, 0.35f, alpha}, QuadShape::RoundedRect,
+                                  0.5f * std::min(shorter, glm::length(d * t)));
         }
         if (const Text* text = o.Get<Text>(); text && text->enabled() && !text->text.empty()) {
             glm::vec4 color = text->color;

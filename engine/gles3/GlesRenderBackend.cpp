@@ -209,7 +209,8 @@ void GlesRenderBackend::FinishReadback(ReadbackTicket ticket, std::vector<std::u
     // has made a copy that does not stall.
     glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(it->bytes), destination.data());
 #else
-    if (const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(it->bytes), GL_MAP_READ_BIT)) {
+    if (const void* mapped =
+            glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(it->bytes), GL_MAP_READ_BIT)) {
         std::memcpy(destination.data(), mapped, it->bytes);
         glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     } else {

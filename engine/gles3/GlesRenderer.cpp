@@ -316,7 +316,8 @@ void AddBoxGrid(const MeshInstance& box, const ViewVolume& volume, glm::vec3 eye
             };
             for (int i = 0; i < n[u]; ++i)
                 for (int j = 0; j < n[v]; ++j) {
-                    const glm::vec3 a = corner(i, j), b = corner(i + 1, j), c = corner(i + 1, j + 1), d = corner(i, j + 1);
+                    const glm::vec3 a = corner(i, j), b = corner(i + 1, j), c = corner(i + 1, j + 1),
+                                    d = corner(i, j + 1);
                     if (!volume.Sees((a + c) * 0.5f, 0.5f * std::max(glm::length(c - a), glm::length(d - b)))) continue;
                     for (const glm::vec3& p : {a, b, c, a, c, d}) out.push_back({p, normal, box.color});
                 }
@@ -330,8 +331,8 @@ struct GlesRenderer::Impl {
     GLint shapeMatrix = -1;
     GLint particleViewProjection = -1, particleRight = -1, particleUp = -1, particleForward = -1;
     GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
-    GLint litViewProjection = -1, litSun = -1, litCamera = -1, litFog = -1, quadMatrix = -1, quadAtlas = -1, quadUvScale = -1,
-          quadAtlasTexels = -1, quadMaxSpan = -1, quadPictures = -1;
+    GLint litViewProjection = -1, litSun = -1, litCamera = -1, litFog = -1, quadMatrix = -1, quadAtlas = -1,
+          quadUvScale = -1, quadAtlasTexels = -1, quadMaxSpan = -1, quadPictures = -1;
     glm::vec2 uvScale{1.0f}, atlasTexels{1.0f};
     // A shared mesh: its distinct corners and the triangles' indices into them.
     struct Mesh {
@@ -388,11 +389,13 @@ struct GlesRenderer::Impl {
         const std::size_t base = first * sizeof(MeshInstance);
         for (GLuint i = 0; i < 4; ++i) {
             glEnableVertexAttribArray(3 + i);
-            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
+            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
             glVertexAttribDivisor(3 + i, 1);
         }
         glEnableVertexAttribArray(7);
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
         glVertexAttribDivisor(7, 1);
     }
 };
@@ -428,7 +431,8 @@ bool GlesRenderer::Init(std::string* error) {
     impl->pictures = std::make_unique<GlesPictureSheet>();
 
     glGenBuffers(1, &impl->instanceBuffer);
-    const std::vector<LitVertex> shapes[] = {MakeCube(), MakeSphere(), MakeCylinder(false), MakeCylinder(true), MakeDisc()};
+    const std::vector<LitVertex> shapes[] = {MakeCube(), MakeSphere(), MakeCylinder(false), MakeCylinder(true),
+                                             MakeDisc()};
     for (std::size_t k = 0; k < static_cast<std::size_t>(MeshKind::Count); ++k) {
         Impl::Mesh& m = impl->meshes[k];
         glGenVertexArrays(1, &m.vao);
@@ -583,7 +587,8 @@ void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int 
             // Only what can be seen goes to the GPU: the software rasteriser transforms every vertex sent.
             const bool boxes = pass == 0 && k == static_cast<std::size_t>(MeshKind::Cube);
             for (const MeshInstance& instance : src)
-                if (boxes && IsLarge(instance)) AddBoxGrid(instance, volume, list.cameraPosition, g.grids);
+                if (boxes && IsLarge(instance))
+                    AddBoxGrid(instance, volume, list.cameraPosition, g.grids);
                 else if (glm::determinant(glm::mat3(instance.model)) >= 0.0f && volume.Sees(instance.model, 0.5f))
                     g.instances.push_back(instance);
             counts[pass][k] = g.instances.size() - firsts[pass][k];
@@ -631,8 +636,10 @@ void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int 
             const std::size_t n = counts[pass][k], back = mirrored[pass][k];
             if (n + back == 0) continue;
             const bool cull = pass == 0 && k != static_cast<std::size_t>(MeshKind::Disc);
-            if (cull) glEnable(GL_CULL_FACE);
-            else glDisable(GL_CULL_FACE);
+            if (cull)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
             glBindVertexArray(g.meshes[k].vao);
             for (int part = 0; part < 2; ++part) {
                 const std::size_t count = part == 0 ? n : back;
@@ -655,7 +662,8 @@ void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int 
         glBindBuffer(GL_ARRAY_BUFFER, g.trianglesVbo);
         const std::size_t own = list.triangles.size(), all = own + g.grids.size();
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all * sizeof(LitVertex)), nullptr, GL_STREAM_DRAW);
-        if (own) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(own * sizeof(LitVertex)), list.triangles.data());
+        if (own)
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(own * sizeof(LitVertex)), list.triangles.data());
         if (!g.grids.empty())
             glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(own * sizeof(LitVertex)),
                             static_cast<GLsizeiptr>(g.grids.size() * sizeof(LitVertex)), g.grids.data());

@@ -95,9 +95,7 @@ Input::HandlerId Input::OnFingerDown(FingerHandler handler) {
 Input::HandlerId Input::OnFingerUpdate(FingerHandler handler) {
     return AddHandler(HandlerKind::Update, std::move(handler));
 }
-Input::HandlerId Input::OnFingerUp(FingerHandler handler) {
-    return AddHandler(HandlerKind::Up, std::move(handler));
-}
+Input::HandlerId Input::OnFingerUp(FingerHandler handler) { return AddHandler(HandlerKind::Up, std::move(handler)); }
 
 void Input::RemoveHandler(HandlerId id) {
     for (auto& h : handlers_)

@@ -14,11 +14,16 @@ namespace {
 
 const char* TypeName(InputEvent::Type type) {
     switch (type) {
-        case InputEvent::Type::FingerDown: return "down";
-        case InputEvent::Type::FingerMove: return "move";
-        case InputEvent::Type::FingerUp: return "up";
-        case InputEvent::Type::KeyDown: return "keydown";
-        case InputEvent::Type::KeyUp: return "keyup";
+        case InputEvent::Type::FingerDown:
+            return "down";
+        case InputEvent::Type::FingerMove:
+            return "move";
+        case InputEvent::Type::FingerUp:
+            return "up";
+        case InputEvent::Type::KeyDown:
+            return "keydown";
+        case InputEvent::Type::KeyUp:
+            return "keyup";
     }
     return "?";
 }

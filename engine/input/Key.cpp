@@ -8,12 +8,10 @@ namespace engine {
 namespace {
 
 // One entry per enumerator, in order; the letters and digits are generated below.
-constexpr std::array<std::string_view, 12> kNamed = {"unknown", "space",     "enter",      "escape",
-                                                     "backspace", "tab",     "left",       "right",
-                                                     "up",      "down",      "leftshift",  "leftcontrol"};
-constexpr std::array<std::string_view, 26> kLetters = {"a", "b", "c", "d", "e", "f", "g", "h", "i",
-                                                       "j", "k", "l", "m", "n", "o", "p", "q", "r",
-                                                       "s", "t", "u", "v", "w", "x", "y", "z"};
+constexpr std::array<std::string_view, 12> kNamed = {"unknown", "space", "enter", "escape", "backspace", "tab",
+                                                     "left",    "right", "up",    "down",   "leftshift", "leftcontrol"};
+constexpr std::array<std::string_view, 26> kLetters = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+                                                       "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
 constexpr std::array<std::string_view, 10> kDigits = {"digit0", "digit1", "digit2", "digit3", "digit4",
                                                       "digit5", "digit6", "digit7", "digit8", "digit9"};
 

@@ -53,8 +53,7 @@ Physics& Physics::Of(World& world) {
 
 void Physics::IgnoreLayerPair(int a, int b, bool ignore) {
     if (!ValidLayer(a) || !ValidLayer(b)) {
-        Log::Error("Physics: layers run from 0 to 31; asked to change " + std::to_string(a) + " and " +
-                   std::to_string(b));
+        Log::Error("Physics: layers run from 0 to 31; asked to change " + std::to_string(a) + " and " + std::to_string(b));
         return;
     }
     if (ignore) {
@@ -177,7 +176,8 @@ void Physics::ForgetBodyInSubtree(const Transform& root, const Body& body) {
     for (const auto& c : root.sceneObject().components())
         if (auto* collider = Collider::From(c.get())) {
             const std::uint32_t slot = collider->slot_;
-            if (slot >= entries_.size() || entries_[slot].collider != collider || entries_[slot].body != &body) continue;
+            if (slot >= entries_.size() || entries_[slot].collider != collider || entries_[slot].body != &body)
+                continue;
             entries_[slot].body = nullptr;
             reclassify_.push_back(slot);
         }
@@ -731,9 +731,15 @@ Collider& Physics::Ghost(ColliderKind kind) {
         // Never spawned: its components are never created, never run, and never join a service.
         SceneObject& o = ghostWorld_->CreateObject("departed");
         switch (kind) {
-            case ColliderKind::Box: ghost = &o.AddComponent<BoxCollider>(); break;
-            case ColliderKind::Sphere: ghost = &o.AddComponent<SphereCollider>(); break;
-            case ColliderKind::Capsule: ghost = &o.AddComponent<CapsuleCollider>(); break;
+            case ColliderKind::Box:
+                ghost = &o.AddComponent<BoxCollider>();
+                break;
+            case ColliderKind::Sphere:
+                ghost = &o.AddComponent<SphereCollider>();
+                break;
+            case ColliderKind::Capsule:
+                ghost = &o.AddComponent<CapsuleCollider>();
+                break;
         }
     }
     return *ghost;
@@ -759,7 +765,7 @@ Collider* Physics::Resolve(std::uint32_t slot) {
 }
 
 std::uint8_t Physics::HookOf(EventKind kind) {
-    return kind == EventKind::Enter ? kTriggerEnterHookBit
+    return kind == EventKind::Enter  ? kTriggerEnterHookBit
            : kind == EventKind::Stay ? kTriggerStayHookBit
                                      : kTriggerExitHookBit;
 }
@@ -776,9 +782,15 @@ bool Physics::DeliverToObject(SceneObject& object, std::uint32_t receiver, std::
         Collider* o = Resolve(other);
         if (!o) return false;
         switch (kind) {
-            case EventKind::Enter: c->OnOverlapBegin(*o); break;
-            case EventKind::Stay: c->OnOverlapStay(*o); break;
-            case EventKind::Exit: c->OnOverlapEnd(*o); break;
+            case EventKind::Enter:
+                c->OnOverlapBegin(*o);
+                break;
+            case EventKind::Stay:
+                c->OnOverlapStay(*o);
+                break;
+            case EventKind::Exit:
+                c->OnOverlapEnd(*o);
+                break;
         }
         if (!Receives(receiver)) return false;
     }

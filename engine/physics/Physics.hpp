@@ -99,20 +99,20 @@ private:
     enum class EventKind : std::uint8_t { Exit, Enter, Stay };
 
     struct Entry {
-        Collider* collider = nullptr;  // null once destroyed
+        Collider* collider = nullptr;   // null once destroyed
         SceneObject* object = nullptr;  // the collider's, read without going through the collider
-        Body* body = nullptr;     // refreshed at every step for moving colliders
-        std::uint64_t leftAtStep = 0;  // the step count when it left; its Exits go out at the next step
+        Body* body = nullptr;           // refreshed at every step for moving colliders
+        std::uint64_t leftAtStep = 0;   // the step count when it left; its Exits go out at the next step
         // The world's hierarchy version when the role was last worked out: a move needs the role
         // looked at again only when some parent changed since.
         std::uint64_t classifiedAt = 0;
         Role role = Role::Free;
-        bool queued = false;     // in leaving_
-        bool inGrid = false;     // filed in the static grid, with its shape in staticShapes_
-        bool touched = false;    // in staticTouched_
-        bool inTracked = false;  // filed in the tracked grid, with its shape in trackedShapes_
+        bool queued = false;          // in leaving_
+        bool inGrid = false;          // filed in the static grid, with its shape in staticShapes_
+        bool touched = false;         // in staticTouched_
+        bool inTracked = false;       // filed in the tracked grid, with its shape in trackedShapes_
         bool trackedTouched = false;  // in trackedTouched_
-        bool watching = false;   // its transform is watched on the physics' channel
+        bool watching = false;        // its transform is watched on the physics' channel
     };
     // What a destroyed collider's stand-in shows to the callbacks of its last pairs.
     struct Departed {

@@ -183,8 +183,8 @@ void Shape::Translate(glm::vec3 d) {
 
 Bounds Shape::bounds() const {
     if (kind == ShapeKind::Box) {
-        const glm::vec3 e = glm::abs(axes[0]) * halfExtents.x + glm::abs(axes[1]) * halfExtents.y +
-                            glm::abs(axes[2]) * halfExtents.z;
+        const glm::vec3 e =
+            glm::abs(axes[0]) * halfExtents.x + glm::abs(axes[1]) * halfExtents.y + glm::abs(axes[2]) * halfExtents.z;
         return {center - e, center + e};
     }
     return {glm::min(a, b) - glm::vec3(radius), glm::max(a, b) + glm::vec3(radius)};

@@ -33,8 +33,7 @@ void StaticGrid::CellRange(const Bounds& b, int lo[3], int hi[3]) const {
 
 bool StaticGrid::IsLarge(const int lo[3], const int hi[3]) const {
     const std::size_t covered = static_cast<std::size_t>(hi[0] - lo[0] + 1) *
-                                static_cast<std::size_t>(hi[1] - lo[1] + 1) *
-                                static_cast<std::size_t>(hi[2] - lo[2] + 1);
+                                static_cast<std::size_t>(hi[1] - lo[1] + 1) * static_cast<std::size_t>(hi[2] - lo[2] + 1);
     return covered > kMaxCellsPerItem;
 }
 

@@ -51,18 +51,28 @@ int VibratePattern::total() const {
 VibratePattern Haptics::PatternOf(const HapticCall& call) {
     if (call.kind == HapticCallKind::Transient) return {{10 + static_cast<int>(30.0f * call.intensity)}, 1};
     switch (call.preset) {
-        case HapticPreset::Selection: return {{10}, 1};
-        case HapticPreset::LightImpact: return {{15}, 1};
-        case HapticPreset::SoftImpact: return {{20}, 1};
-        case HapticPreset::RigidImpact: return {{25}, 1};
-        case HapticPreset::MediumImpact: return {{35}, 1};
-        case HapticPreset::HeavyImpact: return {{60}, 1};
+        case HapticPreset::Selection:
+            return {{10}, 1};
+        case HapticPreset::LightImpact:
+            return {{15}, 1};
+        case HapticPreset::SoftImpact:
+            return {{20}, 1};
+        case HapticPreset::RigidImpact:
+            return {{25}, 1};
+        case HapticPreset::MediumImpact:
+            return {{35}, 1};
+        case HapticPreset::HeavyImpact:
+            return {{60}, 1};
         // Two beats rising: something good happened.
-        case HapticPreset::Success: return {{30, 60, 50}, 3};
+        case HapticPreset::Success:
+            return {{30, 60, 50}, 3};
         // Two even, firm beats: a limit was met.
-        case HapticPreset::Warning: return {{50, 80, 50}, 3};
-        case HapticPreset::Failure: return {{70, 50, 70, 50, 70}, 5};
-        case HapticPreset::None: break;
+        case HapticPreset::Warning:
+            return {{50, 80, 50}, 3};
+        case HapticPreset::Failure:
+            return {{70, 50, 70, 50, 70}, 5};
+        case HapticPreset::None:
+            break;
     }
     return {};
 }

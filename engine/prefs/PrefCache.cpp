@@ -16,9 +16,12 @@ PrefKind KindOf(const PrefValue& value) { return static_cast<PrefKind>(value.ind
 
 const char* KindName(PrefKind kind) {
     switch (kind) {
-        case PrefKind::Int: return "int";
-        case PrefKind::Float: return "float";
-        case PrefKind::String: return "string";
+        case PrefKind::Int:
+            return "int";
+        case PrefKind::Float:
+            return "float";
+        case PrefKind::String:
+            return "string";
     }
     return "?";
 }

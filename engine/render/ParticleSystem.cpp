@@ -99,8 +99,7 @@ ParticleSystem::Pose ParticleSystem::CurrentPose() {
     Pose pose;
     pose.position = transform().worldPosition();
     pose.rotation = transform().worldRotation();
-    const glm::vec3 pull =
-        (simulator_ ? simulator_->gravity : ParticleSimulator::Of(world()).gravity) * gravityScale;
+    const glm::vec3 pull = (simulator_ ? simulator_->gravity : ParticleSimulator::Of(world()).gravity) * gravityScale;
     pose.gravity = inWorldSpace ? pull : glm::inverse(pose.rotation) * pull;
     return pose;
 }

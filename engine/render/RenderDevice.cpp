@@ -64,8 +64,7 @@ RenderDevice::Request& RenderDevice::PushRequest() {
     return r;
 }
 
-void RenderDevice::RequestReadback(const RenderTexture& target, int mip, TextureFormat format,
-                                   ReadbackCallback callback) {
+void RenderDevice::RequestReadback(const RenderTexture& target, int mip, TextureFormat format, ReadbackCallback callback) {
     Request& r = PushRequest();
     r.requestFrame = world_.time().frameCount;
     r.dueFrame = r.requestFrame + static_cast<std::uint64_t>(readbackFrames_);

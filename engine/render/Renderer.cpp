@@ -30,7 +30,7 @@ const std::string& ShaderProperty::name() const {
     static const std::string kNone;
     const PropertyNames& table = Names();
     return id >= 0 && static_cast<std::size_t>(id) < table.names.size() ? table.names[static_cast<std::size_t>(id)]
-                                                                         : kNone;
+                                                                        : kNone;
 }
 
 }  // namespace engine

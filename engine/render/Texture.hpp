@@ -11,7 +11,9 @@ enum class TextureWrap { Clamp, Repeat };
 class Texture {
 public:
     Texture(int width, int height, glm::vec4 fill = glm::vec4(1.0f), TextureWrap wrap = TextureWrap::Clamp)
-        : width_(width > 0 ? width : 1), height_(height > 0 ? height : 1), wrap_(wrap),
+        : width_(width > 0 ? width : 1),
+          height_(height > 0 ? height : 1),
+          wrap_(wrap),
           pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill) {}
 
     int width() const { return width_; }

@@ -203,8 +203,9 @@ RopeSection RopePathSmoother::GetSectionAt(float mu) {
     RopeSection s;
     s.position = glm::mix(a.position, b.position, t);
     s.tangent = SafeNormalize(glm::mix(a.tangent, b.tangent, t), a.tangent);
-    s.normal = SafeNormalize(
-        glm::mix(a.normal, b.normal, t) - s.tangent * glm::dot(glm::mix(a.normal, b.normal, t), s.tangent), a.normal);
+    s.normal =
+        SafeNormalize(glm::mix(a.normal, b.normal, t) - s.tangent * glm::dot(glm::mix(a.normal, b.normal, t), s.tangent),
+                      a.normal);
     s.binormal = glm::cross(s.tangent, s.normal);
     return s;
 }

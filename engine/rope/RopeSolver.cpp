@@ -643,8 +643,7 @@ void RopeSolver::StepRope(Rope& rope, RestState& rest, float dt) {
             positions_[last] = s + 1 == n ? endTo : glm::mix(endFrom, endTo, frac);
         }
 
-        std::fill(distanceLambdas_.begin(), distanceLambdas_.begin() + static_cast<std::ptrdiff_t>(distanceCount),
-                  0.0f);
+        std::fill(distanceLambdas_.begin(), distanceLambdas_.begin() + static_cast<std::ptrdiff_t>(distanceCount), 0.0f);
         if (rope.bendingEnabled)
             std::fill(bendLambdas_.begin(), bendLambdas_.begin() + static_cast<std::ptrdiff_t>(bendCount), 0.0f);
         // The end of this substep carries the integration of the next one.
@@ -657,8 +656,10 @@ void RopeSolver::StepRope(Rope& rope, RestState& rest, float dt) {
             const int sweeps = solved ? its : kFallbackSweeps;
             for (int it = 0; it < sweeps; ++it) {
                 if (it + 1 < sweeps) {
-                    if (solved || it % 2 == 0) SolveChain<true>(rope, distanceAlpha, [](int) {});
-                    else SolveChain<false>(rope, distanceAlpha, [](int) {});
+                    if (solved || it % 2 == 0)
+                        SolveChain<true>(rope, distanceAlpha, [](int) {});
+                    else
+                        SolveChain<false>(rope, distanceAlpha, [](int) {});
                 } else {
                     SolveChain<false>(rope, distanceAlpha, [&](int k) {
                         if (weights_[k] > 0.0f) Finish(k, e);
@@ -671,8 +672,10 @@ void RopeSolver::StepRope(Rope& rope, RestState& rest, float dt) {
             // Sweeping both ways in turn carries a pull from either pinned end down the whole hose.
             const bool there = (s * its + it) % 2 == 0;
             if (!chain) {
-                if (there) SolveDistances<true>(rope, distanceAlpha);
-                else SolveDistances<false>(rope, distanceAlpha);
+                if (there)
+                    SolveDistances<true>(rope, distanceAlpha);
+                else
+                    SolveDistances<false>(rope, distanceAlpha);
             } else if (there) {
                 SolveChain<true>(rope, distanceAlpha, [](int) {});
             } else if (it + 1 == its) {

@@ -6,9 +6,7 @@
 
 namespace engine {
 
-bool Button::IsInteractable() const {
-    return interactable && isRunning() && GroupStateOf(sceneObject()).interactable;
-}
+bool Button::IsInteractable() const { return interactable && isRunning() && GroupStateOf(sceneObject()).interactable; }
 
 bool Button::Click() {
     if (!IsInteractable()) return false;

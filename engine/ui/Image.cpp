@@ -14,6 +14,8 @@ bool SetColorChannel(glm::vec4& color, const std::string& property, float value)
     return false;
 }
 
-bool Image::SetAnimatedFloat(const std::string& property, float value) { return SetColorChannel(color, property, value); }
+bool Image::SetAnimatedFloat(const std::string& property, float value) {
+    return SetColorChannel(color, property, value);
+}
 
 }  // namespace engine

@@ -33,8 +33,6 @@ float Slider::normalizedValue() const {
 
 void Slider::SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * std::clamp(t, 0.0f, 1.0f)); }
 
-bool Slider::IsInteractable() const {
-    return interactable && isRunning() && GroupStateOf(sceneObject()).interactable;
-}
+bool Slider::IsInteractable() const { return interactable && isRunning() && GroupStateOf(sceneObject()).interactable; }
 
 }  // namespace engine

@@ -22,7 +22,9 @@ float Text::drawnFontSize() const {
     return c ? fontSize * c->textScale : fontSize;
 }
 
-bool Text::SetAnimatedFloat(const std::string& property, float value) { return SetColorChannel(color, property, value); }
+bool Text::SetAnimatedFloat(const std::string& property, float value) {
+    return SetColorChannel(color, property, value);
+}
 
 Canvas* Text::canvas() const { return RootCanvasOf(sceneObject()); }
 

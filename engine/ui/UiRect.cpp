@@ -31,7 +31,9 @@ bool ScreenRect::ScreenToLocal(glm::vec2 s, glm::vec2& localPoint) const {
     return true;
 }
 
-bool ScreenRect::ContainsLocal(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+bool ScreenRect::ContainsLocal(glm::vec2 p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+}
 
 bool ScreenRect::ContainsScreenPoint(glm::vec2 s) const {
     glm::vec2 local;
@@ -84,8 +86,8 @@ ScreenRect ChildRect(const ScreenRect& parent, const SceneObject& child) {
         const glm::vec2 pivotAt = a0 + (a1 - a0) * rt->pivot + rt->anchorOffset;
         r.min = -rt->pivot * size;
         r.max = (glm::vec2(1.0f) - rt->pivot) * size;
-        r.localToSpace = parent.localToSpace *
-                         glm::translate(glm::mat4(1.0f), glm::vec3(pivotAt, t.position().z)) * RotationAndScale(t);
+        r.localToSpace = parent.localToSpace * glm::translate(glm::mat4(1.0f), glm::vec3(pivotAt, t.position().z)) *
+                         RotationAndScale(t);
     } else {
         r.min = parent.min;
         r.max = parent.max;
@@ -114,8 +116,7 @@ ScreenRect ResolveRect(const SceneObject& object) {
     return r;
 }
 
-bool ScreenToRectLocal(const UiRect& rect, glm::vec2 screenPoint, const Camera* camera,
-                                        glm::vec2& localPoint) {
+bool ScreenToRectLocal(const UiRect& rect, glm::vec2 screenPoint, const Camera* camera, glm::vec2& localPoint) {
     const ScreenRect r = rect.Resolve();
     if (r.canvas) return r.ScreenToLocal(screenPoint, localPoint);
     if (!camera) return false;

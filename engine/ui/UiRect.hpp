@@ -65,8 +65,7 @@ Canvas* RootCanvasOf(const SceneObject& object);
 // needed, the canvas being the screen; a rectangle in the world is found by casting the camera's ray onto
 // its plane. Answers false when there is no answer: no camera for a world rectangle, a ray along or away
 // from the plane, a rectangle squashed to a line.
-bool ScreenToRectLocal(const UiRect& rect, glm::vec2 screenPoint, const Camera* camera,
-                                        glm::vec2& localPoint);
+bool ScreenToRectLocal(const UiRect& rect, glm::vec2 screenPoint, const Camera* camera, glm::vec2& localPoint);
 bool RectHoldsScreenPoint(const UiRect& rect, glm::vec2 screenPoint, const Camera* camera);
 
 }  // namespace engine

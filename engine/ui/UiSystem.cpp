@@ -13,9 +13,12 @@ namespace {
 bool BlocksTouches(const Component& c) {
     if (!c.isRunning()) return false;
     switch (c.engineKind()) {
-        case Component::EngineKind::Image: return static_cast<const Image&>(c).touchable;
-        case Component::EngineKind::Text: return static_cast<const Text&>(c).touchable;
-        default: return false;
+        case Component::EngineKind::Image:
+            return static_cast<const Image&>(c).touchable;
+        case Component::EngineKind::Text:
+            return static_cast<const Text&>(c).touchable;
+        default:
+            return false;
     }
 }
 
@@ -89,7 +92,7 @@ std::vector<Component*> UiSystem::RaycastAll(glm::vec2 screenPoint) const {
     std::vector<Canvas*> roots;
     for (const Ref<Canvas>& ref : canvases_)
         if (Canvas* c = ref.get(); c && c->sceneObject().active() && !c->sceneObject().destroying() && c->isRunning() &&
-                                  RootCanvasOf(c->sceneObject()) == c)
+                                   RootCanvasOf(c->sceneObject()) == c)
             roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });

@@ -13,7 +13,8 @@ int CurrencyCounter::StepValue(int from, int to, float timer, float duration) {
     // In double: a float cannot hold every int (2,147,483,600 rounds past the largest), and the
     // difference of two ints may not fit in one.
     const double value = static_cast<double>(from) + (static_cast<double>(to) - static_cast<double>(from)) * t;
-    return static_cast<int>(std::clamp(value, static_cast<double>(std::min(from, to)), static_cast<double>(std::max(from, to))));
+    return static_cast<int>(
+        std::clamp(value, static_cast<double>(std::min(from, to)), static_cast<double>(std::max(from, to))));
 }
 
 float CurrencyCounter::PulseShape(float t) {

@@ -90,8 +90,7 @@ MoneyArea* MoneyAreasController::CreateNewStack() {
     const std::size_t n = moneyAreas.size();
     const engine::Transform* first = firstMoneyAreaPosition.get();
     const glm::vec3 origin = first ? first->worldPosition() : transform().worldPosition();
-    const glm::vec3 position =
-        origin + glm::vec3(1.0f, 0.0f, 0.0f) * stackSeparation * static_cast<float>(n);
+    const glm::vec3 position = origin + glm::vec3(1.0f, 0.0f, 0.0f) * stackSeparation * static_cast<float>(n);
     const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
     engine::SceneObject* stack = nullptr;
     std::string baseName = "MoneyArea";

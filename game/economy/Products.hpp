@@ -17,9 +17,7 @@ constexpr ProductsFlags operator&(ProductsFlags a, ProductsFlags b) {
 }
 
 // The bit a product stands on; types past 31 wrap round, as a 32-bit shift would.
-constexpr std::uint32_t ProductBit(ProductType type) {
-    return 1u << (static_cast<std::uint32_t>(type) % 32u);
-}
+constexpr std::uint32_t ProductBit(ProductType type) { return 1u << (static_cast<std::uint32_t>(type) % 32u); }
 
 // One row of a sell point's price list.
 struct ProductValue {

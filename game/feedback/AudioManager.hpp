@@ -58,8 +58,7 @@ public:
     void FadeOutSound(engine::Ref<engine::AudioSource> source);
 
     // Starts the source from silence and raises it to maxVolume over timeToFade seconds.
-    engine::Routine IE_FadeInVolumeTransition(engine::Ref<engine::AudioSource> source, float maxVolume,
-                                              float timeToFade);
+    engine::Routine IE_FadeInVolumeTransition(engine::Ref<engine::AudioSource> source, float maxVolume, float timeToFade);
     // Lowers the source from maxVolume to silence over timeToFade seconds, then stops it.
     engine::Routine IE_FadeOutVolumeTransition(engine::Ref<engine::AudioSource> source, float maxVolume,
                                                float timeToFade);

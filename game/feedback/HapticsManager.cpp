@@ -24,10 +24,14 @@ void HapticsManager::OnRemoved() {
 
 engine::HapticPreset HapticsManager::PresetOf(VibrationType type) {
     switch (type) {
-        case PLAYER_PICKUP: return engine::HapticPreset::LightImpact;
-        case SAND_SUCK: return engine::HapticPreset::SoftImpact;
-        case HOSE_FULL_REACH: return engine::HapticPreset::Warning;
-        case GATE_OPEN: return engine::HapticPreset::Success;
+        case PLAYER_PICKUP:
+            return engine::HapticPreset::LightImpact;
+        case SAND_SUCK:
+            return engine::HapticPreset::SoftImpact;
+        case HOSE_FULL_REACH:
+            return engine::HapticPreset::Warning;
+        case GATE_OPEN:
+            return engine::HapticPreset::Success;
     }
     return engine::HapticPreset::None;
 }

@@ -34,8 +34,10 @@ bool BlockingWall::SetAnimatedFloat(const std::string& property, float value) {
 
 void BlockingWall::OnAnimationEvent(const engine::AnimationEvent& event) {
     // Lets the opening clip close or open the wall at a keyed moment.
-    if (event.functionName == "SwitchWallActivate") SwitchWallActivate();
-    else if (event.functionName == "SwitchWallDeactivate") SwitchWallDeactivate(event.intParameter);
+    if (event.functionName == "SwitchWallActivate")
+        SwitchWallActivate();
+    else if (event.functionName == "SwitchWallDeactivate")
+        SwitchWallDeactivate(event.intParameter);
 }
 
 void BlockingWall::SwitchWallActive(bool activate) {
@@ -67,8 +69,10 @@ engine::Routine BlockingWall::IE_FadeStopSign(bool show, float duration) {
         const float p = duration > 0.0f ? std::clamp(t / duration, 0.0f, 1.0f) : 1.0f;
         s->color = glm::vec4(1.0f, 1.0f, 1.0f, start + (goal - start) * p);
         // Clamping onto the duration makes the last step land exactly on the goal alpha.
-        if (t == duration) t = duration + 1.0f;
-        else t = std::min(t + world().time().frameTime(), duration);
+        if (t == duration)
+            t = duration + 1.0f;
+        else
+            t = std::min(t + world().time().frameTime(), duration);
     }
 }
 

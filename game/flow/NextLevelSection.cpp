@@ -22,7 +22,9 @@ bool IsPlayer(const engine::Collider& other) { return other.sceneObject().Get<Pl
 CurrencyCounter* GemCounter() { return UIManager::instance ? UIManager::instance->gemCurrencyCounter.get() : nullptr; }
 }  // namespace
 
-std::string NextLevelSection::PriceKey(int levelIndex) { return SaveKeys::NextLevelPricePrefix + std::to_string(levelIndex); }
+std::string NextLevelSection::PriceKey(int levelIndex) {
+    return SaveKeys::NextLevelPricePrefix + std::to_string(levelIndex);
+}
 
 int NextLevelSection::ChargeAt(int charge, int balance, int remaining) {
     // Compared as floats: the step size outgrows an int long before the balance could.

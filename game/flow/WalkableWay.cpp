@@ -134,7 +134,8 @@ std::vector<glm::vec2> WalkableWay::Find(const std::vector<WallFootprint>& walls
                 if (ni < 0 || nj < 0 || ni >= nx || nj >= nz) continue;
                 const int n = nj * nx + ni;
                 if (blocked[static_cast<std::size_t>(n)]) continue;
-                if (di && dj && (blocked[static_cast<std::size_t>(j * nx + ni)] || blocked[static_cast<std::size_t>(nj * nx + i)]))
+                if (di && dj &&
+                    (blocked[static_cast<std::size_t>(j * nx + ni)] || blocked[static_cast<std::size_t>(nj * nx + i)]))
                     continue;
                 const float step = (di && dj) ? 1.41421356f : 1.0f;
                 if (g + step < cost[static_cast<std::size_t>(n)]) {

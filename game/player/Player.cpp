@@ -26,7 +26,6 @@ engine::StaticReset g_reset([] {
     Player::SetRopeLenght(0);
 });
 
-
 engine::Animator* JoystickGroup() {
     GameplayWindow* hud = UIManager::m_gameplayWindow();
     engine::UiRect* group = hud ? hud->dragParent.get() : nullptr;
@@ -185,7 +184,8 @@ engine::Routine Player::CreateSpheres() {
                 }
             if (!free) {
                 engine::SceneObject& first = parent->GetChild(0)->sceneObject();
-                free = &world().Clone(first, first.transform().worldPosition(), first.transform().worldRotation(), parent);
+                free =
+                    &world().Clone(first, first.transform().worldPosition(), first.transform().worldRotation(), parent);
             }
             free->SwitchOn(true);
         }

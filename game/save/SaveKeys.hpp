@@ -38,9 +38,9 @@ inline constexpr const char* LargerText = "LargerText";
 
 // The keys that are whole names (no number in them).
 inline constexpr std::array<std::string_view, 15> kWholeNames = {
-    CurrentLevel,      PlayerExperience, TutorialBigBox, TutorialMoney, TutorialUpgrades,
-    TutorialNextLevel, TutorialSuckSand, TutorialBuyLength, TutorialHoldAndDrag, LevelRound, SoundOn,
-    VibrationOn,       LeftHanded,       ReducedMotion,  LargerText,
+    CurrentLevel,      PlayerExperience, TutorialBigBox,    TutorialMoney,       TutorialUpgrades,
+    TutorialNextLevel, TutorialSuckSand, TutorialBuyLength, TutorialHoldAndDrag, LevelRound,
+    SoundOn,           VibrationOn,      LeftHanded,        ReducedMotion,       LargerText,
 };
 
 }  // namespace game::SaveKeys

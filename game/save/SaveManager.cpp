@@ -26,18 +26,21 @@ const std::string kPlayerExperience = SaveKeys::PlayerExperience;
 
 std::string CurrencyName(Currency currency) {
     switch (currency) {
-        case Currency::Regular: return "Regular";
-        case Currency::Premium: return "Premium";
-        case Currency::Level: return "Level";
+        case Currency::Regular:
+            return "Regular";
+        case Currency::Premium:
+            return "Premium";
+        case Currency::Level:
+            return "Level";
     }
     assert(false && "unknown currency");
     return "";
 }
 
 const std::map<Tutorial, std::string> SaveManager::tutorialNames = {
-    {Tutorial::BigBox, SaveKeys::TutorialBigBox},     {Tutorial::Money, SaveKeys::TutorialMoney},
-    {Tutorial::Upgrades, SaveKeys::TutorialUpgrades}, {Tutorial::NextLevel, SaveKeys::TutorialNextLevel},
-    {Tutorial::SuckSand, SaveKeys::TutorialSuckSand}, {Tutorial::BuyLength, SaveKeys::TutorialBuyLength},
+    {Tutorial::BigBox, SaveKeys::TutorialBigBox},           {Tutorial::Money, SaveKeys::TutorialMoney},
+    {Tutorial::Upgrades, SaveKeys::TutorialUpgrades},       {Tutorial::NextLevel, SaveKeys::TutorialNextLevel},
+    {Tutorial::SuckSand, SaveKeys::TutorialSuckSand},       {Tutorial::BuyLength, SaveKeys::TutorialBuyLength},
     {Tutorial::HoldAndDrag, SaveKeys::TutorialHoldAndDrag},
 };
 
@@ -56,7 +59,9 @@ std::string SaveManager::CollectionItemKey(int itemId) {
     return SaveKeys::CollectionItemPrefix + std::to_string(itemId) + SaveKeys::CollectionItemSuffix;
 }
 
-void SaveManager::SaveTutorialState(Tutorial tutorial, bool isDone) { Store().SetInt(TutorialKey(tutorial), isDone ? 1 : 0); }
+void SaveManager::SaveTutorialState(Tutorial tutorial, bool isDone) {
+    Store().SetInt(TutorialKey(tutorial), isDone ? 1 : 0);
+}
 bool SaveManager::IsTutorialDone(Tutorial tutorial) { return Store().GetInt(TutorialKey(tutorial)) == 1; }
 
 void SaveManager::SaveTotalRegularCurrency(int total) { SaveTotalCurrency(Currency::Regular, total); }
@@ -85,7 +90,9 @@ void SaveManager::SaveCurrentLevel(int level) { Store().SetInt(kCurrentLevel, le
 int SaveManager::LoadCurrentLevel() { return EnsureAndGet(kCurrentLevel); }
 
 bool SaveManager::IsLevelUnlocked(int level) { return EnsureAndGet(LevelUnlockedKey(level)) != 0; }
-void SaveManager::SaveLevelLockState(int level, bool isUnlocked) { Store().SetInt(LevelUnlockedKey(level), isUnlocked ? 1 : 0); }
+void SaveManager::SaveLevelLockState(int level, bool isUnlocked) {
+    Store().SetInt(LevelUnlockedKey(level), isUnlocked ? 1 : 0);
+}
 bool SaveManager::IsLevelCompleted(int level) { return EnsureAndGet(LevelCompletedKey(level)) != 0; }
 void SaveManager::SaveLevelCompleteState(int level, bool isComplete) {
     Store().SetInt(LevelCompletedKey(level), isComplete ? 1 : 0);
@@ -109,7 +116,9 @@ int SaveManager::LoadPlayerUpgradeValue(int fieldLevel, UpgradeType upgradeType)
     return EnsureAndGet(UpgradeKey(fieldLevel, upgradeType));
 }
 
-void SaveManager::SaveCollectionItemAquired(int itemId, bool state) { Store().SetInt(CollectionItemKey(itemId), state ? 1 : 0); }
+void SaveManager::SaveCollectionItemAquired(int itemId, bool state) {
+    Store().SetInt(CollectionItemKey(itemId), state ? 1 : 0);
+}
 bool SaveManager::IsCollectionItemAquired(int itemId) { return EnsureAndGet(CollectionItemKey(itemId)) != 0; }
 
 }  // namespace game

@@ -13,11 +13,16 @@ namespace game {
 
 const char* SettingsWindow::KeyOf(Switch s) {
     switch (s) {
-        case Switch::Sound: return kSoundOnKey;
-        case Switch::Vibration: return kVibrationOnKey;
-        case Switch::LeftHanded: return kLeftHandedKey;
-        case Switch::ReducedMotion: return kReducedMotionKey;
-        case Switch::LargerText: return kLargerTextKey;
+        case Switch::Sound:
+            return kSoundOnKey;
+        case Switch::Vibration:
+            return kVibrationOnKey;
+        case Switch::LeftHanded:
+            return kLeftHandedKey;
+        case Switch::ReducedMotion:
+            return kReducedMotionKey;
+        case Switch::LargerText:
+            return kLargerTextKey;
     }
     assert(false && "unknown switch");
     return kSoundOnKey;
@@ -27,11 +32,16 @@ bool SettingsWindow::OnWhenMissing(Switch s) { return s == Switch::Sound || s ==
 
 const char* SettingsWindow::NameOf(Switch s) {
     switch (s) {
-        case Switch::Sound: return "SOUND";
-        case Switch::Vibration: return "VIBRATION";
-        case Switch::LeftHanded: return "LEFT-HANDED";
-        case Switch::ReducedMotion: return "REDUCED MOTION";
-        case Switch::LargerText: return "LARGER TEXT";
+        case Switch::Sound:
+            return "SOUND";
+        case Switch::Vibration:
+            return "VIBRATION";
+        case Switch::LeftHanded:
+            return "LEFT-HANDED";
+        case Switch::ReducedMotion:
+            return "REDUCED MOTION";
+        case Switch::LargerText:
+            return "LARGER TEXT";
     }
     assert(false && "unknown switch");
     return "";
@@ -64,11 +74,16 @@ void SettingsWindow::Apply(engine::World& world) {
 
 engine::Ref<engine::Text>& SettingsWindow::CaptionOf(Switch s) {
     switch (s) {
-        case Switch::Sound: return txtSound;
-        case Switch::Vibration: return txtVibration;
-        case Switch::LeftHanded: return txtLeftHanded;
-        case Switch::ReducedMotion: return txtReducedMotion;
-        case Switch::LargerText: return txtLargerText;
+        case Switch::Sound:
+            return txtSound;
+        case Switch::Vibration:
+            return txtVibration;
+        case Switch::LeftHanded:
+            return txtLeftHanded;
+        case Switch::ReducedMotion:
+            return txtReducedMotion;
+        case Switch::LargerText:
+            return txtLargerText;
     }
     assert(false && "unknown switch");
     return txtSound;
@@ -76,11 +91,16 @@ engine::Ref<engine::Text>& SettingsWindow::CaptionOf(Switch s) {
 
 engine::Ref<engine::Image>& SettingsWindow::LookOf(Switch s) {
     switch (s) {
-        case Switch::Sound: return imgSound;
-        case Switch::Vibration: return imgVibration;
-        case Switch::LeftHanded: return imgLeftHanded;
-        case Switch::ReducedMotion: return imgReducedMotion;
-        case Switch::LargerText: return imgLargerText;
+        case Switch::Sound:
+            return imgSound;
+        case Switch::Vibration:
+            return imgVibration;
+        case Switch::LeftHanded:
+            return imgLeftHanded;
+        case Switch::ReducedMotion:
+            return imgReducedMotion;
+        case Switch::LargerText:
+            return imgLargerText;
     }
     assert(false && "unknown switch");
     return imgSound;

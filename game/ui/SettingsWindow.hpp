@@ -19,8 +19,8 @@ class SettingsWindow : public Window {
 public:
     enum class Switch { Sound, Vibration, LeftHanded, ReducedMotion, LargerText };
     static constexpr int kSwitchCount = 5;
-    static constexpr std::array<Switch, kSwitchCount> kSwitches = {
-        Switch::Sound, Switch::Vibration, Switch::LeftHanded, Switch::ReducedMotion, Switch::LargerText};
+    static constexpr std::array<Switch, kSwitchCount> kSwitches = {Switch::Sound, Switch::Vibration, Switch::LeftHanded,
+                                                                   Switch::ReducedMotion, Switch::LargerText};
 
     static constexpr const char* kSoundOnKey = SaveKeys::SoundOn;
     static constexpr const char* kVibrationOnKey = SaveKeys::VibrationOn;

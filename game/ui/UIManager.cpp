@@ -27,7 +27,9 @@ void HideIf(Window* w) {
 GameplayWindow* UIManager::m_gameplayWindow() { return instance ? instance->gameplayWindow.get() : nullptr; }
 FadeWindow* UIManager::m_fadeWindow() { return instance ? instance->fadeWindow.get() : nullptr; }
 ScoreWindow* UIManager::m_scoreWindow() { return instance ? instance->scoreWindow.get() : nullptr; }
-CurrencyCounter* UIManager::m_normalCurrencyCounter() { return instance ? instance->normalCurrencyCounter.get() : nullptr; }
+CurrencyCounter* UIManager::m_normalCurrencyCounter() {
+    return instance ? instance->normalCurrencyCounter.get() : nullptr;
+}
 engine::Animator* UIManager::MoreLevelsSign() { return instance ? instance->moreLevelsSign.get() : nullptr; }
 
 void UIManager::OnCreate() {

@@ -11,8 +11,7 @@
 
 namespace game {
 
-ScreenBox WorldLabelKeeper::FreeArea(glm::vec2 screen, const std::vector<ScreenBox>& hud, float safeMargin,
-                                     float hudGap) {
+ScreenBox WorldLabelKeeper::FreeArea(glm::vec2 screen, const std::vector<ScreenBox>& hud, float safeMargin, float hudGap) {
     const float edge = safeMargin * std::min(screen.x, screen.y);
     ScreenBox free{{edge, edge}, {screen.x - edge, screen.y - edge}};
     const float gap = hudGap * std::min(screen.x, screen.y);
@@ -50,7 +49,8 @@ std::vector<ScreenBox> WorldLabelKeeper::HudBoxes() const {
         const engine::UiRect* rect = r.get();
         shared.rects.push_back(rect);
         // A hint or a HUD element faded out covers nothing.
-        if (!rect || !rect->sceneObject().active() || engine::GroupStateOf(rect->sceneObject()).alpha <= 0.01f) continue;
+        if (!rect || !rect->sceneObject().active() || engine::GroupStateOf(rect->sceneObject()).alpha <= 0.01f)
+            continue;
         const auto c = engine::ResolveRect(rect->sceneObject()).Corners();
         ScreenBox b{glm::vec2(c[0]), glm::vec2(c[0])};
         for (const glm::vec3& p : c) {
@@ -116,8 +116,8 @@ void WorldLabelKeeper::OnLateFrame() {
     if (inside) {
         // Half a pixel of rounding either way is no overlap.
         const float slack = 0.5f;
-        inside = box.min.x >= free.min.x - slack && box.max.x <= free.max.x + slack && box.min.y >= free.min.y - slack &&
-                 box.max.y <= free.max.y + slack;
+        inside = box.min.x >= free.min.x - slack && box.max.x <= free.max.x + slack &&
+                 box.min.y >= free.min.y - slack && box.max.y <= free.max.y + slack;
     }
     kept_ = inside;
     text->SetEnabled(inside);

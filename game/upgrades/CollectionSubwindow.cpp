@@ -21,7 +21,8 @@ int CollectionSubwindow::FoundCount() const {
 void CollectionSubwindow::ShowCount() {
     const int found = FoundCount(), all = static_cast<int>(collectables.size());
     if (engine::Text* t = txtFound.get()) t->SetText(std::to_string(found) + " / " + std::to_string(all));
-    if (engine::Text* t = txtHint.get()) t->SetText(found >= all ? "You found them all!" : "Find them all in the fields");
+    if (engine::Text* t = txtHint.get())
+        t->SetText(found >= all ? "You found them all!" : "Find them all in the fields");
 }
 
 void CollectionSubwindow::AddCollectionItem(int id) {

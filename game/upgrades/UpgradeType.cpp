@@ -6,8 +6,10 @@ namespace game {
 
 std::string UpgradeTypeName(UpgradeType type) {
     switch (type) {
-        case UpgradeType::VACUUM_LENGTH: return "VACUUM_LENGTH";
-        case UpgradeType::VACUUM_STRENGTH: return "VACUUM_STRENGTH";
+        case UpgradeType::VACUUM_LENGTH:
+            return "VACUUM_LENGTH";
+        case UpgradeType::VACUUM_STRENGTH:
+            return "VACUUM_STRENGTH";
     }
     assert(false && "unknown upgrade type");
     return "";

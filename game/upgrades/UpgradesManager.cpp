@@ -50,11 +50,13 @@ void UpgradesManager::Upgrade(UpgradeType type) {
         const int index = length ? vacuum->VacuumLength() : vacuum->VacuumStrength();
         const int next = index + 1;
         if (next <= VacuumManager::maxUpgradeLevel - 1) {
-            const int cost = length ? VacuumManager::GetLengthCostAtLevel(next) : VacuumManager::GetStrengthCostAtLevel(next);
+            const int cost =
+                length ? VacuumManager::GetLengthCostAtLevel(next) : VacuumManager::GetStrengthCostAtLevel(next);
             if (SaveManager::LoadCurrency(Currency::Regular) >= cost) {
                 // The counter also counts its label down; without one the balance still pays, so a
                 // level is never free.
-                if (CurrencyCounter* counter = UIManager::instance ? UIManager::instance->normalCurrencyCounter.get() : nullptr)
+                if (CurrencyCounter* counter =
+                        UIManager::instance ? UIManager::instance->normalCurrencyCounter.get() : nullptr)
                     counter->ChangeCurrency(-cost);
                 else
                     SaveManager::SaveCurrency(Currency::Regular, -cost);

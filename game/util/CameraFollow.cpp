@@ -119,8 +119,10 @@ Range BeyondRange(const Row* rows, float from, float to, float share) {
     float lo = from, hi = to;
     for (int i = 0; i < 40; ++i) {
         const float a = lo + (hi - lo) / 3.0f, b = hi - (hi - lo) / 3.0f;
-        if (BeyondShare(rows, a) <= BeyondShare(rows, b)) hi = b;
-        else lo = a;
+        if (BeyondShare(rows, a) <= BeyondShare(rows, b))
+            hi = b;
+        else
+            lo = a;
     }
     const float best = (lo + hi) * 0.5f;
     if (BeyondShare(rows, best) > share) return {best, best};
@@ -129,8 +131,10 @@ Range BeyondRange(const Row* rows, float from, float to, float share) {
         float in = best, outside = side == 0 ? from : to;
         for (int i = 0; i < 30; ++i) {
             const float mid = (in + outside) * 0.5f;
-            if (BeyondShare(rows, mid) <= share) in = mid;
-            else outside = mid;
+            if (BeyondShare(rows, mid) <= share)
+                in = mid;
+            else
+                outside = mid;
         }
         (side == 0 ? out.lo : out.hi) = in;
     }
@@ -165,7 +169,8 @@ void CameraFollow::RefreshFields() {
 }
 
 CameraFollow::Framing CameraFollow::Goal() {
-    const Framing now{transform().worldPosition() - appliedShake_, std::asin(std::clamp(-transform().forward().y, -1.0f, 1.0f)) * kRadToDeg};
+    const Framing now{transform().worldPosition() - appliedShake_,
+                      std::asin(std::clamp(-transform().forward().y, -1.0f, 1.0f)) * kRadToDeg};
     Player* player = Player::instance;
     engine::Camera* camera = sceneObject().Get<engine::Camera>();
     if (!player || !camera) return now;
@@ -206,7 +211,8 @@ CameraFollow::Framing CameraFollow::Goal() {
             const engine::Transform* end = rope ? rope->endAttachment.get() : nullptr;
             keepInView(end ? end->worldPosition() : station->transform().worldPosition());
         }
-        if (const SellManager* sell = field.sell.get(); sell && sell->sceneObject().active()) keepInView(sell->transform().worldPosition());
+        if (const SellManager* sell = field.sell.get(); sell && sell->sceneObject().active())
+            keepInView(sell->transform().worldPosition());
     }
 
     camera->fieldOfView = fieldOfView;
@@ -230,7 +236,8 @@ CameraFollow::Framing CameraFollow::Goal() {
     degrees = std::min(degrees, kSteepest);
 
     // The resting height: the phone's width of ground across the screen at the character.
-    const float width = std::clamp(portraitWidth * std::max(lens.aspect, kPhoneAspect) / kPhoneAspect, portraitWidth, widestView);
+    const float width =
+        std::clamp(portraitWidth * std::max(lens.aspect, kPhoneAspect) / kPhoneAspect, portraitWidth, widestView);
     const float restingDistance = width / (2.0f * lens.tanHalf * lens.aspect);
     float restingHeight = 0.0f;
     auto aim = [&](float pitchDegrees) {
@@ -255,7 +262,8 @@ CameraFollow::Framing CameraFollow::Goal() {
                 along = along.Meet(local.DepthRange(k.point.y, k.point.z + dz, keepBottom - k.slack, keepTop + k.slack));
         if (along.empty()) return false;
         if (fenced) {
-            const Range ends{local.DepthFor(p.y, inside.min.z, beyondEndsShare), local.DepthFor(p.y, inside.max.z, 1.0f - beyondEndsShare)};
+            const Range ends{local.DepthFor(p.y, inside.min.z, beyondEndsShare),
+                             local.DepthFor(p.y, inside.max.z, 1.0f - beyondEndsShare)};
             along = along.Toward(ends);
         }
         const float cameraZ = along.Nearest(local.DepthFor(p.y, p.z, characterHeight));
@@ -265,7 +273,8 @@ CameraFollow::Framing CameraFollow::Goal() {
         Range across = local.SideRange(p, cameraZ, 0.06f, 0.94f);
         for (const Keep& k : keeps)
             for (float dx : {-kPlaceRadius, kPlaceRadius})
-                across = across.Meet(local.SideRange(k.point + glm::vec3(dx, 0.0f, 0.0f), cameraZ, keepSide - k.slack, 1.0f - keepSide + k.slack));
+                across = across.Meet(local.SideRange(k.point + glm::vec3(dx, 0.0f, 0.0f), cameraZ, keepSide - k.slack,
+                                                     1.0f - keepSide + k.slack));
         if (across.empty()) return false;
         if (fenced) {
             Row rows[kRows];
@@ -307,19 +316,24 @@ CameraFollow::Framing CameraFollow::Goal() {
         if (place(lo, tried) && lastShare <= beyondShare) {
             for (int i = 0; i < 12; ++i) {
                 const float mid = (lo + hi) * 0.5f;
-                if (place(mid, tried) && lastShare <= beyondShare) lo = mid;
-                else hi = mid;
+                if (place(mid, tried) && lastShare <= beyondShare)
+                    lo = mid;
+                else
+                    hi = mid;
             }
         }
-        if (place(lo, tried)) at = tried;
-        else place(1.0f, at);
+        if (place(lo, tried))
+            at = tried;
+        else
+            place(1.0f, at);
     } else if (!fits) {
         // Zoom out no further than it takes to fit them all in, and never so far that the character
         // gets small: when they do not fit by then, the places farthest from the character are let
         // go one by one, and the character keeps its readable size.
         const float widest = std::clamp(farthest / restingDistance, 1.0f, kWidestZoom);
         std::sort(keeps.begin(), keeps.end(), [&](const Keep& a, const Keep& b) {
-            return glm::length(glm::vec2(a.point.x - p.x, a.point.z - p.z)) < glm::length(glm::vec2(b.point.x - p.x, b.point.z - p.z));
+            return glm::length(glm::vec2(a.point.x - p.x, a.point.z - p.z)) <
+                   glm::length(glm::vec2(b.point.x - p.x, b.point.z - p.z));
         });
         while (!keeps.empty() && !place(widest, at)) keeps.pop_back();
         float lo = 1.0f, hi = widest;
@@ -327,8 +341,10 @@ CameraFollow::Framing CameraFollow::Goal() {
         for (int i = 0; i < 12 && hi > lo; ++i) {
             const float mid = (lo + hi) * 0.5f;
             glm::vec3 tried;
-            if (place(mid, tried)) hi = mid;
-            else lo = mid;
+            if (place(mid, tried))
+                hi = mid;
+            else
+                lo = mid;
         }
         if (!place(hi, at)) {
             keeps.clear();

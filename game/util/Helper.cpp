@@ -38,7 +38,6 @@ engine::Routine Transition(float duration, Apply apply, Alive alive) {
     if (alive()) apply(1.0f);
 }
 
-
 }  // namespace
 
 engine::Routine Helper::IEMove(engine::Ref<engine::SceneObject> go, glm::vec3 newPos, float timeToMove) {
@@ -167,8 +166,10 @@ engine::Routine Helper::CameraVibrate() {
         if (!cam) co_return;
         float x = random.Range(p.x - 0.2f, p.x + 0.2f);
         float y = random.Range(p.y - 0.2f, p.y + 0.2f);
-        if (CameraFollow* f = follow.get()) f->shakeOffset = {x, y, 0.0f};
-        else cam->transform().SetPosition({x, y, p.z});
+        if (CameraFollow* f = follow.get())
+            f->shakeOffset = {x, y, 0.0f};
+        else
+            cam->transform().SetPosition({x, y, p.z});
         co_await engine::WaitSeconds(0.02f);
     }
 }

@@ -35,7 +35,8 @@ public:
     static engine::Routine IEIncrementTextValue(engine::Ref<engine::Text> txt, float a, float b, float time, float delay);
 
     static engine::Routine IEChangeActiveState(engine::Ref<engine::SceneObject> go, bool state, float delay);
-    static engine::Routine SetBoolAnimator(engine::Ref<engine::Animator> anmtr, std::string param, bool state, float delay);
+    static engine::Routine SetBoolAnimator(engine::Ref<engine::Animator> anmtr, std::string param, bool state,
+                                           float delay);
     static engine::Routine SetIntAnimator(engine::Ref<engine::Animator> anmtr, std::string param, int value, float delay);
     static engine::Routine SetFloatAnimator(engine::Ref<engine::Animator> anmtr, std::string param, float value,
                                             float delay);
@@ -56,7 +57,9 @@ public:
     // The rotation about the forward axis that turns up (0, 1) towards target − origin.
     static glm::quat LookAt2D(glm::vec2 origin, glm::vec2 target);
     static float LookAt2DAngle(glm::vec2 origin, glm::vec2 target);
-    static glm::vec3 LookAt2DEuler(glm::vec2 origin, glm::vec2 target) { return {0.0f, 0.0f, LookAt2DAngle(origin, target)}; }
+    static glm::vec3 LookAt2DEuler(glm::vec2 origin, glm::vec2 target) {
+        return {0.0f, 0.0f, LookAt2DAngle(origin, target)};
+    }
     static float AngleDifferenceBetweenTwoVectors(glm::vec3 originPos, glm::vec3 originDir, glm::vec3 targetPos);
     static glm::vec3 GetSurfaceNormal(glm::vec3 a, glm::vec3 b, glm::vec3 c) { return glm::cross(b - a, c - a); }
     static int GetRightmostSetBit(int n);

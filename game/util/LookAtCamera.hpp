@@ -8,7 +8,8 @@ namespace game {
 class LookAtCamera : public engine::Component {
 public:
     void OnFrame() override {
-        if (engine::Camera* camera = engine::Camera::main(world())) transform().SetWorldRotation(camera->transform().worldRotation());
+        if (engine::Camera* camera = engine::Camera::main(world()))
+            transform().SetWorldRotation(camera->transform().worldRotation());
     }
 };
 

@@ -9,7 +9,9 @@
 
 namespace game {
 
-std::string ColliderSpheres::CellName(int column, int row) { return std::to_string(column) + "," + std::to_string(row); }
+std::string ColliderSpheres::CellName(int column, int row) {
+    return std::to_string(column) + "," + std::to_string(row);
+}
 
 std::optional<glm::ivec2> ColliderSpheres::ParseCellName(const std::string& name) {
     std::size_t comma = name.find(',');
@@ -74,7 +76,8 @@ bool ColliderSpheres::CreateColliders() {
     for (int i = 0; i < resolution; ++i)
         for (int j = 0; j < resolution; ++j) {
             if (!HasCell(j, i)) continue;
-            glm::vec3 position(xL + (xR - xL) / n * static_cast<float>(j), 0.15f, zB + (zT - zB) / n * static_cast<float>(i));
+            glm::vec3 position(xL + (xR - xL) / n * static_cast<float>(j), 0.15f,
+                               zB + (zT - zB) / n * static_cast<float>(i));
             engine::SceneObject& cell =
                 world().Clone(sphereInstance, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &transform());
             cell.SetName(CellName(j, i));
@@ -90,7 +93,8 @@ bool ColliderSpheres::UpdateColorsWithTexture() {
         std::optional<glm::ivec2> cell = ParseCellName(child->sceneObject().name());
         auto* counter = child->sceneObject().Get<ResistanceCounter>();
         if (!cell || !counter) continue;
-        counter->sphere = Sphere({static_cast<float>(cell->x), static_cast<float>(cell->y)}, SampleColor(cell->x, cell->y));
+        counter->sphere =
+            Sphere({static_cast<float>(cell->x), static_cast<float>(cell->y)}, SampleColor(cell->x, cell->y));
     }
     return true;
 }

@@ -39,7 +39,8 @@ void VacuumManager::CompleteTable(VacuumUpdateData* rows, int n) {
     const float steps = static_cast<float>(n - 1);
     const float scaleStep = (last.particleScale.x - first.particleScale.x) / steps;
     const float vfxStep = (last.vfxParticleSuckScale - first.vfxParticleSuckScale) / steps;
-    const float burstStep = (static_cast<float>(last.particleBurstCount) - static_cast<float>(first.particleBurstCount)) / steps;
+    const float burstStep =
+        (static_cast<float>(last.particleBurstCount) - static_cast<float>(first.particleBurstCount)) / steps;
     const float lengthStep = (last.ropeLength - first.ropeLength) / steps;
     const float thicknessStep = (last.ropeThickness - first.ropeThickness) / steps;
     for (int i = 1; i <= n - 2; ++i) {

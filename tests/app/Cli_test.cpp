@@ -5,8 +5,8 @@
 namespace {
 
 TEST(CliTest, UnderstoodCommandLines) {
-    auto r = app::ParseCommandLine({"--headless", "--seconds", "2.5", "--save", "x.sqlite", "--seed=9",
-                                    "--frame-time", "0.02", "--quiet"});
+    auto r = app::ParseCommandLine(
+        {"--headless", "--seconds", "2.5", "--save", "x.sqlite", "--seed=9", "--frame-time", "0.02", "--quiet"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_DOUBLE_EQ(*r.options.seconds, 2.5);

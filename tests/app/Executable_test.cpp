@@ -21,8 +21,8 @@ struct Result {
 Result RunGame(const std::string& args, const std::string& environment = "") {
     Result r;
     // Without a display, as on a server: these runs are the headless host's, whatever the machine has.
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + environment + " " + std::string(SANDSWEEP_BINARY) + " " +
-                          args + " 2>&1";
+    std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY " + environment + " " + std::string(SANDSWEEP_BINARY) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> buffer{};
@@ -68,8 +68,9 @@ TEST(ExecutableTest, AnotherProgramsDatabaseIsRefusedAndLeftAsItIs) {
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(save.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT); "
-                                   "INSERT INTO photos VALUES(1, 'beach')",
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT); "
+                               "INSERT INTO photos VALUES(1, 'beach')",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
@@ -80,7 +81,8 @@ TEST(ExecutableTest, AnotherProgramsDatabaseIsRefusedAndLeftAsItIs) {
     EXPECT_NE(r.output.find("is not a Sandsweep save"), std::string::npos) << r.output;
     EXPECT_TRUE(sandsweep_test::ReadBytes(save) == before) << "the file is untouched";
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) files += entry.is_regular_file() ? 1 : 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1) << "nothing moved aside or made beside it";
 }
 

@@ -53,7 +53,8 @@ TEST(LevelFlagTest, ABadFileIsRefusedWithWhereItIsWrongAndNothingIsPlayed) {
     for (const Case& c : cases) {
         std::ofstream(path) << c.text;
         const std::string dump = folder.File("state.json");
-        Result r = RunGame("--headless --memory-save --seconds 1 --level " + Quote(path) + " --dump-state " + Quote(dump));
+        Result r =
+            RunGame("--headless --memory-save --seconds 1 --level " + Quote(path) + " --dump-state " + Quote(dump));
         EXPECT_EQ(r.status, 2) << c.what;
         EXPECT_EQ(r.output, "sandsweep: " + c.says + "\n") << c.what;
         std::ifstream written(dump);

@@ -24,7 +24,9 @@ struct Result {
 
 inline std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
-inline std::string SourceFile(const std::string& relative) { return std::string(SANDSWEEP_SOURCE_DIR) + "/" + relative; }
+inline std::string SourceFile(const std::string& relative) {
+    return std::string(SANDSWEEP_SOURCE_DIR) + "/" + relative;
+}
 
 inline Result RunGame(const std::string& args) {
     Result r;
@@ -83,14 +85,14 @@ public:
     bool WaitForLine(const std::string& text, int seconds = 600) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (output.find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline || !ReadSome(500)) return output.find(text) != std::string::npos;
+            if (std::chrono::steady_clock::now() > deadline || !ReadSome(500))
+                return output.find(text) != std::string::npos;
         }
         return true;
     }
     // Answers the exit status, or 128 + the signal that ended it.
     int Wait() {
-        while (ReadSome(500)) {
-        }
+        while (ReadSome(500)) {}
         int status = 0;
         waitpid(pid, &status, 0);
         reaped_ = true;
@@ -116,7 +118,5 @@ private:
     int fd_ = -1;
     bool reaped_ = false;
 };
-
-
 
 }  // namespace runkit

@@ -22,7 +22,9 @@ using sandsweep_test::ReadBytes;
 using sandsweep_test::TempFolder;
 using sandsweep_test::WriteBytes;
 
-std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t Lines(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // What stands at the output path before the run; it must be there unchanged after.
 enum class Standing { Link, ReadOnlyFile, Folder, Pipe };
@@ -50,17 +52,23 @@ TEST_P(OutputTarget, ThatIsNotAPlainWritableFileIsRefusedBeforeTheRunAndLeftAsIt
     const std::string linked = folder.File("linked.txt");
     WriteBytes(linked, "the player's notes\n");
     switch (GetParam().standing) {
-        case Standing::Link: fs::create_symlink(linked, target); break;
+        case Standing::Link:
+            fs::create_symlink(linked, target);
+            break;
         case Standing::ReadOnlyFile:
             WriteBytes(target, "kept\n");
             fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
             break;
-        case Standing::Folder: fs::create_directory(target); break;
-        case Standing::Pipe: ASSERT_EQ(mkfifo(target.c_str(), 0644), 0); break;
+        case Standing::Folder:
+            fs::create_directory(target);
+            break;
+        case Standing::Pipe:
+            ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
+            break;
     }
     const auto before = fs::symlink_status(target).type();
-    runkit::Result r = RunGame("--headless --memory-save --quiet --frames 5 " + std::string(GetParam().flag) + " " +
-                               Quote(target));
+    runkit::Result r =
+        RunGame("--headless --memory-save --quiet --frames 5 " + std::string(GetParam().flag) + " " + Quote(target));
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_EQ(Lines(r.output), 1u) << r.output;
     EXPECT_NE(r.output.find(target), std::string::npos) << r.output;
@@ -79,8 +87,7 @@ TEST(SafeFiles, AnOutputInAFolderThatIsNotThereIsRefusedBeforeTheRun) {
     const std::string dump = folder.File("missing/state.json");
     runkit::Result r = RunGame("--headless --memory-save --seconds 600 --bot --dump-state " + Quote(dump));
     EXPECT_EQ(r.status, 2) << r.output;
-    EXPECT_NE(r.output.find("the folder '" + folder.File("missing") + "' does not exist"), std::string::npos)
-        << r.output;
+    EXPECT_NE(r.output.find("the folder '" + folder.File("missing") + "' does not exist"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("publisher services"), std::string::npos) << "refused before the run starts";
 }
 
@@ -102,9 +109,12 @@ struct InputCase {
     const char* says;
 };
 const InputCase kInputCases[] = {
-    {"ScriptIsAFolder", "--script", ": is not a file"},       {"ReplayIsAFolder", "--replay", ": is not a file"},
-    {"ScriptIsADevice", "--script", ": is not a file"},       {"ReplayIsADevice", "--replay", ": is not a file"},
-    {"ScriptIsTooLarge", "--script", ": is larger than 4 MB"}, {"ReplayIsTooLarge", "--replay", ": is larger than 4 MB"},
+    {"ScriptIsAFolder", "--script", ": is not a file"},
+    {"ReplayIsAFolder", "--replay", ": is not a file"},
+    {"ScriptIsADevice", "--script", ": is not a file"},
+    {"ReplayIsADevice", "--replay", ": is not a file"},
+    {"ScriptIsTooLarge", "--script", ": is larger than 4 MB"},
+    {"ReplayIsTooLarge", "--replay", ": is larger than 4 MB"},
 };
 
 void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
@@ -144,7 +154,8 @@ const EndlessCase kEndlessCases[] = {
     {"ScriptOver", "--script", "down 0 1 1\nmove 0 5 5 over 1e300\n", ":2: expected \"over SECONDS\""},
     {"ScriptWithin", "--script", "until gems 1 within 1e300\n", ":1: expected \"within SECONDS\""},
     {"ScriptFarAway", "--script", "down 0 1e300 1\n", ":1: expected \"down FINGER X Y\""},
-    {"RecordFrames", "--replay", "# sandsweep input record\n# frames 18446744073709551615\n", ":2: '18446744073709551615'"},
+    {"RecordFrames", "--replay", "# sandsweep input record\n# frames 18446744073709551615\n",
+     ":2: '18446744073709551615'"},
     {"RecordFrameTime", "--replay", "# sandsweep input record\n# frame-time 1e-50\n", ":2: '1e-50' is not a frame time"},
     {"RecordEventFrame", "--replay", "# sandsweep input record\n\n999999999999 down 0 1 1\n", ":3: frame 999999999999"},
     {"RecordFarAway", "--replay", "# sandsweep input record\n5 down 0 1e300 1\n", ":2: a finger event needs"},
@@ -195,8 +206,8 @@ TEST(SavedJson, KeepsValidUtf8AndEscapesEveryOtherByte) {
         {"plain", "plain"},
         {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8f\x96", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8f\x96"},
         {"\xff", "\\xFF"},
-        {"\xc0\x80", "\\xC0\\x80"},              // an overlong NUL
-        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},     // a surrogate
+        {"\xc0\x80", "\\xC0\\x80"},                    // an overlong NUL
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},           // a surrogate
         {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
         {"cut \xe2\x82", "cut \\xE2\\x82"},
         {"\xe2\x82\xac\x80", "\xe2\x82\xac\\x80"},

@@ -28,11 +28,12 @@ protected:
 };
 
 TEST_F(ScriptPlayerTest, EventsArriveInTheFramesOfTheirTimes) {
-    const engine::InputScript got = Play("at 0.5 down 0 100 200\n"
-                                         "move 0 200 200 over 0.2\n"
-                                         "wait 0.3\n"
-                                         "up 0\n"
-                                         "key space\n");
+    const engine::InputScript got = Play(
+        "at 0.5 down 0 100 200\n"
+        "move 0 200 200 over 0.2\n"
+        "wait 0.3\n"
+        "up 0\n"
+        "key space\n");
     using T = engine::InputEvent::Type;
     struct Want {
         std::uint64_t frame;
@@ -40,7 +41,7 @@ TEST_F(ScriptPlayerTest, EventsArriveInTheFramesOfTheirTimes) {
         float x;
     };
     const Want want[] = {{5, T::FingerDown, 100}, {6, T::FingerMove, 150}, {7, T::FingerMove, 200},
-                         {10, T::FingerUp, 200},  {10, T::KeyDown, 0},      {11, T::KeyUp, 0}};
+                         {10, T::FingerUp, 200},  {10, T::KeyDown, 0},     {11, T::KeyUp, 0}};
     ASSERT_EQ(got.events.size(), std::size(want)) << got.ToText();
     for (std::size_t i = 0; i < std::size(want); ++i) {
         EXPECT_EQ(got.events[i].frame, want[i].frame) << i << "\n" << got.ToText();

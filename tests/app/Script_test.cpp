@@ -8,17 +8,18 @@ namespace {
 TEST(ScriptTest, LinesReadAsTheirActionsWithTheirTiming) {
     app::Script s;
     std::string error;
-    ASSERT_TRUE(app::Script::Parse("# dig a little\n"
-                                   "at 1.5 down 0 540 960\n"
-                                   "\n"
-                                   "move 0 600 900 over 0.5\n"
-                                   "move 0 610 905\n"
-                                   "key Space\n"
-                                   "wait 2\n"
-                                   "up 0\n"
-                                   "until standing-field 0 within 30\n"
-                                   "until level-finished\n",
-                                   "s.script", s, error))
+    ASSERT_TRUE(
+        app::Script::Parse("# dig a little\n"
+                           "at 1.5 down 0 540 960\n"
+                           "\n"
+                           "move 0 600 900 over 0.5\n"
+                           "move 0 610 905\n"
+                           "key Space\n"
+                           "wait 2\n"
+                           "up 0\n"
+                           "until standing-field 0 within 30\n"
+                           "until level-finished\n",
+                           "s.script", s, error))
         << error;
     ASSERT_EQ(s.lines.size(), 8u);
     EXPECT_EQ(s.lines[0].action, app::ScriptLine::Action::Down);

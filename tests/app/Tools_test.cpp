@@ -35,8 +35,8 @@ TEST(ToolsTest, AScriptWithABadLineIsRefusedBeforeTheRunWithItsLine) {
 TEST(ToolsTest, TheExampleScriptDigsSandOfTheFirstFieldAndTheDumpShowsIt) {
     sandsweep_test::TempFolder folder;
     const std::string dump = folder.File("state.json");
-    runkit::Result r = RunGame("--headless --memory-save --quiet --script " + Quote(runkit::SourceFile("docs/dig-field0.script")) +
-                               " --dump-state " + Quote(dump));
+    runkit::Result r = RunGame("--headless --memory-save --quiet --script " +
+                               Quote(runkit::SourceFile("docs/dig-field0.script")) + " --dump-state " + Quote(dump));
     ASSERT_EQ(r.status, 0) << r.output;
     const nlohmann::json d = runkit::ReadJson(dump);
     const auto& field0 = d["fields"][0];
@@ -53,8 +53,10 @@ TEST(ToolsTest, TheExampleScriptDigsSandOfTheFirstFieldAndTheDumpShowsIt) {
 
     // The same script again: the same run, to the bit.
     const std::string again = folder.File("again.json");
-    ASSERT_EQ(RunGame("--headless --memory-save --quiet --script " + Quote(runkit::SourceFile("docs/dig-field0.script")) +
-                      " --dump-state " + Quote(again)).status, 0);
+    ASSERT_EQ(RunGame("--headless --memory-save --quiet --script " +
+                      Quote(runkit::SourceFile("docs/dig-field0.script")) + " --dump-state " + Quote(again))
+                  .status,
+              0);
     EXPECT_EQ(runkit::ReadJson(again)["hash"], d["hash"]);
 }
 
@@ -64,8 +66,7 @@ TEST(ToolsTest, ABadRecordIsRefusedBeforeTheRunWithItsLine) {
     sandsweep_test::WriteBytes(record, "# sandsweep input record\n# seed 3\n12 down 0 540 600\n13 wiggle 0 1 2\n");
     runkit::Result r = RunGame("--headless --memory-save --replay " + Quote(record));
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.output.find(record + ":4: expected down, move, up, keydown or keyup"), std::string::npos)
-        << r.output;
+    EXPECT_NE(r.output.find(record + ":4: expected down, move, up, keydown or keyup"), std::string::npos) << r.output;
     sandsweep_test::WriteBytes(record, "# frame-time 0\n");
     r = RunGame("--headless --memory-save --replay " + Quote(record));
     EXPECT_EQ(r.status, 2);

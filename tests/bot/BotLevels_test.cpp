@@ -35,8 +35,8 @@ public:
         sandsweep_test::TempFolder folder;
         const std::string dump = folder.File("state.json");
         const std::string command = binary + " --headless --bot --memory-save --quiet --level " +
-                                    Quote(runkit::SourceFile("content/" + layout.file)) + " --dump-state " + Quote(dump) +
-                                    " 2>&1";
+                                    Quote(runkit::SourceFile("content/" + layout.file)) + " --dump-state " +
+                                    Quote(dump) + " 2>&1";
         std::FILE* pipe = ::popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string output;

@@ -72,15 +72,16 @@ TEST(BotTest, FromAFreshSaveItPlaysTheLevelThroughAndARestartResumesFromTheSave)
 
 TEST(BotTest, AReplayOfARecordedBotRunReproducesItsState) {
     sandsweep_test::TempFolder folder;
-    const std::string record = folder.File("run.record"), dump = folder.File("bot.json"), replay = folder.File("replay.json");
+    const std::string record = folder.File("run.record"), dump = folder.File("bot.json"),
+                      replay = folder.File("replay.json");
     runkit::Result r = runkit::RunGame("--headless --quiet --memory-save --bot --seconds 90 --seed 7 --record " +
                                        Quote(record) + " --dump-state " + Quote(dump));
     ASSERT_EQ(r.status, 1) << "the bot cannot finish in 90 s\n" << r.output;
     const nlohmann::json d = runkit::ReadJson(dump);
     ASSERT_LT(d["fields"][0]["cellsLeft"].get<int>(), 1600) << "the run dug sand";
     // Seed, frame time and length come from the record.
-    runkit::Result p = runkit::RunGame("--headless --quiet --memory-save --replay " + Quote(record) + " --dump-state " +
-                                       Quote(replay));
+    runkit::Result p =
+        runkit::RunGame("--headless --quiet --memory-save --replay " + Quote(record) + " --dump-state " + Quote(replay));
     ASSERT_EQ(p.status, 0) << p.output;
     const nlohmann::json e = runkit::ReadJson(replay);
     EXPECT_EQ(e["frames"], d["frames"]);

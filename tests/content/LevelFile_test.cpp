@@ -30,7 +30,9 @@ TEST(LevelFileTest, EveryShippedFileLoadsAndTheRunHasTenLevels) {
     ASSERT_EQ(files.size(), 10u);
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::string error;
-        auto level = content::ParseLevel(files[i].name, std::string(reinterpret_cast<const char*>(files[i].bytes), files[i].size), error);
+        auto level =
+            content::ParseLevel(files[i].name,
+                                std::string(reinterpret_cast<const char*>(files[i].bytes), files[i].size), error);
         ASSERT_TRUE(level.has_value()) << error;
         char name[64];
         std::snprintf(name, sizeof name, "levels/%02zu.json", i + 1);
@@ -58,7 +60,10 @@ TEST(LevelFileTest, ABadValueIsRefusedWithTheFileAndThePathOfTheValue) {
         const char* error;
     };
     const Case cases[] = {
-        {"a gem outside the field", [](json& l) { l["fields"][1]["gems"][3]["at"] = {30.0, 0.0}; },
+        {"a gem outside the field",
+         [](json& l) {
+             l["fields"][1]["gems"][3]["at"] = {30.0, 0.0};
+         },
          "levels/04.json: fields[1].gems[3].at: outside the field"},
         {"a buried gem off the sand",
          [](json& l) {
@@ -80,10 +85,17 @@ TEST(LevelFileTest, ABadValueIsRefusedWithTheFileAndThePathOfTheValue) {
          "levels/04.json: fields[0].gate.price: not a whole number"},
         {"a missing cell value", [](json& l) { l["fields"][1].erase("cellValue"); },
          "levels/04.json: fields[1].cellValue: missing"},
-        {"a misspelt key", [](json& l) { l["fields"][0]["stationn"] = 1; }, "levels/04.json: fields[0].stationn: unknown key"},
-        {"a station out in the field", [](json& l) { l["fields"][0]["station"]["at"] = {16.0, 4.0}; },
+        {"a misspelt key", [](json& l) { l["fields"][0]["stationn"] = 1; },
+         "levels/04.json: fields[0].stationn: unknown key"},
+        {"a station out in the field",
+         [](json& l) {
+             l["fields"][0]["station"]["at"] = {16.0, 4.0};
+         },
          "levels/04.json: fields[0].station.at: outside the hose station's area"},
-        {"a sell point on the sand", [](json& l) { l["fields"][0]["sellPoint"] = {0.0, 0.0}; },
+        {"a sell point on the sand",
+         [](json& l) {
+             l["fields"][0]["sellPoint"] = {0.0, 0.0};
+         },
          "levels/04.json: fields[0].sellPoint: on the sand"},
         {"a hose too long", [](json& l) { l["fields"][0]["station"]["hose"] = 40; },
          "levels/04.json: fields[0].station.hose: outside 1 to 10"},
@@ -95,21 +107,33 @@ TEST(LevelFileTest, ABadValueIsRefusedWithTheFileAndThePathOfTheValue) {
         {"a treasure left out", [](json& l) { l["fields"][1]["treasures"].erase(0); },
          "levels/04.json: fields: no field holds the Ghost"},
         {"the finish area's treasures only in the last field",
-         [](json& l) { l["fields"][0]["treasures"][0]["at"] = {6.0, 27.0}; },
+         [](json& l) {
+             l["fields"][0]["treasures"][0]["at"] = {6.0, 27.0};
+         },
          "levels/04.json: fields[0].treasures[0].at: outside the field"},
         {"a fence that runs neither way",
-         [](json& l) { l["fields"][0]["obstacles"] = json::array({{{"kind", "fence"}, {"at", {0, 0}}, {"to", {3, 3}}}}); },
+         [](json& l) {
+             l["fields"][0]["obstacles"] = json::array({{{"kind", "fence"}, {"at", {0, 0}}, {"to", {3, 3}}}});
+         },
          "levels/04.json: fields[0].obstacles[0].to: a fence runs along x or along z"},
         {"a gem on a post",
-         [](json& l) { l["fields"][0]["obstacles"] = json::array({{{"kind", "post"}, {"at", {-14.5, -4.0}}}}); },
+         [](json& l) {
+             l["fields"][0]["obstacles"] = json::array({{{"kind", "post"}, {"at", {-14.5, -4.0}}}});
+         },
          "levels/04.json: fields[0].gems[0].at: on an obstacle"},
         {"an unknown palette", [](json& l) { l["palette"] = "neon"; },
          "levels/04.json: palette: 'neon' is none of desert, coral, dusk, frost, ember, meadow"},
         {"an unknown tune", [](json& l) { l["music"] = 3; }, "levels/04.json: music: not a string"},
         {"no fields", [](json& l) { l["fields"] = json::array(); }, "levels/04.json: fields: not a list of 1 to 6 fields"},
-        {"a finish on the gate line", [](json& l) { l["finish"]["at"] = {0.0, 16.0}; },
+        {"a finish on the gate line",
+         [](json& l) {
+             l["finish"]["at"] = {0.0, 16.0};
+         },
          "levels/04.json: finish.at: outside the finish area"},
-        {"a point of three numbers", [](json& l) { l["finish"]["at"] = {0.0, 23.0, 1.0}; },
+        {"a point of three numbers",
+         [](json& l) {
+             l["finish"]["at"] = {0.0, 23.0, 1.0};
+         },
          "levels/04.json: finish.at: not a point [x, z]"},
         {"not an object", [](json& l) { l = json::array(); }, "levels/04.json: the file: not an object"},
     };

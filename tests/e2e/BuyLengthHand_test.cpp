@@ -54,7 +54,8 @@ protected:
         game::Level* level = game::LevelManager::LevelAt(0);
         const glm::vec3 area = level->ropeAttacher->correspondingArea->manager->upgradeArea->worldPosition();
         ASSERT_TRUE(e2e::WalkPath(walker, {e2e::FieldPoint(0, glm::vec2(5.0f, -19.0f)),
-                                           e2e::FieldPoint(0, glm::vec2(5.0f, -14.0f)), {area.x, area.z}}));
+                                           e2e::FieldPoint(0, glm::vec2(5.0f, -14.0f)),
+                                           {area.x, area.z}}));
         walker.Lift();
         t.Seconds(1.5);
         ASSERT_TRUE(window->isShown());

@@ -101,7 +101,8 @@ std::vector<Places> PlacesOfFields(testkit::TestWorld& t) {
     std::vector<Places> out;
     for (game::RopeAttacher* attacher : t.world.FindComponents<game::RopeAttacher>()) {
         const engine::Rope* rope = attacher->ropeChecker->sceneObject().Get<engine::Rope>();
-        const game::SellManager* sell = attacher->sceneObject().transform().parent()->sceneObject().FindInChildren<game::SellManager>();
+        const game::SellManager* sell =
+            attacher->sceneObject().transform().parent()->sceneObject().FindInChildren<game::SellManager>();
         out.push_back({rope->endAttachment->worldPosition(), sell->transform().worldPosition()});
     }
     return out;
@@ -115,7 +116,8 @@ std::vector<glm::vec2> Around(glm::vec3 place, float within) {
         for (int k = 0; k < 12; ++k) {
             const float a = static_cast<float>(k) * 0.5235988f;
             const glm::vec2 p{place.x + r * std::cos(a), place.z + r * std::sin(a)};
-            if (std::abs(p.x) < c.fenceHalfWidth - 0.6f && Fenced(p) && Fenced(p + glm::vec2(0, 0.6f)) && Fenced(p - glm::vec2(0, 0.6f)))
+            if (std::abs(p.x) < c.fenceHalfWidth - 0.6f && Fenced(p) && Fenced(p + glm::vec2(0, 0.6f)) &&
+                Fenced(p - glm::vec2(0, 0.6f)))
                 out.push_back(p);
         }
     return out;
@@ -198,10 +200,12 @@ TEST(FollowCamera, ShowsTheCharacterLargeAtTheStartOfEveryShippedLevelOnEverySha
             EXPECT_LT(distance, kFogFrom);
             const glm::vec3 v = camera.WorldToViewport(middle);
             if (std::string(shape.name) == "9:16") {
-                const float across = glm::length(camera.ViewToWorld({1.0f, v.y, v.z}) - camera.ViewToWorld({0.0f, v.y, v.z}));
+                const float across =
+                    glm::length(camera.ViewToWorld({1.0f, v.y, v.z}) - camera.ViewToWorld({0.0f, v.y, v.z}));
                 EXPECT_LE(across, 20.0f);
             }
-            const float pixels = (camera.WorldToViewport(head).y - camera.WorldToViewport(feet).y) * static_cast<float>(shape.height);
+            const float pixels =
+                (camera.WorldToViewport(head).y - camera.WorldToViewport(feet).y) * static_cast<float>(shape.height);
             EXPECT_GE(pixels, kReadableCharacterPixels);
             EXPECT_GT(v.y, 0.0f);
             EXPECT_LT(v.y, shape.portrait ? 1.0f / 3.0f : 0.5f);
@@ -210,7 +214,8 @@ TEST(FollowCamera, ShowsTheCharacterLargeAtTheStartOfEveryShippedLevelOnEverySha
             int near = 0;
             for (const Places& field : PlacesOfFields(t))
                 for (const glm::vec3& place : {field.station, field.sell}) {
-                    if (glm::length(glm::vec2(place.x - middle.x, place.z - middle.z)) > follow.keepInViewWithin) continue;
+                    if (glm::length(glm::vec2(place.x - middle.x, place.z - middle.z)) > follow.keepInViewWithin)
+                        continue;
                     const glm::vec3 p = camera.WorldToViewport(place);
                     EXPECT_GT(p.z, 0.0f);
                     EXPECT_GE(p.x, 0.02f);
@@ -235,7 +240,8 @@ TEST(FollowCamera, StandsTheCharacterInTheLowerThirdOfAPortraitScreenWithLittleB
             follow.Snap();
             const glm::vec3 v = MainCamera(t).WorldToViewport({at.x, 0.0f, at.y});
             // Never pulled out so far that the character is lost in the fog.
-            EXPECT_LE(glm::length(MainCamera(t).transform().worldPosition() - glm::vec3(at.x, 0.9f, at.y)), follow.farthest * 1.05f);
+            EXPECT_LE(glm::length(MainCamera(t).transform().worldPosition() - glm::vec3(at.x, 0.9f, at.y)),
+                      follow.farthest * 1.05f);
             EXPECT_GT(v.y, 0.0f);
             EXPECT_GT(v.x, 0.05f);
             EXPECT_LT(v.x, 0.95f);
@@ -319,7 +325,8 @@ TEST(FollowCamera, LiftsItselfSoAFenceBehindTheCharacterNeverHidesThem) {
     // field's back fence (the first one's gate line) beside the gate's gap.
     const Case cases[] = {
         {"first field's back fence", e2e::FieldPoint(0, glm::vec2(8.0f, c.fenceSouth + c.fenceThickness / 2.0f + 0.45f))},
-        {"second field's back fence", e2e::FieldPoint(1, glm::vec2(-9.0f, c.fenceSouth + c.fenceThickness / 2.0f + 0.45f))},
+        {"second field's back fence",
+         e2e::FieldPoint(1, glm::vec2(-9.0f, c.fenceSouth + c.fenceThickness / 2.0f + 0.45f))},
     };
     for (const Shape& shape : {kShapes[0], kShapes[3]})
         for (const Case& k : cases) {

@@ -80,7 +80,8 @@ TEST(EarnedPopupsCurve, RisesFromTheStartAndFadesOnlyAtItsEnd) {
     struct Case {
         float t, alpha;
     };
-    const Case cases[] = {{-0.5f, 1.0f}, {0.0f, 1.0f}, {0.3f, 1.0f}, {0.6f, 1.0f}, {0.8f, 0.5f}, {1.0f, 0.0f}, {1.5f, 0.0f}};
+    const Case cases[] = {{-0.5f, 1.0f}, {0.0f, 1.0f}, {0.3f, 1.0f}, {0.6f, 1.0f},
+                          {0.8f, 0.5f},  {1.0f, 0.0f}, {1.5f, 0.0f}};
     for (const Case& c : cases) EXPECT_NEAR(game::EarnedPopups::AlphaAt(c.t), c.alpha, 1e-5f) << c.t;
     EXPECT_FLOAT_EQ(game::EarnedPopups::RiseAt(0.0f, 2.0f), 0.0f);
     EXPECT_FLOAT_EQ(game::EarnedPopups::RiseAt(1.0f, 2.0f), 2.0f);

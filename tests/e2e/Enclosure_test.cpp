@@ -29,7 +29,8 @@ protected:
         t.Seconds(2.5);
         t.prefs.SetInt("PremiumCurrency", 0);
         const EscapeCase& c = GetParam();
-        if (auto* level = game::LevelManager::instance->levels[static_cast<std::size_t>(c.field)].get()) level->SwitchOn(true);
+        if (auto* level = game::LevelManager::instance->levels[static_cast<std::size_t>(c.field)].get())
+            level->SwitchOn(true);
         const glm::vec2 at = e2e::FieldPoint(c.field, c.start);
         game::Player::instance->transform().SetWorldPosition({at.x, 0.0f, at.y});
     }
@@ -77,16 +78,15 @@ TEST_P(EnclosureTest, UnpaidTheGateLineHoldsAndPaidTheGateLetsThrough) {
     EXPECT_GT(through.y, gateLine + 2.0f) << "the paid gate lets the body through";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothSides, EnclosureTest,
-    ::testing::Values(EscapeCase{"WestOfGateZero", 0, {-14.5f, 13.0f}, {-14.5f, 30.0f}},
-                      EscapeCase{"EastOfGateZero", 0, {14.5f, 13.0f}, {14.5f, 30.0f}},
-                      EscapeCase{"AtGateZero", 0, {0.0f, 12.0f}, {0.0f, 30.0f}},
-                      EscapeCase{"WestFenceDiagonal", 0, {-18.0f, 0.0f}, {-40.0f, 30.0f}},
-                      EscapeCase{"EastFenceDiagonal", 0, {18.0f, -10.0f}, {45.0f, 25.0f}},
-                      EscapeCase{"WestOfGateOne", 1, {-14.5f, 13.0f}, {-14.5f, 30.0f}},
-                      EscapeCase{"EastOfGateOne", 1, {15.0f, 13.0f}, {30.0f, 35.0f}}),
-    [](const ::testing::TestParamInfo<EscapeCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(BothSides, EnclosureTest,
+                         ::testing::Values(EscapeCase{"WestOfGateZero", 0, {-14.5f, 13.0f}, {-14.5f, 30.0f}},
+                                           EscapeCase{"EastOfGateZero", 0, {14.5f, 13.0f}, {14.5f, 30.0f}},
+                                           EscapeCase{"AtGateZero", 0, {0.0f, 12.0f}, {0.0f, 30.0f}},
+                                           EscapeCase{"WestFenceDiagonal", 0, {-18.0f, 0.0f}, {-40.0f, 30.0f}},
+                                           EscapeCase{"EastFenceDiagonal", 0, {18.0f, -10.0f}, {45.0f, 25.0f}},
+                                           EscapeCase{"WestOfGateOne", 1, {-14.5f, 13.0f}, {-14.5f, 30.0f}},
+                                           EscapeCase{"EastOfGateOne", 1, {15.0f, 13.0f}, {30.0f, 35.0f}}),
+                         [](const ::testing::TestParamInfo<EscapeCase>& param) { return param.param.name; });
 
 // Nothing leaves through the back of the first field.
 TEST(EnclosureBackTest, TheEntranceIsClosed) {

@@ -141,7 +141,8 @@ TEST(FirstMinute, HoldAndDragShowsUntilTheFirstDragAndIsSavedForGood) {
 
         // Right where the hand shows it: the hint takes no touches, the drag steers.
         const glm::vec2 before = e2e::PlayerGround();
-        t.Drag(0, e2e::ScreenCentre(*t.world.FindByName("DragHand")), e2e::ScreenCentre(*t.world.FindByName("DragHand")) + glm::vec2(120.0f, 0.0f), 10);
+        t.Drag(0, e2e::ScreenCentre(*t.world.FindByName("DragHand")),
+               e2e::ScreenCentre(*t.world.FindByName("DragHand")) + glm::vec2(120.0f, 0.0f), 10);
         t.Frames(2);
         EXPECT_GT(glm::distance(e2e::PlayerGround(), before), 0.1f) << "a drag that starts on the hand moves the player";
         EXPECT_FALSE(hint->isShown()) << "the first drag hides the hand";
@@ -197,7 +198,8 @@ game::ReachHint* Reach(engine::World& world) {
 
 float HoseWarning() {
     game::RopeLengthChecker* hose = game::VacuumManager::instance->ropeLengthChecker.get();
-    return hose->sceneObject().Get<engine::Renderer>()->propertyBlock().GetFloat(game::ReachHint::kWarningProperty, -1.0f);
+    return hose->sceneObject().Get<engine::Renderer>()->propertyBlock().GetFloat(game::ReachHint::kWarningProperty,
+                                                                                 -1.0f);
 }
 
 TEST(FirstMinute, TheHoseAtItsFullLengthGlowsAndSaysTheUpgradeReachesFurther) {

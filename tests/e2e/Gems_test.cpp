@@ -45,7 +45,8 @@ protected:
         const glm::vec3 area = level->ropeAttacher->correspondingArea->manager->upgradeArea->worldPosition();
         if (!walker.WalkTo({area.x, area.z}, 0.4f, 1500)) return false;
         walker.Lift();
-        auto* window = static_cast<game::UpgradeSubWindow*>(game::UIManager::instance->gameplayWindow->upgradesSubwindow.get());
+        auto* window =
+            static_cast<game::UpgradeSubWindow*>(game::UIManager::instance->gameplayWindow->upgradesSubwindow.get());
         game::UpgradeUIHolder* row = window->upgradeHolders.front().get();
         const int before = game::VacuumManager::instance->VacuumLength();
         if (!t.FramesUntil([&] { return row->btnUpgrade->IsInteractable(); }, 140)) return false;
@@ -103,8 +104,8 @@ TEST_F(GemsTest, EveryGemOfTheFirstFieldPaysItsGateAndOpensTheNextField) {
 
     // Back to the station and out of its volume, which drops the hose, then up the side to the gate.
     game::NextLevelSection* gate = e2e::GateOf(0);
-    ASSERT_TRUE(e2e::WalkPath(walker, {{5.0f, -14.0f}, {5.0f, -19.0f}, {16.0f, -19.0f}, {16.0f, 12.0f},
-                                      {0.0f, tune.gateDistance - 1.0f}}));
+    ASSERT_TRUE(e2e::WalkPath(
+        walker, {{5.0f, -14.0f}, {5.0f, -19.0f}, {16.0f, -19.0f}, {16.0f, 12.0f}, {0.0f, tune.gateDistance - 1.0f}}));
     walker.Lift();
     t.Seconds(3.0);
     EXPECT_TRUE(gate->isComplete());

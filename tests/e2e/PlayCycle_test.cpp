@@ -65,8 +65,8 @@ TEST_F(PlayCycleTest, SandBecomesMoneyAndTheGuidanceFollows) {
     const int before = CellsLeft();
     auto* seller = station->correspondingArea->manager.get();
     auto* money = seller->moneyAreasController.get();
-    const glm::vec2 sweep[] = {{3.0f, -9.0f}, {8.5f, -9.0f}, {8.5f, -7.5f}, {3.0f, -7.5f}, {3.0f, -6.0f}, {8.5f, -6.0f},
-                               {8.5f, -4.5f}, {3.0f, -4.5f}};
+    const glm::vec2 sweep[] = {{3.0f, -9.0f}, {8.5f, -9.0f}, {8.5f, -7.5f}, {3.0f, -7.5f},
+                               {3.0f, -6.0f}, {8.5f, -6.0f}, {8.5f, -4.5f}, {3.0f, -4.5f}};
     for (int pass = 0; pass < 3 && !t.prefs.HasKey("TutorialSuckSand"); ++pass)
         for (glm::vec2 p : sweep) ASSERT_TRUE(walker.WalkTo(p)) << "the hose reaches every point of the sweep";
     EXPECT_EQ(t.prefs.GetInt("TutorialSuckSand"), 1) << "55 removed cells finish the first step";

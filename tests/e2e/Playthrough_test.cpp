@@ -62,22 +62,35 @@ TEST_F(PlaythroughTest, EveryTreasureOnTheWayTheFinishCompletesTheLevelAndNextSt
 
     // Field 0: round the back, up the left side, along the gate line (paying the gate on the way),
     // down the right side, and onto the sand with the hose for the one lying there.
-    ASSERT_TRUE(Walk(0, {place(3), place(2), place(6), place(1), {-16.0f, 13.0f}, {16.0f, 13.0f}, place(4), place(0),
-                         place(12), {16.0f, -19.0f}}));
+    ASSERT_TRUE(Walk(0, {place(3),
+                         place(2),
+                         place(6),
+                         place(1),
+                         {-16.0f, 13.0f},
+                         {16.0f, 13.0f},
+                         place(4),
+                         place(0),
+                         place(12),
+                         {16.0f, -19.0f}}));
     ASSERT_TRUE(FetchWithHose(0, place(5)));
     EXPECT_EQ(TreasuresCollected(t), 7);
 
     // Field 1, through the paid gate.
     ASSERT_TRUE(Walk(0, {{16.0f, -19.0f}, {16.0f, 12.0f}, {0.0f, 12.0f}, {0.0f, tune.fenceNorth + 4.0f}}));
     ASSERT_TRUE(e2e::GateOf(0)->isComplete());
-    ASSERT_TRUE(Walk(1, {place(9), place(12), place(7), {16.0f, 13.0f}, {-16.0f, 13.0f}, place(10), place(8),
-                         {-16.0f, -19.0f}}));
+    ASSERT_TRUE(
+        Walk(1, {place(9), place(12), place(7), {16.0f, 13.0f}, {-16.0f, 13.0f}, place(10), place(8), {-16.0f, -19.0f}}));
     ASSERT_TRUE(FetchWithHose(1, place(11)));
     EXPECT_EQ(TreasuresCollected(t), 13);
 
     // Through the last gate into the finish area; the two there lie behind the pad.
-    ASSERT_TRUE(Walk(1, {{16.0f, -19.0f}, {16.0f, 12.0f}, {0.0f, 12.0f}, {0.0f, tune.fenceNorth + 2.0f}, {8.0f, 20.0f},
-                         place(13), place(14)}));
+    ASSERT_TRUE(Walk(1, {{16.0f, -19.0f},
+                         {16.0f, 12.0f},
+                         {0.0f, 12.0f},
+                         {0.0f, tune.fenceNorth + 2.0f},
+                         {8.0f, 20.0f},
+                         place(13),
+                         place(14)}));
     ASSERT_TRUE(e2e::GateOf(1)->isComplete());
     EXPECT_EQ(TreasuresCollected(t), content::kTreasureKinds) << "the whole collection in one run";
     EXPECT_FALSE(Score()->isShown());
@@ -95,7 +108,8 @@ TEST_F(PlaythroughTest, EveryTreasureOnTheWayTheFinishCompletesTheLevelAndNextSt
 
     // Next: the cover comes down, and behind it the next level starts at the first field.
     game::FadeWindow* fade = game::UIManager::instance->fadeWindow.get();
-    engine::SceneObject* oldField = game::LevelManager::LevelAt(0) ? &game::LevelManager::LevelAt(0)->sceneObject() : nullptr;
+    engine::SceneObject* oldField =
+        game::LevelManager::LevelAt(0) ? &game::LevelManager::LevelAt(0)->sceneObject() : nullptr;
     ASSERT_NE(oldField, nullptr);
     engine::Ref<engine::SceneObject> oldRef(oldField);
     e2e::TapElement(t, Score()->btnNext->sceneObject());
@@ -110,7 +124,8 @@ TEST_F(PlaythroughTest, EveryTreasureOnTheWayTheFinishCompletesTheLevelAndNextSt
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->levelIndex, fields);
     EXPECT_EQ(e2e::GateOf(fields)->RemainingAmountToPay(), testkit::ShippedField(0, 1).gatePrice);
-    EXPECT_GT(testkit::ShippedField(0, 1).gatePrice, testkit::ShippedField(0, 0).gatePrice) << "the next level's gates cost more";
+    EXPECT_GT(testkit::ShippedField(0, 1).gatePrice, testkit::ShippedField(0, 0).gatePrice)
+        << "the next level's gates cost more";
     EXPECT_LT(glm::distance(e2e::PlayerGround(), e2e::FieldPoint(0, tune.playerStart)), 0.5f);
     EXPECT_FALSE(Score()->isShown());
     EXPECT_LT(fade->fadeColor().a, 0.05f) << "the cover lifted";
@@ -168,8 +183,10 @@ TEST(LevelRoundsTest, ALaunchOnTheSecondLevelBuildsItsFields) {
     EXPECT_EQ(level->levelIndex, fields);
     EXPECT_EQ(t.prefs.GetInt(game::NextLevelSection::PriceKey(fields)), testkit::ShippedField(0, 1).gatePrice);
     const glm::vec3 sand = level->FindInChildren<game::ColliderSpheres>(true)->tex->GetPixel(0, 0);
-    const glm::vec3 own = tune.palettes[static_cast<std::size_t>(content::PaletteIndex(testkit::ShippedLevel(1).palette))].sand;
-    const glm::vec3 before = tune.palettes[static_cast<std::size_t>(content::PaletteIndex(testkit::ShippedLevel(0).palette))].sand;
+    const glm::vec3 own =
+        tune.palettes[static_cast<std::size_t>(content::PaletteIndex(testkit::ShippedLevel(1).palette))].sand;
+    const glm::vec3 before =
+        tune.palettes[static_cast<std::size_t>(content::PaletteIndex(testkit::ShippedLevel(0).palette))].sand;
     EXPECT_LT(glm::distance(sand, own), glm::distance(sand, before)) << "the second level's colour scheme";
     EXPECT_LT(glm::distance(e2e::PlayerGround(), e2e::FieldPoint(0, tune.playerStart)), 0.5f);
 }

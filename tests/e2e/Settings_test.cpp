@@ -58,7 +58,9 @@ TEST(Settings, TheSwitchesSaveAndApplySoundAndVibration) {
         const char* button;
         bool sound, vibration;
     };
-    const Step steps[] = {{"BtnSound", false, true}, {"BtnVibration", false, false}, {"BtnSound", true, false},
+    const Step steps[] = {{"BtnSound", false, true},
+                          {"BtnVibration", false, false},
+                          {"BtnSound", true, false},
                           {"BtnVibration", true, true}};
     for (const Step& s : steps) {
         f.Tap(s.button);

@@ -85,8 +85,8 @@ TEST_P(ShippedLevelTest, AnUnpaidGateCannotBeWalkedRoundFromAnySideAndAPaidOneLe
                                     World(*level, {tune.fenceHalfWidth - 2.0f, tune.fenceNorth - 3.0f}),
                                     World(*level, {tune.fenceHalfWidth - 2.0f, tune.fenceSouth + 2.0f})};
         for (glm::vec2 from : starts)
-            EXPECT_TRUE(Way(from, beyond).empty()) << "level " << GetParam() + 1 << " field " << level->levelIndex << ": round the gate from "
-                                                   << from.x << ", " << from.y;
+            EXPECT_TRUE(Way(from, beyond).empty()) << "level " << GetParam() + 1 << " field " << level->levelIndex
+                                                   << ": round the gate from " << from.x << ", " << from.y;
         // Paid, its blocker lets the character through: the search above could find a way.
         gate->colliderToIgnoreWhenCompleted->isTrigger = true;
         EXPECT_FALSE(Way(starts[0], beyond).empty()) << "level " << GetParam() + 1 << " field " << level->levelIndex;
@@ -115,18 +115,21 @@ TEST_P(ShippedLevelTest, AllFifteenTreasuresCanBeWalkedTo) {
     const content::Tuning& tune = content::tuning();
     // Every gate paid: what lies behind one is reached once its gems are in (the test above).
     for (game::Level* level : fields)
-        if (auto* gate = level->FindInChildren<game::NextLevelSection>(true)) gate->colliderToIgnoreWhenCompleted->isTrigger = true;
+        if (auto* gate = level->FindInChildren<game::NextLevelSection>(true))
+            gate->colliderToIgnoreWhenCompleted->isTrigger = true;
     std::set<int> kinds;
     for (std::size_t f = 0; f < fields.size(); ++f) {
         game::Level* level = fields[f];
-        const glm::vec2 entrance = f == 0 ? glm::vec2(level->playerStartPosition->worldPosition().x, level->playerStartPosition->worldPosition().z)
+        const glm::vec2 entrance = f == 0 ? glm::vec2(level->playerStartPosition->worldPosition().x,
+                                                      level->playerStartPosition->worldPosition().z)
                                           : World(*level, {0.0f, tune.fenceSouth + 1.5f});
         for (game::TreasureHandler* treasure : level->sceneObject().GetInChildren<game::TreasureHandler>(true)) {
             if (treasure->GetInParent<game::Level>() != level) continue;
             kinds.insert(static_cast<int>(treasure->treasureType));
             const glm::vec3 at = treasure->transform().worldPosition();
             EXPECT_FALSE(Way(entrance, {at.x, at.z}).empty())
-                << "level " << GetParam() + 1 << " field " << f << ": treasure " << static_cast<int>(treasure->treasureType);
+                << "level " << GetParam() + 1 << " field " << f << ": treasure "
+                << static_cast<int>(treasure->treasureType);
         }
     }
     EXPECT_EQ(kinds.size(), static_cast<std::size_t>(content::kTreasureKinds)) << "level " << GetParam() + 1;
@@ -156,12 +159,12 @@ TEST_P(ShippedLevelTest, TheFinishCompletesTheLevelAndNextLeadsToTheNext) {
         EXPECT_EQ(level->levelIndex, next.firstField + static_cast<int>(f));
         game::NextLevelSection* gate = level->FindInChildren<game::NextLevelSection>(true);
         // After the last level the run comes round again, every gate dearer.
-        EXPECT_EQ(gate->RemainingAmountToPay(), nextLayout.fields[f].gatePrice + content::tuning().gatePriceGrowth * next.repeat);
+        EXPECT_EQ(gate->RemainingAmountToPay(),
+                  nextLayout.fields[f].gatePrice + content::tuning().gatePriceGrowth * next.repeat);
     }
     EXPECT_EQ(game::LevelManager::LevelAt(place.firstField), nullptr) << "the finished level's fields are gone";
     EXPECT_FALSE(score->isShown());
 }
-
 
 }  // namespace
 

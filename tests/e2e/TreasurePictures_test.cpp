@@ -21,8 +21,9 @@ std::vector<glm::vec3> ClipCorners(const DrawList& scene) {
         for (const auto& list : *lists)
             for (const auto& instance : list)
                 for (int k = 0; k < 8; ++k) {
-                    const glm::vec4 p = m * instance.model *
-                                        glm::vec4((k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f, (k & 4) ? 0.5f : -0.5f, 1.0f);
+                    const glm::vec4 p =
+                        m * instance.model *
+                        glm::vec4((k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f, (k & 4) ? 0.5f : -0.5f, 1.0f);
                     out.push_back(glm::vec3(p) / p.w);
                 }
     return out;

@@ -47,9 +47,7 @@ inline glm::vec2 ScreenCentre(const engine::SceneObject& element) {
     return (glm::vec2(corners[0]) + glm::vec2(corners[2])) / 2.0f;
 }
 
-inline void TapElement(testkit::TestWorld& t, const engine::SceneObject& element) {
-    t.Tap(3, ScreenCentre(element));
-}
+inline void TapElement(testkit::TestWorld& t, const engine::SceneObject& element) { t.Tap(3, ScreenCentre(element)); }
 
 // Walks through the points in turn; answers whether every one was reached.
 inline bool WalkPath(FingerWalker& walker, std::initializer_list<glm::vec2> points, float tolerance = 0.4f) {

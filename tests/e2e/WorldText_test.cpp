@@ -38,7 +38,8 @@ void OpenOnScreen(testkit::TestWorld& t, int width, int height) {
 
 std::string PathOf(const engine::SceneObject& o) {
     std::string path = o.name();
-    for (const engine::Transform* p = o.transform().parent(); p; p = p->parent()) path = p->sceneObject().name() + "/" + path;
+    for (const engine::Transform* p = o.transform().parent(); p; p = p->parent())
+        path = p->sceneObject().name() + "/" + path;
     return path;
 }
 
@@ -161,7 +162,8 @@ TEST(WorldText, WorldLabelsStayInsideTheSafeAreaAndOutFromUnderTheHud) {
             bool required = spot.mustShow == nullptr;
             for (engine::Text* text : AllTexts(t.world)) {
                 const engine::SceneObject& o = text->sceneObject();
-                if (!text->isWorldLabel() || !text->enabled() || !o.active() || text->text.empty() || text->color.a < 0.01f)
+                if (!text->isWorldLabel() || !text->enabled() || !o.active() || text->text.empty() ||
+                    text->color.a < 0.01f)
                     continue;
                 const Box2 b = ScreenBoxOf(t.world, *text);
                 const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height) + " " + spot.what +
@@ -216,7 +218,8 @@ TEST(WorldText, TheSandsProgressKeepsClearOfTheTreasureCard) {
             }
             ++framesTogether;
             EXPECT_FALSE(Overlap(ScreenBoxOf(t.world, label), cardBox))
-                << "at (" << spot.x << ", " << spot.y << "), frame " << frame << " of the card: the progress is under it";
+                << "at (" << spot.x << ", " << spot.y << "), frame " << frame
+                << " of the card: the progress is under it";
         }
         EXPECT_GT(framesTogether, 0) << "at (" << spot.x << ", " << spot.y << "): the progress shows beside the card";
     }

@@ -19,9 +19,8 @@ public:
         // random part a folder left behind by an earlier run that had the same pid.
         static std::atomic<unsigned> counter{0};
         std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("sandsweep-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-                 std::to_string(random()));
+        path_ = std::filesystem::temp_directory_path() / ("sandsweep-test-" + std::to_string(getpid()) + "-" +
+                                                          std::to_string(counter++) + "-" + std::to_string(random()));
         std::filesystem::create_directories(path_);
     }
     ~TempFolder() {

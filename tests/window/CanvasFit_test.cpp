@@ -14,9 +14,9 @@ TEST(CanvasFit, PortraitMatchesTheWidthAndLandscapeKeepsTheButtonsReadable) {
     engine::Canvas& canvas = world.CreateObject("Ui").AddComponent<engine::Canvas>();
     struct Case {
         int width, height;
-        float scale;           // screen pixels per layout unit
-        float canvasWidth;     // layout units across
-        float canvasHeight;    // layout units down
+        float scale;         // screen pixels per layout unit
+        float canvasWidth;   // layout units across
+        float canvasHeight;  // layout units down
     };
     // In turn, so each fit also undoes the one before it.
     const Case cases[] = {

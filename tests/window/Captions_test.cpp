@@ -29,7 +29,7 @@ std::vector<Box> GlyphBoxes(const engine::Text& label, int screenHeight) {
     const engine::ScreenRect rect = engine::ResolveRect(label.sceneObject());
     std::vector<engine::draw::QuadVertex> quads;
     engine::draw::AddTextBlock(quads, label.text, label.fontSize, label.alignment, label.color, rect.Corners(),
-                                rect.size());
+                               rect.size());
     // The quads take in the atlas's empty padding; the letter's own ink lies that far inside.
     const auto corners = rect.Corners();
     const float screenPerFontPixel = glm::length(corners[3] - corners[0]) / rect.size().x;
@@ -52,7 +52,8 @@ std::vector<Box> GlyphBoxes(const engine::Text& label, int screenHeight) {
 
 // How far a pixel is from the captions' white, summed over the channels.
 int FromWhite(const std::vector<std::uint8_t>& p, int width, int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return 3 * 255 - p[i] - p[i + 1] - p[i + 2];
 }
 

@@ -28,7 +28,8 @@ struct Box {
     int area() const { return std::max(0, x1 - x0) * std::max(0, y1 - y0); }
     // The box without a share of its width and height at each side.
     Box Inset(float share) const {
-        const int dx = static_cast<int>(static_cast<float>(x1 - x0) * share), dy = static_cast<int>(static_cast<float>(y1 - y0) * share);
+        const int dx = static_cast<int>(static_cast<float>(x1 - x0) * share),
+                  dy = static_cast<int>(static_cast<float>(y1 - y0) * share);
         return {x0 + dx, y0 + dy, x1 - dx, y1 - dy};
     }
 };
@@ -140,7 +141,8 @@ TEST(CollectionAndMap, TheTreasuresButtonOpensTheCollectionWithItsCountNamesAndC
     EXPECT_TRUE(Has(texts, "TREASURES"));
     EXPECT_TRUE(Has(texts, "3 / 15"));
     for (const char* found : {"Bicycle", "Football", "Helmet"}) EXPECT_TRUE(Has(texts, found)) << found;
-    for (const char* hidden : {"Car", "Robot", "Hat"}) EXPECT_FALSE(Has(texts, hidden)) << hidden << " is not found yet";
+    for (const char* hidden : {"Car", "Robot", "Hat"})
+        EXPECT_FALSE(Has(texts, hidden)) << hidden << " is not found yet";
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "???"), 12);
 
     const engine::SceneObject* close = Named(panel, "BtnClose");
@@ -193,8 +195,8 @@ TEST(CollectionAndMap, TheMapButtonOpensTheMapWithACompletedACurrentAndLockedSpo
         const Box spot = BoxOf(map.mapSpots[static_cast<std::size_t>(c.spot)]->sceneObject());
         const int r = (spot.x1 - spot.x0) / 2;
         const Rgb at = At(open, (spot.x0 + spot.x1) / 2 - r * 6 / 10, (spot.y0 + spot.y1) / 2 - r * 4 / 10);
-        EXPECT_TRUE(c.looks(at)) << "spot " << c.spot << " should look " << c.state << ", not " << at.r << "," << at.g << ","
-                                 << at.b;
+        EXPECT_TRUE(c.looks(at)) << "spot " << c.spot << " should look " << c.state << ", not " << at.r << "," << at.g
+                                 << "," << at.b;
     }
 
     const engine::SceneObject* close = Named(panel, "BtnClose");

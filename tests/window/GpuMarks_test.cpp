@@ -60,12 +60,18 @@ TEST(GpuMarks, TheGpuBackendDrawsTheBytesTheCpuBackendDraws) {
     // pixel; a mark on a pixel centre; a large one covering the whole target.
     std::vector<engine::SoftMark> trail;
     for (int i = 0; i < 60; ++i)
-        trail.push_back({{5.0f + 0.5f * static_cast<float>(i), 20.0f + 8.0f * std::sin(0.3f * static_cast<float>(i))}, 2.5f, {0.0f, 0.08f}});
+        trail.push_back({{5.0f + 0.5f * static_cast<float>(i), 20.0f + 8.0f * std::sin(0.3f * static_cast<float>(i))},
+                         2.5f,
+                         {0.0f, 0.08f}});
     const Case cases[] = {
         {"one soft mark", {0, 0}, {{{20.0f, 20.0f}, 4.0f, {0.3f, 0.6f}}}},
         {"a trail that saturates", {0, 0}, trail},
-        {"marks over the edges and corners", {0.1f, 0.2f}, {{{0.0f, 0.0f}, 3.0f, {0.5f, 0.5f}}, {{40.0f, 17.0f}, 5.0f, {0.2f, 0.9f}}, {{39.5f, 39.5f}, 2.0f, {1.0f, 1.0f}}}},
-        {"a mark thinner than a pixel and one on a pixel centre", {0, 0}, {{{10.3f, 10.7f}, 0.4f, {1.0f, 1.0f}}, {{30.5f, 30.5f}, 1.0f, {0.7f, 0.1f}}}},
+        {"marks over the edges and corners",
+         {0.1f, 0.2f},
+         {{{0.0f, 0.0f}, 3.0f, {0.5f, 0.5f}}, {{40.0f, 17.0f}, 5.0f, {0.2f, 0.9f}}, {{39.5f, 39.5f}, 2.0f, {1.0f, 1.0f}}}},
+        {"a mark thinner than a pixel and one on a pixel centre",
+         {0, 0},
+         {{{10.3f, 10.7f}, 0.4f, {1.0f, 1.0f}}, {{30.5f, 30.5f}, 1.0f, {0.7f, 0.1f}}}},
         {"a mark covering the target", {0.0f, 0.5f}, {{{20.0f, 20.0f}, 40.0f, {0.25f, 0.25f}}}},
         {"a full fill only", {1.0f, 0.5f}, {}},
     };

@@ -88,7 +88,8 @@ TEST(Moments, DiggingShowsWhatEachCellEarnedAndATreasureFoundShowsItsCard) {
     const auto picture = s.Pixels();
     const auto c = engine::ResolveRect(*news->card).Corners();
     const int x0 = static_cast<int>(std::min(c[0].x, c[2].x)), x1 = static_cast<int>(std::max(c[0].x, c[2].x));
-    const int y0 = kHeight - static_cast<int>(std::max(c[0].y, c[2].y)), y1 = kHeight - static_cast<int>(std::min(c[0].y, c[2].y));
+    const int y0 = kHeight - static_cast<int>(std::max(c[0].y, c[2].y)),
+              y1 = kHeight - static_cast<int>(std::min(c[0].y, c[2].y));
     const int area = (x1 - x0) * (y1 - y0);
     ASSERT_GT(area, 0);
     EXPECT_GT(Changed(without, picture, x0, y0, x1, y1), area / 2) << "the card is drawn where it stands";

@@ -26,7 +26,8 @@ struct Box {
 Box BoxOf(const engine::SceneObject& o) {
     const auto c = engine::ResolveRect(o).Corners();
     const glm::vec2 lo = glm::min(glm::vec2(c[0]), glm::vec2(c[2])), hi = glm::max(glm::vec2(c[0]), glm::vec2(c[2]));
-    return {static_cast<int>(lo.x), kHeight - static_cast<int>(hi.y), static_cast<int>(hi.x), kHeight - static_cast<int>(lo.y)};
+    return {static_cast<int>(lo.x), kHeight - static_cast<int>(hi.y), static_cast<int>(hi.x),
+            kHeight - static_cast<int>(lo.y)};
 }
 
 engine::SceneObject* Child(const engine::SceneObject& parent, const char* name) {
@@ -82,7 +83,8 @@ TEST(SettingsWindow, AFingerOnItsButtonOpensItDrawnWithItsCaptionsAndATapBesideC
     EXPECT_GT(Count(open, titleBox, White), 150) << "the title's letters are not drawn";
 
     std::vector<std::string> captions;
-    for (game::SettingsWindow::Switch sw : game::SettingsWindow::kSwitches) captions.push_back(window->CaptionOf(sw)->text);
+    for (game::SettingsWindow::Switch sw : game::SettingsWindow::kSwitches)
+        captions.push_back(window->CaptionOf(sw)->text);
     const std::vector<std::string> expected = {"SOUND: ON", "VIBRATION: ON", "LEFT-HANDED: OFF", "REDUCED MOTION: OFF",
                                                "LARGER TEXT: OFF"};
     EXPECT_EQ(captions, expected);

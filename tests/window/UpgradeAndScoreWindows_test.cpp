@@ -131,7 +131,8 @@ bool SteerTo(Session& s, glm::vec2 target, F&& arrived, int maxFrames = 700) {
     PushMouse(SDL_MOUSEBUTTONUP, downX, downY);
     Unseen(s, 1);
     const glm::vec2 at = Ground(game::Player::instance->transform().worldPosition());
-    if (!done) ADD_FAILURE() << "steering to (" << target.x << ", " << target.y << ") ended at (" << at.x << ", " << at.y << ")";
+    if (!done)
+        ADD_FAILURE() << "steering to (" << target.x << ", " << target.y << ") ended at (" << at.x << ", " << at.y << ")";
     return done;
 }
 

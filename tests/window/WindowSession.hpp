@@ -63,7 +63,8 @@ struct Session {
             ADD_FAILURE() << error;
             return false;
         }
-        if (auto font = engine::Font::Default()) renderer->SetFontAtlas(font->atlas(), font->atlasWidth(), font->atlasHeight());
+        if (auto font = engine::Font::Default())
+            renderer->SetFontAtlas(font->atlas(), font->atlasWidth(), font->atlasHeight());
         auto backend = std::make_unique<engine::gles3::GlesRenderBackend>();
         if (!backend->Init(&error)) {
             ADD_FAILURE() << error;

@@ -204,8 +204,8 @@ TEST(Window, TheSameFrameIsDrawnTheSameTwiceAndKeepsTheSave) {
 
 TEST(Window, WithoutADisplayTheGameRunsHeadless) {
     // No server here: the executable finds no display and keeps to the headless host.
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(SANDSWEEP_BINARY) +
-                                " --memory-save --frames 5 2>&1";
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(SANDSWEEP_BINARY) + " --memory-save --frames 5 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;

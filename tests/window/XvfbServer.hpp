@@ -74,10 +74,10 @@ private:
 }  // namespace windowtest
 
 // Starts a server for the test, or skips it (fails it in CI) when Xvfb is not installed.
-#define START_XVFB_OR_SKIP(server)                                                                 \
-    if (!windowtest::XvfbServer::Installed()) {                                                    \
-        if (windowtest::XvfbServer::Required()) FAIL() << "Xvfb is required here but not installed"; \
+#define START_XVFB_OR_SKIP(server)                                                                       \
+    if (!windowtest::XvfbServer::Installed()) {                                                          \
+        if (windowtest::XvfbServer::Required()) FAIL() << "Xvfb is required here but not installed";     \
         GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it): window test skipped"; \
-    }                                                                                              \
-    windowtest::XvfbServer server;                                                                 \
+    }                                                                                                    \
+    windowtest::XvfbServer server;                                                                       \
     ASSERT_TRUE(server.running()) << "Xvfb did not start"

@@ -22,18 +22,30 @@ Key KeyOf(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Digit0) + (k - SDLK_0));
     switch (k) {
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_RETURN: return Key::Enter;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        case SDLK_LCTRL: return Key::LeftControl;
-        default: return Key::Unknown;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+            return Key::Enter;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_LCTRL:
+            return Key::LeftControl;
+        default:
+            return Key::Unknown;
     }
 }
 
@@ -79,7 +91,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(World& world, const WindowSettings& s, st
     flags |= s.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::unique_ptr<SdlHost> host(new SdlHost(world));
-    host->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+    host->window_ =
+        SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
     if (!host->window_) return fail("cannot open a window");
     host->context_ = SDL_GL_CreateContext(Win(host->window_));
     if (!host->context_) return fail("no OpenGL ES 3.0 context");
@@ -135,7 +148,8 @@ void SdlHost::OpenAudio() {
         }
     }
     if (audioDevice_ == 0)
-        Log::Info("sound: no audio device" + (tried.empty() ? std::string() : " (tried " + tried + ")") + ", playing silent");
+        Log::Info("sound: no audio device" + (tried.empty() ? std::string() : " (tried " + tried + ")") +
+                  ", playing silent");
 }
 
 SdlHost::~SdlHost() {
@@ -190,16 +204,25 @@ bool SdlHost::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: running = false; break;
+            case SDL_QUIT:
+                running = false;
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN: SetPaused(true); break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        SetPaused(true);
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_RESTORED: SetPaused(false); break;
-                    case SDL_WINDOWEVENT_CLOSE: running = false; break;
-                    default: break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        SetPaused(false);
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        running = false;
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_KEYDOWN: {
@@ -258,7 +281,8 @@ bool SdlHost::PumpEvents() {
                     controller_ = nullptr;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     const glm::ivec2 size = drawableSize();

@@ -186,7 +186,8 @@ glm::vec2 WebHost::ToScreen(double cssX, double cssY) const {
 
 void WebHost::LiftFingers() {
     Input& input = Input::Of(world_);
-    if (mouseDown_) input.MouseButtonUp(input.fingers().empty() ? glm::vec2(0.0f) : input.fingers().front().screenPosition);
+    if (mouseDown_)
+        input.MouseButtonUp(input.fingers().empty() ? glm::vec2(0.0f) : input.fingers().front().screenPosition);
     const std::vector<Finger> held = input.fingers();
     for (const Finger& finger : held) input.FingerUp(finger.id, finger.screenPosition);
     mouseDown_ = false;
@@ -255,7 +256,8 @@ void WebHost::FeedAudio() {
         mixed.resize(frames);
         AudioMixer::For(world_).MixInto(mixed.data(), frames, audioRate_);
         samples.resize(frames);
-        for (std::size_t s = 0; s < frames; ++s) samples[s] = static_cast<short>(std::clamp(mixed[s], -1.0f, 1.0f) * 32767.0f);
+        for (std::size_t s = 0; s < frames; ++s)
+            samples[s] = static_cast<short>(std::clamp(mixed[s], -1.0f, 1.0f) * 32767.0f);
         alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(frames * sizeof(short)), audioRate_);
         alSourceQueueBuffers(audioSource_, 1, &buffer);
     }

@@ -122,14 +122,16 @@ Outcome FromError(sqlite3* db, int result, Step step = Step::Reading) {
     switch (result & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_FORMAT: return Unreadable(sqlite3_errmsg(db));
+        case SQLITE_FORMAT:
+            return Unreadable(sqlite3_errmsg(db));
         // A plain SQL error while reading the file's own schema means it was written by something
         // else (an unknown module or collation, say): the file is not ours to read. Once the file
         // has been read, the same error is ours and says nothing about the file.
         case SQLITE_ERROR:
             if (step == Step::Reading) return Unreadable(sqlite3_errmsg(db));
             break;
-        default: break;
+        default:
+            break;
     }
     return {Verdict::Failed, Reason(db, result)};
 }
@@ -270,8 +272,11 @@ Outcome Load(sqlite3* db, PrefCache& cache) {
     PrefValue value;
     while ((result = sqlite3_step(*rows)) == SQLITE_ROW) {
         switch (ReadRow(*rows, key, kind, value)) {
-            case RowRead::Clean: cache.Set(key, std::move(value)); break;
-            case RowRead::KeyNotText: return Unreadable("a preference has a key that is not text");
+            case RowRead::Clean:
+                cache.Set(key, std::move(value));
+                break;
+            case RowRead::KeyNotText:
+                return Unreadable("a preference has a key that is not text");
             case RowRead::ValueNotOfItsKind:
                 return Unreadable("preference '" + key + "' of kind '" + kind + "' holds a value that is not one");
         }
@@ -313,8 +318,9 @@ std::vector<std::pair<std::string, PrefValue>> Salvage(const std::string& path) 
 }
 
 Outcome Prepare(Connection& c) {
-    const std::pair<const char*, sqlite3_stmt**> statements[] = {
-        {kUpsert, &c.upsert}, {kDelete, &c.erase}, {kDeleteAll, &c.eraseAll}};
+    const std::pair<const char*, sqlite3_stmt**> statements[] = {{kUpsert, &c.upsert},
+                                                                 {kDelete, &c.erase},
+                                                                 {kDeleteAll, &c.eraseAll}};
     for (const auto& [sql, statement] : statements) {
         const int result = sqlite3_prepare_v3(c.db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
         if (result != SQLITE_OK) return FromError(c.db, result, Step::Setting);
@@ -366,9 +372,9 @@ Outcome ProbeWrites(sqlite3* db) {
         return Ready();
     }
     const std::string key = "sandsweep-probe/IsCollectionItem14Aquired/NextLevelPriceOnLevel12/0_VACUUM_STRENGTH";
-    const PrefValue probes[] = {PrefValue{0},        PrefValue{INT_MIN},  PrefValue{INT_MAX},
-                                PrefValue{0.0f},     PrefValue{-FLT_MAX}, PrefValue{FLT_MAX},
-                                PrefValue{std::string()}, PrefValue{std::string(300, 'd')}};
+    const PrefValue probes[] = {
+        PrefValue{0},        PrefValue{INT_MIN}, PrefValue{INT_MAX},       PrefValue{0.0f},
+        PrefValue{-FLT_MAX}, PrefValue{FLT_MAX}, PrefValue{std::string()}, PrefValue{std::string(300, 'd')}};
     Outcome outcome = Ready();
     for (const PrefValue& probe : probes) {
         std::string reason;
@@ -490,7 +496,8 @@ std::string WriteAll(sqlite3* db, sqlite3_stmt* upsert, const std::vector<std::p
     std::string reason;
     for (const auto& [key, value] : rows)
         if (Run(db, upsert, BindUpsert(upsert, key, value), reason) != SQLITE_OK) break;
-    if (reason.empty() && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) reason = sqlite3_errmsg(db);
+    if (reason.empty() && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        reason = sqlite3_errmsg(db);
     if (!reason.empty()) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return reason;
 }
@@ -548,9 +555,12 @@ bool Unescape(const std::string& text, std::string& out) {
 
 std::string JournalLine(const JournalEntry& entry) {
     switch (entry.op) {
-        case JournalEntry::Op::EraseAll: return " cleared\n";
-        case JournalEntry::Op::Erase: return Escape(entry.key) + " deleted\n";
-        case JournalEntry::Op::Set: break;
+        case JournalEntry::Op::EraseAll:
+            return " cleared\n";
+        case JournalEntry::Op::Erase:
+            return Escape(entry.key) + " deleted\n";
+        case JournalEntry::Op::Set:
+            break;
     }
     std::string value;
     if (const int* i = std::get_if<int>(&entry.value)) {
@@ -681,8 +691,8 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
     Connection c;
     Outcome outcome = Attach(path, c, store->cache_);
     if (outcome.verdict == Verdict::Unreadable && !sizeError && bytes < kHeaderBytes)
-        outcome.reason = "it holds only " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
-                         ", too few for a save";
+        outcome.reason =
+            "it holds only " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") + ", too few for a save";
     const bool movedAside = outcome.verdict == Verdict::Unreadable && Exists(path);
     if (movedAside) {
         c.Close();
@@ -803,7 +813,7 @@ bool SqlitePrefStore::WriteRecoveryFile(std::string& problem) {
         }
     }
     const std::string recovery = RecoveryPathFor(path_);
-    const std::string why = fileLost_                   ? "the file was lost"
+    const std::string why = fileLost_                  ? "the file was lost"
                             : told_ == Trouble::Locked ? "another program kept it locked"
                                                        : lastReason_;
     const std::string error = WriteSynced(recovery, text);
@@ -913,9 +923,12 @@ void SqlitePrefStore::Settle() {
 
 int SqlitePrefStore::Apply(ChangeKind kind, const std::string& key, const PrefValue* value, std::string& reason) {
     switch (kind) {
-        case ChangeKind::Set: return Run(db_, upsert_, BindUpsert(upsert_, key, *value), reason);
-        case ChangeKind::Erase: return Run(db_, delete_, BindText(delete_, 1, key), reason);
-        case ChangeKind::EraseAll: break;
+        case ChangeKind::Set:
+            return Run(db_, upsert_, BindUpsert(upsert_, key, *value), reason);
+        case ChangeKind::Erase:
+            return Run(db_, delete_, BindText(delete_, 1, key), reason);
+        case ChangeKind::EraseAll:
+            break;
     }
     return Run(db_, deleteAll_, SQLITE_OK, reason);
 }
@@ -971,7 +984,8 @@ void SqlitePrefStore::ReportFailure(ChangeKind kind, const std::string& key, con
         case ChangeKind::Erase:
             Log::Error(OneLine("Could not delete preference '" + key + "' from '" + path_ + "': " + reason));
             return;
-        case ChangeKind::EraseAll: break;
+        case ChangeKind::EraseAll:
+            break;
     }
     Log::Error(OneLine("Could not delete all preferences from '" + path_ + "': " + reason));
 }
@@ -1062,9 +1076,7 @@ void SqlitePrefStore::SetString(const std::string& key, const std::string& value
     Write(ChangeKind::Set, key, cache_.Find(key));
 }
 
-int SqlitePrefStore::GetInt(const std::string& key, int defaultValue) const {
-    return cache_.GetInt(key, defaultValue);
-}
+int SqlitePrefStore::GetInt(const std::string& key, int defaultValue) const { return cache_.GetInt(key, defaultValue); }
 float SqlitePrefStore::GetFloat(const std::string& key, float defaultValue) const {
     return cache_.GetFloat(key, defaultValue);
 }

@@ -21,11 +21,7 @@ inline void RunFrames(World& world, int frames) {
 // One property moving linearly from `from` to `to` over `seconds`.
 inline AnimationClipPtr Ramp(std::string name, std::string property, float from, float to, float seconds,
                              bool loop = false) {
-    return AnimationClipBuilder(std::move(name))
-        .Key("", property, 0.0f, from)
-        .Key("", property, seconds, to)
-        .Loop(loop)
-        .Build();
+    return AnimationClipBuilder(std::move(name)).Key("", property, 0.0f, from).Key("", property, seconds, to).Loop(loop).Build();
 }
 
 // One property held at `value`.

@@ -14,15 +14,13 @@ TEST(AnimationCurve, EvaluatesLinearAndConstantSegments) {
         float expected;
     };
     const Case cases[] = {
-        {-1.0f, 0.0f},  // before the first key
-        {0.5f, 5.0f},   // linear
-        {1.0f, 10.0f},  // on a key
-        {1.5f, 10.0f},  // held by a constant key
-        {1.99f, 10.0f},
-        {2.0f, 20.0f},  // the next key takes over at its time
-        {2.5f, 20.0f},
-        {3.0f, 0.0f},  // the later of two keys at one time wins
-        {9.0f, 0.0f},  // after the last key
+        {-1.0f, 0.0f},                  // before the first key
+        {0.5f, 5.0f},                   // linear
+        {1.0f, 10.0f},                  // on a key
+        {1.5f, 10.0f},                  // held by a constant key
+        {1.99f, 10.0f}, {2.0f, 20.0f},  // the next key takes over at its time
+        {2.5f, 20.0f},  {3.0f, 0.0f},   // the later of two keys at one time wins
+        {9.0f, 0.0f},                   // after the last key
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(curve.Evaluate(c.time), c.expected) << "at " << c.time;
     EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(1.0f), 0.0f);

@@ -86,21 +86,16 @@ TEST(AnimatorControllerBuilder, ConditionsCompareParametersAsTheirTypes) {
         {"if not", [](auto& t) { t.WhenFalse("flag"); }, [](Animator&) {}, true},
         {"if not, set", [](auto& t) { t.WhenFalse("flag"); }, [](Animator& a) { a.SetBool("flag", true); }, false},
         {"equals", [](auto& t) { t.WhenEquals("count", 3); }, [](Animator& a) { a.SetInteger("count", 3); }, true},
-        {"equals, other", [](auto& t) { t.WhenEquals("count", 3); }, [](Animator& a) { a.SetInteger("count", 4); },
-         false},
+        {"equals, other", [](auto& t) { t.WhenEquals("count", 3); }, [](Animator& a) { a.SetInteger("count", 4); }, false},
         {"not equals", [](auto& t) { t.WhenNotEquals("count", 3); }, [](Animator&) {}, true},
         {"int greater", [](auto& t) { t.WhenGreater("count", 2.5f); }, [](Animator& a) { a.SetInteger("count", 3); },
          true},
-        {"int less", [](auto& t) { t.WhenLess("count", 0.0f); }, [](Animator& a) { a.SetInteger("count", 0); },
-         false},
+        {"int less", [](auto& t) { t.WhenLess("count", 0.0f); }, [](Animator& a) { a.SetInteger("count", 0); }, false},
         {"float greater", [](auto& t) { t.WhenGreater("blend", 0.5f); }, [](Animator& a) { a.SetFloat("blend", 0.5f); },
          false},
-        {"float less", [](auto& t) { t.WhenLess("blend", 0.5f); }, [](Animator& a) { a.SetFloat("blend", 0.25f); },
-         true},
-        {"all must hold",
-         [](auto& t) { t.WhenTrue("flag").WhenGreater("blend", 0.0f); },
-         [](Animator& a) { a.SetBool("flag", true); },
-         false},
+        {"float less", [](auto& t) { t.WhenLess("blend", 0.5f); }, [](Animator& a) { a.SetFloat("blend", 0.25f); }, true},
+        {"all must hold", [](auto& t) { t.WhenTrue("flag").WhenGreater("blend", 0.0f); },
+         [](Animator& a) { a.SetBool("flag", true); }, false},
         {"missing parameter never holds", [](auto& t) { t.WhenFalse("nothing"); }, [](Animator&) {}, false},
         {"test of the wrong type never holds", [](auto& t) { t.WhenFalse("count"); }, [](Animator&) {}, false},
     };
@@ -121,14 +116,8 @@ TEST(AnimatorControllerBuilder, ConditionsCompareParametersAsTheirTypes) {
 
 TEST(ShowHideController, CanStartShownAndNamesUnnamedClips) {
     World world;
-    auto show = AnimationClipBuilder("")
-                    .Key("", "scale.x", 0.0f, 0.0f)
-                    .Key("", "scale.x", 0.2f, 1.0f)
-                    .Build();
-    auto hide = AnimationClipBuilder("")
-                    .Key("", "scale.x", 0.0f, 1.0f)
-                    .Key("", "scale.x", 0.2f, 0.0f)
-                    .Build();
+    auto show = AnimationClipBuilder("").Key("", "scale.x", 0.0f, 0.0f).Key("", "scale.x", 0.2f, 1.0f).Build();
+    auto hide = AnimationClipBuilder("").Key("", "scale.x", 0.0f, 1.0f).Key("", "scale.x", 0.2f, 0.0f).Build();
     ShowHideOptions options;
     options.startShown = true;
     options.parameter = "visible";

@@ -94,8 +94,8 @@ TEST(Animator, ParameterSetByHooksOrRoutinesIsSeenTheSameFrame) {
 
 TEST(Animator, ParametersBelongToEachInstance) {
     World world;
-    auto controller = MakeShowHideController("Window", Hold("In", "position.y", 0.0f),
-                                             Hold("Out", "position.y", -100.0f));
+    auto controller =
+        MakeShowHideController("Window", Hold("In", "position.y", 0.0f), Hold("Out", "position.y", -100.0f));
     SceneObject& a = world.CreateObject("A");
     SceneObject& b = world.CreateObject("B");
     Animator& animA = AddAnimator(a, controller);
@@ -512,8 +512,7 @@ TEST(Animator, SpeedScalesStateTime) {
         float stateSpeed;
         float expected;  // normalised time after ten advancing frames of a one-second clip
     };
-    const Case cases[] = {
-        {1.0f, 1.0f, 10 * kDt}, {2.0f, 1.0f, 20 * kDt}, {0.5f, 2.0f, 10 * kDt}, {-1.0f, 1.0f, 0.0f}};
+    const Case cases[] = {{1.0f, 1.0f, 10 * kDt}, {2.0f, 1.0f, 20 * kDt}, {0.5f, 2.0f, 10 * kDt}, {-1.0f, 1.0f, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.animatorSpeed << " x " << c.stateSpeed);
         World world;
@@ -574,8 +573,7 @@ TEST(Animator, EventHandlersMayReshapeTheAnimator) {
         tick.Event(0.05f, "Tock").Event(0.05f, "Tock").Loop();
         AnimatorControllerBuilder b("Ticker");
         b.State("A", tick.Build()).State("B", Hold("B", "position.x", 50.0f));
-        auto other = MakeShowHideController("Other", Hold("In", "position.x", 7.0f),
-                                            Hold("Out", "position.x", -7.0f));
+        auto other = MakeShowHideController("Other", Hold("In", "position.x", 7.0f), Hold("Out", "position.x", -7.0f));
         SceneObject& o = world.CreateObject("Ticker");
         Animator& animator = AddAnimator(o, b.Build());
         auto& reshaper = o.AddComponent<Reshaper>(c.action, other);
@@ -600,11 +598,8 @@ public:
 
 TEST(Animator, TriggeredClipEventRemovesItsObjectAndTheAnimatorLeavesTheSystem) {
     World world;
-    auto vanish = AnimationClipBuilder("Vanish")
-                      .Key("", "scale.x", 0.0f, 1.0f)
-                      .Key("", "scale.x", 0.3f, 0.0f)
-                      .Event(0.3f, "Gone")
-                      .Build();
+    auto vanish =
+        AnimationClipBuilder("Vanish").Key("", "scale.x", 0.0f, 1.0f).Key("", "scale.x", 0.3f, 0.0f).Event(0.3f, "Gone").Build();
     AnimatorControllerBuilder b("Treasure");
     b.Flag("Dissappear").State("Idle").State("Vanish", vanish);
     b.AnyState("Vanish").WhenFlag("Dissappear");

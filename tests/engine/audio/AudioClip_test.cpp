@@ -17,7 +17,7 @@ TEST(AudioClipTest, KnowsItsLengthAndInterpolatesBetweenSamples) {
         float expected;
     };
     const Case cases[] = {
-        {0.0, false, 0.2f},      {0.0625, false, 0.6f}, {0.25, false, 0.5f}, {0.3125, false, 0.0f},
+        {0.0, false, 0.2f},      {0.0625, false, 0.6f}, {0.25, false, 0.5f},  {0.3125, false, 0.0f},
         {0.4375, false, -0.25f},  // past the last sample a one-off clip fades towards silence
         {0.4375, true, -0.15f},   // a wrapped one towards its first sample
         {0.5, false, 0.0f},      {-0.1, false, 0.0f},   {0.5625, true, 0.6f}, {-0.4375, true, 0.6f},

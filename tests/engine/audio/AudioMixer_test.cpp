@@ -19,8 +19,8 @@ TEST(AudioMixerTest, VolumeAndOneShotScaleSetTheMixedLevel) {
         float expected;      // for clips at level 0.5
     };
     const Case cases[] = {
-        {1.0f, true, -1.0f, 0.5f},  {0.4f, true, -1.0f, 0.2f},  {0.0f, true, -1.0f, 0.0f},
-        {2.0f, true, -1.0f, 0.5f},  // volume is clamped to 1
+        {1.0f, true, -1.0f, 0.5f},  {0.4f, true, -1.0f, 0.2f},
+        {0.0f, true, -1.0f, 0.0f},  {2.0f, true, -1.0f, 0.5f},  // volume is clamped to 1
         {-1.0f, true, -1.0f, 0.0f}, {0.4f, false, 0.5f, 0.1f},  // one-shot: volume times its scale
         {0.4f, true, 0.5f, 0.3f},   {1.0f, false, 3.0f, 0.5f},  // the scale is clamped to 1
     };

@@ -211,9 +211,15 @@ TEST(AudioSourceTest, AHeldSourceIsSilentAndCarriesOnWhereItWas) {
         world.Frame(0.25f);
         auto setHeld = [&](bool held) {
             switch (hold) {
-                case Hold::DisableSource: source.SetEnabled(!held); break;
-                case Hold::DeactivateObject: source.sceneObject().SwitchOn(!held); break;
-                case Hold::DeactivateParent: parent.SwitchOn(!held); break;
+                case Hold::DisableSource:
+                    source.SetEnabled(!held);
+                    break;
+                case Hold::DeactivateObject:
+                    source.sceneObject().SwitchOn(!held);
+                    break;
+                case Hold::DeactivateParent:
+                    parent.SwitchOn(!held);
+                    break;
             }
         };
 

@@ -50,7 +50,8 @@ double ShareAtLeastAsSharpAsTheJoin(const std::vector<float>& s, Difference kind
     const std::size_t n = s.size();
     auto at = [&](std::size_t i) { return static_cast<double>(s[i % n]); };
     auto sharpness = [&](std::size_t i) {  // the difference centred on sample i (Bend) or leaving it (Step)
-        return kind == Difference::Step ? std::fabs(at(i + 1) - at(i)) : std::fabs(at(i + n - 1) - 2.0 * at(i) + at(i + 1));
+        return kind == Difference::Step ? std::fabs(at(i + 1) - at(i))
+                                        : std::fabs(at(i + n - 1) - 2.0 * at(i) + at(i + 1));
     };
     const double join = kind == Difference::Step ? sharpness(n - 1) : std::max(sharpness(n - 1), sharpness(0));
     std::size_t asSharp = 0, inner = 0;

@@ -41,8 +41,7 @@ TEST(ComponentMemory, EveryKindKeepsItsAlignmentThroughCreateAndDestroy) {
             auto& a16 = o.AddComponent<Aligned16>();
             auto& a64 = o.AddComponent<Aligned64>();
             auto& large = o.AddComponent<Large>();
-            ASSERT_TRUE(AlignedAsItsType(small) && AlignedAsItsType(a16) && AlignedAsItsType(a64) &&
-                        AlignedAsItsType(large))
+            ASSERT_TRUE(AlignedAsItsType(small) && AlignedAsItsType(a16) && AlignedAsItsType(a64) && AlignedAsItsType(large))
                 << "round " << round << ", object " << i;
             // Fresh members, whatever the slot held before.
             ASSERT_EQ(small.value, 7);

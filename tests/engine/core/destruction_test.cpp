@@ -275,8 +275,8 @@ TEST(CoreHooks, CreatingAndCloningInsideHooksIsSafe) {
     EXPECT_EQ(Count(log, "made.OnCreate"), std::size_t{kMade});
     EXPECT_EQ(Count(log, "made.OnFirstFrame"), std::size_t{kMade});
     EXPECT_EQ(Count(log, "made.OnFrame"), std::size_t{kMade});
-    EXPECT_EQ(Of(log, "spark"), (Events{"OnFirstFrame", "OnFirstFrame", "OnFirstFrame", "OnFrame", "OnFrame",
-                                        "OnFrame", "OnLateFrame", "OnLateFrame", "OnLateFrame"}));
+    EXPECT_EQ(Of(log, "spark"), (Events{"OnFirstFrame", "OnFirstFrame", "OnFirstFrame", "OnFrame", "OnFrame", "OnFrame",
+                                        "OnLateFrame", "OnLateFrame", "OnLateFrame"}));
     EXPECT_EQ(Of(log, "extra"), (Events{"OnFirstFrame", "OnFrame", "OnLateFrame"}));
     EXPECT_EQ(world.objectCount(), std::size_t{1 + kMade + 3});
 }

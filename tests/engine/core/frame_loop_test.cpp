@@ -46,11 +46,11 @@ TEST(CoreFrameLoop, OneFrameRunsEveryPhaseInOrder) {
     world.Frame(0.025f);
 
     const Events expected = {
-        "probe.OnFirstFrame", "doomed.OnFirstFrame", "probe.OnPhysicsStep", "doomed.OnPhysicsStep",
-        "sys.PhysicsSimulate", "sys.PhysicsCallbacks", "sys.Touch",       "probe.OnFrame",
-        "doomed.OnFrame",     "probe.next",          "probe.seconds",     "probe.until",
-        "sys.Animate",        "probe.OnLateFrame",   "doomed.OnLateFrame", "sys.Render",
-        "probe.end",          "doomed.OnSwitchedOff",    "doomed.OnRemoved",
+        "probe.OnFirstFrame",  "doomed.OnFirstFrame",  "probe.OnPhysicsStep", "doomed.OnPhysicsStep",
+        "sys.PhysicsSimulate", "sys.PhysicsCallbacks", "sys.Touch",           "probe.OnFrame",
+        "doomed.OnFrame",      "probe.next",           "probe.seconds",       "probe.until",
+        "sys.Animate",         "probe.OnLateFrame",    "doomed.OnLateFrame",  "sys.Render",
+        "probe.end",           "doomed.OnSwitchedOff", "doomed.OnRemoved",
     };
     EXPECT_EQ(log, expected);
 }

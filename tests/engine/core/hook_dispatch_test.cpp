@@ -72,8 +72,7 @@ TEST(HookDispatch, EachHookRunsItsOverridersInRegistryOrderAndSkipsTheRest) {
     c.AddComponent<FrameLogger>(log, "c");
     for (auto* o : {&a, &b, &c}) world.Spawn(*o);
     world.Frame(kFrame70);
-    EXPECT_EQ(log, (Events{"a.OnFrame", "doomed.OnFrame", "b2.OnFrame", "c.OnFrame", "b.OnLateFrame",
-                           "c.OnLateFrame"}));
+    EXPECT_EQ(log, (Events{"a.OnFrame", "doomed.OnFrame", "b2.OnFrame", "c.OnFrame", "b.OnLateFrame", "c.OnLateFrame"}));
 
     // A hole where one went, one switched off, one added at the end: the rest keep their order.
     log.clear();

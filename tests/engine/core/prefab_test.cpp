@@ -76,8 +76,7 @@ TEST_P(CoreClone, PlacesTheRootAtTheGivenWorldPoseAndSpawnsTheTree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CoreClone,
-                         ::testing::Values(CloneCase{"AtRoot", false, 1.0f},
-                                           CloneCase{"UnderTurnedParent", true, 1.0f},
+                         ::testing::Values(CloneCase{"AtRoot", false, 1.0f}, CloneCase{"UnderTurnedParent", true, 1.0f},
                                            CloneCase{"UnderScaledTurnedParent", true, 2.0f}),
                          [](const auto& row) { return std::string(row.param.name); });
 

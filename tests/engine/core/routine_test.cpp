@@ -200,9 +200,10 @@ TEST(CoreRoutines, WaitUntilIsCheckedOnceAFrameFromTheNextFrameOn) {
     s.runner.onFrame = [&](Runner& r) {
         if (r.world().time().frameCount != 1) return;
         h = r.StartRoutine(r.IEWait(engine::WaitUntil([&calls, owner = &r] {
-            ++calls;
-            return owner->world().time().frameCount >= 4;
-        }), "until"));
+                                        ++calls;
+                                        return owner->world().time().frameCount >= 4;
+                                    }),
+                                    "until"));
         already = r.StartRoutine(r.IEWait(engine::WaitUntil([] { return true; }), "true"));
     };
 
@@ -239,14 +240,18 @@ TEST_P(CoreNestedRoutine, StartsAtOnceAndTheCallerContinuesInTheSameStep) {
     EXPECT_FALSE(s.runner.IsRoutineRunning(h));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CoreNestedRoutine,
-    ::testing::Values(
-        NestedCase{"InnerWaitsAFrame", 1, {"outer-begin@0", "inner-begin@0"},
-                   {"outer-begin@0", "inner-begin@0", "OnFrame@1", "inner-end@1", "outer-after@1", "OnLateFrame@1"}},
-        NestedCase{"InnerNeverWaits", 0, {"outer-begin@0", "inner-begin@0", "inner-end@0", "outer-after@0"},
-                   {"outer-begin@0", "inner-begin@0", "inner-end@0", "outer-after@0", "OnFrame@1", "OnLateFrame@1"}}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, CoreNestedRoutine,
+                         ::testing::Values(NestedCase{"InnerWaitsAFrame",
+                                                      1,
+                                                      {"outer-begin@0", "inner-begin@0"},
+                                                      {"outer-begin@0", "inner-begin@0", "OnFrame@1", "inner-end@1",
+                                                       "outer-after@1", "OnLateFrame@1"}},
+                                           NestedCase{"InnerNeverWaits",
+                                                      0,
+                                                      {"outer-begin@0", "inner-begin@0", "inner-end@0", "outer-after@0"},
+                                                      {"outer-begin@0", "inner-begin@0", "inner-end@0", "outer-after@0",
+                                                       "OnFrame@1", "OnLateFrame@1"}}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CoreRoutines, AwaitingAStartedRoutineContinuesAsSoonAsItEnds) {
     Stage s;
@@ -369,8 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StopCase{"StopRoutine", [](auto&, auto&, Runner& r, RoutineHandle h) { r.StopRoutine(h); }, true},
         StopCase{"StopAllRoutines", [](auto&, auto&, Runner& r, RoutineHandle) { r.StopAllRoutines(); }, true},
-        StopCase{"DeactivateObject",
-                 [](auto&, auto&, Runner& r, RoutineHandle) { r.sceneObject().SwitchOn(false); }, true},
+        StopCase{"DeactivateObject", [](auto&, auto&, Runner& r, RoutineHandle) { r.sceneObject().SwitchOn(false); }, true},
         StopCase{"DeactivateParent", [](auto&, engine::SceneObject& p, Runner&, RoutineHandle) { p.SwitchOn(false); },
                  true},
         StopCase{"DeactivateAndReactivate",
@@ -380,13 +384,12 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  true},
         StopCase{"DestroyComponent", [](engine::World& w, auto&, Runner& r, RoutineHandle) { w.Destroy(r); }, true},
-        StopCase{"DestroyObject",
-                 [](engine::World& w, auto&, Runner& r, RoutineHandle) { w.Destroy(r.sceneObject()); }, true},
+        StopCase{"DestroyObject", [](engine::World& w, auto&, Runner& r, RoutineHandle) { w.Destroy(r.sceneObject()); },
+                 true},
         StopCase{"DestroyComponentImmediately",
                  [](engine::World& w, auto&, Runner& r, RoutineHandle) { w.DestroyImmediate(r); }, true},
         StopCase{"DestroyParentImmediately",
-                 [](engine::World& w, engine::SceneObject& p, Runner&, RoutineHandle) { w.DestroyImmediate(p); },
-                 true},
+                 [](engine::World& w, engine::SceneObject& p, Runner&, RoutineHandle) { w.DestroyImmediate(p); }, true},
         StopCase{"DisableComponentOnly", [](auto&, auto&, Runner& r, RoutineHandle) { r.SetEnabled(false); }, false}),
     [](const auto& row) { return std::string(row.param.name); });
 

@@ -153,8 +153,7 @@ TEST(CoreTransform, AnglesApplyRollThenPitchThenYaw) {
     // Roll first moves +x up to +y, which the yaw then leaves alone; the other order would not.
     ExpectNear(engine::QuatFromEuler({0, 90, 90}) * glm::vec3(1, 0, 0), {0, 1, 0});
     // Pitch before yaw: the nose is lowered, then the lowered nose is turned.
-    ExpectNear(engine::QuatFromEuler({45, 90, 0}) * glm::vec3(0, 0, 1),
-               {std::sqrt(0.5f), -std::sqrt(0.5f), 0.0f});
+    ExpectNear(engine::QuatFromEuler({45, 90, 0}) * glm::vec3(0, 0, 1), {std::sqrt(0.5f), -std::sqrt(0.5f), 0.0f});
 }
 
 }  // namespace

@@ -88,12 +88,9 @@ TEST(InputScriptTest, BadLinesAreRefusedNamingTheLine) {
         const char* says;
     };
     const Case cases[] = {
-        {"1 down 0 1 2\nx down 0 1 2\n", "line 2"},
-        {"-3 down 0 1 2\n", "frame"},
-        {"3 jump 0 1 2\n", "expected down"},
-        {"3 down 0 1\n", "finger id and x y"},
-        {"3 move 0 1 y\n", "finger id and x y"},
-        {"3 keydown\n", "key name"},
+        {"1 down 0 1 2\nx down 0 1 2\n", "line 2"}, {"-3 down 0 1 2\n", "frame"},
+        {"3 jump 0 1 2\n", "expected down"},        {"3 down 0 1\n", "finger id and x y"},
+        {"3 move 0 1 y\n", "finger id and x y"},    {"3 keydown\n", "key name"},
         {"3 keyup nosuchkey\n", "key name"},
     };
     for (const Case& c : cases) {

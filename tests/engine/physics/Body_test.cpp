@@ -12,9 +12,9 @@
 
 namespace {
 
-using engine::Physics;
 using engine::Body;
 using engine::BodyLocks;
+using engine::Physics;
 using engine::SceneObject;
 using engine::World;
 using physics_test::AddBall;
@@ -223,9 +223,7 @@ TEST_P(BodyLayers, AWallOnAnIgnoredLayerDoesNotBlock) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BodyLayers,
                          ::testing::Values(LayerBlockCase{"Ignored", true}, LayerBlockCase{"NotIgnored", false}),
-                         [](const ::testing::TestParamInfo<LayerBlockCase>& p) {
-                             return std::string(p.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<LayerBlockCase>& p) { return std::string(p.param.name); });
 
 TEST(BodySliding, TriggersAndTheBodysOwnCollidersDoNotBlock) {
     World world;
@@ -252,7 +250,8 @@ std::vector<float> RunArena(std::vector<std::string>& log) {
     pillar.transform().SetWorldAngles({0, 35, 0});
     Spawned(world, pillar);
     for (float x = -4.5f; x < 5.0f; x += 1.0f)
-        for (float z = -4.5f; z < 5.0f; z += 1.0f) Spawned(world, AddBox(world, "Cell", {x, 0, z}, {0.5f, 0.2f, 0.5f}, true));
+        for (float z = -4.5f; z < 5.0f; z += 1.0f)
+            Spawned(world, AddBox(world, "Cell", {x, 0, z}, {0.5f, 0.2f, 0.5f}, true));
     std::vector<SceneObject*> balls;
     for (int i = 0; i < 5; ++i) {
         const float f = static_cast<float>(i);
@@ -268,7 +267,8 @@ std::vector<float> RunArena(std::vector<std::string>& log) {
         // Whatever the walls took, keep them going.
         for (std::size_t i = 0; i < balls.size(); ++i) {
             Body& body = BodyOf(*balls[i]);
-            if (glm::length(body.velocity) < 1.0f) body.velocity = {std::sin(t + static_cast<float>(i)), 0, std::cos(t)};
+            if (glm::length(body.velocity) < 1.0f)
+                body.velocity = {std::sin(t + static_cast<float>(i)), 0, std::cos(t)};
             body.velocity *= 5.0f / std::max(glm::length(body.velocity), 1e-3f);
         }
         world.Frame(frame % 10 == 0 ? 0.1f : 1.0f / 70);

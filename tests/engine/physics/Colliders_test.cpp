@@ -14,10 +14,10 @@
 
 namespace {
 
+using engine::Body;
 using engine::Bounds;
 using engine::Collider;
 using engine::Physics;
-using engine::Body;
 using engine::SceneObject;
 using engine::Shape;
 using engine::World;
@@ -104,37 +104,36 @@ TEST_P(PhysicsShapes, OverlapIsStrictAndSymmetric) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsShapes,
-    ::testing::Values(
-        OverlapCase{"SpheresApart", Shape::Sphere({0, 0, 0}, 1), Shape::Sphere({2.01f, 0, 0}, 1), false},
-        OverlapCase{"SpheresTouching", Shape::Sphere({0, 0, 0}, 1), Shape::Sphere({2, 0, 0}, 1), false},
-        OverlapCase{"SpheresOverlapping", Shape::Sphere({0, 0, 0}, 1), Shape::Sphere({1.99f, 0, 0}, 1), true},
-        OverlapCase{"CapsuleSideAgainstSphere", Shape::Capsule({0, -1, 0}, {0, 1, 0}, 0.5f),
-                    Shape::Sphere({0.9f, 0.5f, 0}, 0.5f), true},
-        OverlapCase{"CapsulesCrossedApartInY", Shape::Capsule({-1, 0, 0}, {1, 0, 0}, 0.2f),
-                    Shape::Capsule({0, 0.5f, -1}, {0, 0.5f, 1}, 0.2f), false},
-        OverlapCase{"SphereNearBoxCorner", Shape::Sphere({0.8f, 0.8f, 0}, 0.25f),
-                    Shape::Box({0, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), false},
-        OverlapCase{"SphereOnBoxFace", Shape::Sphere({0.7f, 0, 0}, 0.25f),
-                    Shape::Box({0, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), true},
-        OverlapCase{"SphereInsideBox", Shape::Sphere({0.1f, 0, 0}, 0.05f),
-                    Shape::Box({0, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), true},
-        // Turned by 45 degrees, the box's corner reaches a sphere its square-on face stops short of.
-        OverlapCase{"SphereByTurnedBoxCorner", Shape::Sphere({0.75f, 0, 0}, 0.1f),
-                    Shape::Box({0, 0, 0}, Yaw(45), {0.5f, 0.5f, 0.5f}), true},
-        OverlapCase{"SphereBySquareBoxFace", Shape::Sphere({0.75f, 0, 0}, 0.1f),
-                    Shape::Box({0, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), false},
-        OverlapCase{"CapsuleThroughBoxWithEndsOutside", Shape::Capsule({-3, 0, 0}, {3, 0, 0}, 0.1f),
-                    Shape::Box({0, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), true},
-        // Turned by 45 degrees, the box's corner reaches the capsule; square on, it does not.
-        OverlapCase{"CapsuleOverTurnedBoxCorner", Shape::Capsule({-3, 0, 0.6f}, {3, 0, 0.6f}, 0.05f),
-                    Shape::Box({0, 0, 0}, Yaw(45), {0.5f, 0.5f, 0.5f}), true},
-        OverlapCase{"CapsuleOverSquareBox", Shape::Capsule({-3, 0, 0.6f}, {3, 0, 0.6f}, 0.05f),
-                    Shape::Box({0, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), false},
-        // The bounds overlap but the turned box's corner stops short of the other.
-        OverlapCase{"TurnedBoxesBoundsOnly", Shape::Box({0, 0, 0}, Yaw(45), {0.5f, 0.5f, 0.5f}),
-                    Shape::Box({0.95f, 0, 0.95f}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), false},
-        OverlapCase{"TurnedBoxesCornerIn", Shape::Box({0, 0, 0}, Yaw(45), {0.5f, 0.5f, 0.5f}),
-                    Shape::Box({1.1f, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), true}),
+    ::testing::Values(OverlapCase{"SpheresApart", Shape::Sphere({0, 0, 0}, 1), Shape::Sphere({2.01f, 0, 0}, 1), false},
+                      OverlapCase{"SpheresTouching", Shape::Sphere({0, 0, 0}, 1), Shape::Sphere({2, 0, 0}, 1), false},
+                      OverlapCase{"SpheresOverlapping", Shape::Sphere({0, 0, 0}, 1), Shape::Sphere({1.99f, 0, 0}, 1), true},
+                      OverlapCase{"CapsuleSideAgainstSphere", Shape::Capsule({0, -1, 0}, {0, 1, 0}, 0.5f),
+                                  Shape::Sphere({0.9f, 0.5f, 0}, 0.5f), true},
+                      OverlapCase{"CapsulesCrossedApartInY", Shape::Capsule({-1, 0, 0}, {1, 0, 0}, 0.2f),
+                                  Shape::Capsule({0, 0.5f, -1}, {0, 0.5f, 1}, 0.2f), false},
+                      OverlapCase{"SphereNearBoxCorner", Shape::Sphere({0.8f, 0.8f, 0}, 0.25f),
+                                  Shape::Box({0, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), false},
+                      OverlapCase{"SphereOnBoxFace", Shape::Sphere({0.7f, 0, 0}, 0.25f),
+                                  Shape::Box({0, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), true},
+                      OverlapCase{"SphereInsideBox", Shape::Sphere({0.1f, 0, 0}, 0.05f),
+                                  Shape::Box({0, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), true},
+                      // Turned by 45 degrees, the box's corner reaches a sphere its square-on face stops short of.
+                      OverlapCase{"SphereByTurnedBoxCorner", Shape::Sphere({0.75f, 0, 0}, 0.1f),
+                                  Shape::Box({0, 0, 0}, Yaw(45), {0.5f, 0.5f, 0.5f}), true},
+                      OverlapCase{"SphereBySquareBoxFace", Shape::Sphere({0.75f, 0, 0}, 0.1f),
+                                  Shape::Box({0, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), false},
+                      OverlapCase{"CapsuleThroughBoxWithEndsOutside", Shape::Capsule({-3, 0, 0}, {3, 0, 0}, 0.1f),
+                                  Shape::Box({0, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), true},
+                      // Turned by 45 degrees, the box's corner reaches the capsule; square on, it does not.
+                      OverlapCase{"CapsuleOverTurnedBoxCorner", Shape::Capsule({-3, 0, 0.6f}, {3, 0, 0.6f}, 0.05f),
+                                  Shape::Box({0, 0, 0}, Yaw(45), {0.5f, 0.5f, 0.5f}), true},
+                      OverlapCase{"CapsuleOverSquareBox", Shape::Capsule({-3, 0, 0.6f}, {3, 0, 0.6f}, 0.05f),
+                                  Shape::Box({0, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), false},
+                      // The bounds overlap but the turned box's corner stops short of the other.
+                      OverlapCase{"TurnedBoxesBoundsOnly", Shape::Box({0, 0, 0}, Yaw(45), {0.5f, 0.5f, 0.5f}),
+                                  Shape::Box({0.95f, 0, 0.95f}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), false},
+                      OverlapCase{"TurnedBoxesCornerIn", Shape::Box({0, 0, 0}, Yaw(45), {0.5f, 0.5f, 0.5f}),
+                                  Shape::Box({1.1f, 0, 0}, glm::mat3(1), {0.5f, 0.5f, 0.5f}), true}),
     [](const ::testing::TestParamInfo<OverlapCase>& p) { return std::string(p.param.name); });
 
 Shape RandomShape(std::mt19937& rng, bool box) {
@@ -162,7 +161,8 @@ TEST(PhysicsShapes, ClosestPointsOfASegmentAndABoxBeatEverySampledPoint) {
         EXPECT_NEAR(DistanceToBox(onBox, box), 0.0f, 1e-4f);
         EXPECT_NEAR(DistanceToBox(onSegment, box), found, 1e-4f);
         float sampled = 1e9f;
-        for (int k = 0; k <= 2000; ++k) sampled = std::min(sampled, DistanceToBox(seg.a + (seg.b - seg.a) * (static_cast<float>(k) / 2000.0f), box));
+        for (int k = 0; k <= 2000; ++k)
+            sampled = std::min(sampled, DistanceToBox(seg.a + (seg.b - seg.a) * (static_cast<float>(k) / 2000.0f), box));
         EXPECT_LE(found, sampled + 1e-4f) << "case " << i;
         EXPECT_GE(found, sampled - 2e-3f) << "case " << i;
     }
@@ -219,8 +219,7 @@ TEST_P(ColliderStatic, AStaticColliderMovedByCodeIsFoundAtItsNewPlace) {
     EXPECT_EQ(physics.OverlapSphere({5.3f, 0, 0}, 0.1f, found), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ColliderStatic,
-                         ::testing::Values(MoveCase{"Itself", false}, MoveCase{"ItsParent", true}),
+INSTANTIATE_TEST_SUITE_P(Cases, ColliderStatic, ::testing::Values(MoveCase{"Itself", false}, MoveCase{"ItsParent", true}),
                          [](const ::testing::TestParamInfo<MoveCase>& p) { return std::string(p.param.name); });
 
 struct RebuildCase {
@@ -234,7 +233,8 @@ class PhysicsStaticGrid : public ::testing::TestWithParam<RebuildCase> {};
 
 TEST_P(PhysicsStaticGrid, IsRebuiltOnlyWhenAStaticLeavesItsExtentOrManyArrive) {
     World world;
-    for (int i = 0; i < 50; ++i) Spawned(world, AddBox(world, "Cell", {static_cast<float>(i) * 0.5f, 0, 0}, {0.5f, 0.5f, 0.5f}, true));
+    for (int i = 0; i < 50; ++i)
+        Spawned(world, AddBox(world, "Cell", {static_cast<float>(i) * 0.5f, 0, 0}, {0.5f, 0.5f, 0.5f}, true));
     auto& cell = Spawned(world, AddBox(world, "Target", {-3, 0, 0}, {0.5f, 0.5f, 0.5f}, true));
     auto& ball = Spawned(world, AddBall(world, "Ball", {0, 0, 0}, 0.25f, true, true));
     Physics& physics = Physics::Of(world);
@@ -249,48 +249,56 @@ TEST_P(PhysicsStaticGrid, IsRebuiltOnlyWhenAStaticLeavesItsExtentOrManyArrive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsStaticGrid,
-    ::testing::Values(
-        RebuildCase{"BodyMoved", [](World&, SceneObject&, SceneObject& b) { b.transform().SetWorldPosition({7, 0, 0}); },
-                    false},
-        RebuildCase{"TurnedIntoSolid", [](World&, SceneObject& c, SceneObject&) { ColliderOf(c).isTrigger = false; },
-                    false},
-        RebuildCase{"LayerChanged", [](World&, SceneObject& c, SceneObject&) { c.SetLayer(4); }, false},
-        RebuildCase{"MovingColliderAdded",
-                    [](World& w, SceneObject&, SceneObject&) {
-                        Spawned(w, AddBall(w, "Second", {2, 0, 0}, 0.25f, true, true));
-                    },
-                    false},
-        RebuildCase{"StaticAdded",
-                    [](World& w, SceneObject&, SceneObject&) {
-                        Spawned(w, AddBox(w, "New", {9, 0, 0}, {0.5f, 0.5f, 0.5f}, true));
-                    },
-                    false},
-        RebuildCase{"StaticAddedFarAway",
-                    [](World& w, SceneObject&, SceneObject&) {
-                        Spawned(w, AddBox(w, "New", {100, 0, 0}, {0.5f, 0.5f, 0.5f}, true));
-                    },
-                    true},
-        RebuildCase{"StaticDisabled", [](World&, SceneObject& c, SceneObject&) { ColliderOf(c).SetEnabled(false); },
-                    false},
-        RebuildCase{"StaticDestroyed", [](World& w, SceneObject& c, SceneObject&) { w.Destroy(c); }, false},
-        RebuildCase{"StaticResized",
-                    [](World&, SceneObject& c, SceneObject&) {
-                        c.Get<engine::BoxCollider>()->SetSize({1, 1, 1});
-                    },
-                    true},
-        RebuildCase{"StaticTurned",
-                    [](World&, SceneObject& c, SceneObject&) { c.transform().SetWorldAngles({0, 30, 0}); }, true},
-        RebuildCase{"StaticGivenABody",
-                    [](World&, SceneObject& c, SceneObject&) { c.AddComponent<Body>().kinematic = true; },
-                    false},
-        RebuildCase{"StaticMovedWithinTheGrid",
-                    [](World&, SceneObject& c, SceneObject&) { c.transform().SetWorldPosition({10, 0, 0}); }, false},
-        RebuildCase{"StaticResizedWithinTheGrid",
-                    [](World&, SceneObject& c, SceneObject&) {
-                        c.transform().SetWorldPosition({10, 0, 0});
-                        c.Get<engine::BoxCollider>()->SetSize({0.25f, 0.25f, 0.25f});
-                    },
-                    false}),
+    ::testing::Values(RebuildCase{"BodyMoved",
+                                  [](World&, SceneObject&, SceneObject& b) {
+                                      b.transform().SetWorldPosition({7, 0, 0});
+                                  },
+                                  false},
+                      RebuildCase{"TurnedIntoSolid",
+                                  [](World&, SceneObject& c, SceneObject&) { ColliderOf(c).isTrigger = false; }, false},
+                      RebuildCase{"LayerChanged", [](World&, SceneObject& c, SceneObject&) { c.SetLayer(4); }, false},
+                      RebuildCase{"MovingColliderAdded",
+                                  [](World& w, SceneObject&, SceneObject&) {
+                                      Spawned(w, AddBall(w, "Second", {2, 0, 0}, 0.25f, true, true));
+                                  },
+                                  false},
+                      RebuildCase{"StaticAdded",
+                                  [](World& w, SceneObject&, SceneObject&) {
+                                      Spawned(w, AddBox(w, "New", {9, 0, 0}, {0.5f, 0.5f, 0.5f}, true));
+                                  },
+                                  false},
+                      RebuildCase{"StaticAddedFarAway",
+                                  [](World& w, SceneObject&, SceneObject&) {
+                                      Spawned(w, AddBox(w, "New", {100, 0, 0}, {0.5f, 0.5f, 0.5f}, true));
+                                  },
+                                  true},
+                      RebuildCase{"StaticDisabled",
+                                  [](World&, SceneObject& c, SceneObject&) { ColliderOf(c).SetEnabled(false); }, false},
+                      RebuildCase{"StaticDestroyed", [](World& w, SceneObject& c, SceneObject&) { w.Destroy(c); }, false},
+                      RebuildCase{"StaticResized",
+                                  [](World&, SceneObject& c, SceneObject&) {
+                                      c.Get<engine::BoxCollider>()->SetSize({1, 1, 1});
+                                  },
+                                  true},
+                      RebuildCase{"StaticTurned",
+                                  [](World&, SceneObject& c, SceneObject&) {
+                                      c.transform().SetWorldAngles({0, 30, 0});
+                                  },
+                                  true},
+                      RebuildCase{"StaticGivenABody",
+                                  [](World&, SceneObject& c, SceneObject&) { c.AddComponent<Body>().kinematic = true; },
+                                  false},
+                      RebuildCase{"StaticMovedWithinTheGrid",
+                                  [](World&, SceneObject& c, SceneObject&) {
+                                      c.transform().SetWorldPosition({10, 0, 0});
+                                  },
+                                  false},
+                      RebuildCase{"StaticResizedWithinTheGrid",
+                                  [](World&, SceneObject& c, SceneObject&) {
+                                      c.transform().SetWorldPosition({10, 0, 0});
+                                      c.Get<engine::BoxCollider>()->SetSize({0.25f, 0.25f, 0.25f});
+                                  },
+                                  false}),
     [](const ::testing::TestParamInfo<RebuildCase>& p) { return std::string(p.param.name); });
 
 TEST(PhysicsQueries, OverlapSphereFiltersByLayerAndTriggersInAFixedOrder) {
@@ -338,8 +346,8 @@ TEST(PhysicsStaticGrid, AMovedStaticIsFiledAgainAloneAndFoundAtItsNewPlace) {
     std::vector<SceneObject*> cells;
     for (int i = 0; i < 400; ++i)
         cells.push_back(&AddBox(world, "Cell" + std::to_string(i),
-                                {static_cast<float>(i % 20), 0, static_cast<float>(i / 20)}, {0.5f, 0.5f, 0.5f},
-                                true, nullptr, &field));
+                                {static_cast<float>(i % 20), 0, static_cast<float>(i / 20)}, {0.5f, 0.5f, 0.5f}, true,
+                                nullptr, &field));
     Spawned(world, field);
     // A floor well below, so the grid reaches past the cells and they can move about inside it.
     Spawned(world, AddBox(world, "Floor", {10, -3, 10}, {40, 0.5f, 40}, false));

@@ -99,23 +99,30 @@ TEST_P(TriggerPairEnds, TheSideStillThereHearsExitAtTheNextStep) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TriggerPairEnds,
     ::testing::Values(
-        EndCase{"CellColliderDisabled", "Cell", [](World&, SceneObject& o) { ColliderOf(o).SetEnabled(false); },
+        EndCase{"CellColliderDisabled",
+                "Cell",
+                [](World&, SceneObject& o) { ColliderOf(o).SetEnabled(false); },
                 {{"Exit:Ball/Cell"}}},
-        EndCase{"BallColliderDisabled", "Ball", [](World&, SceneObject& o) { ColliderOf(o).SetEnabled(false); },
+        EndCase{"BallColliderDisabled",
+                "Ball",
+                [](World&, SceneObject& o) { ColliderOf(o).SetEnabled(false); },
                 {{"Exit:Cell/Ball"}}},
         EndCase{"CellDeactivated", "Cell", [](World&, SceneObject& o) { o.SwitchOn(false); }, {{"Exit:Ball/Cell"}}},
         EndCase{"BallDeactivated", "Ball", [](World&, SceneObject& o) { o.SwitchOn(false); }, {{"Exit:Cell/Ball"}}},
         // The departed collider is gone; the exit still names it.
-        EndCase{"CellDestroyedAtOnce", "Cell", [](World& w, SceneObject& o) { w.DestroyImmediate(o); },
+        EndCase{"CellDestroyedAtOnce", "Cell", [](World& w, SceneObject& o) { w.DestroyImmediate(o); }, {{"Exit:Ball/Cell"}}},
+        EndCase{"BallDestroyedAtOnce", "Ball", [](World& w, SceneObject& o) { w.DestroyImmediate(o); }, {{"Exit:Cell/Ball"}}},
+        EndCase{"CellColliderComponentDestroyed",
+                "Cell",
+                [](World& w, SceneObject& o) { w.DestroyImmediate(ColliderOf(o)); },
                 {{"Exit:Ball/Cell"}}},
-        EndCase{"BallDestroyedAtOnce", "Ball", [](World& w, SceneObject& o) { w.DestroyImmediate(o); },
-                {{"Exit:Cell/Ball"}}},
-        EndCase{"CellColliderComponentDestroyed", "Cell",
-                [](World& w, SceneObject& o) { w.DestroyImmediate(ColliderOf(o)); }, {{"Exit:Ball/Cell"}}},
         // Destroy waits for the end of the frame: one more step of the pair first.
-        EndCase{"BallDestroyedAtTheEndOfTheFrame", "Ball", [](World& w, SceneObject& o) { w.Destroy(o); },
+        EndCase{"BallDestroyedAtTheEndOfTheFrame",
+                "Ball",
+                [](World& w, SceneObject& o) { w.Destroy(o); },
                 {{"Stay:Cell/Ball", "Stay:Ball/Cell"}, {"Exit:Cell/Ball"}}},
-        EndCase{"BallsBodyDisabledLeavesTwoStaticsThatNeverPair", "Ball",
+        EndCase{"BallsBodyDisabledLeavesTwoStaticsThatNeverPair",
+                "Ball",
                 [](World&, SceneObject& o) { physics_test::BodyOf(o).SetEnabled(false); },
                 {{"Exit:Cell/Ball", "Exit:Ball/Cell"}}}),
     [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
@@ -195,9 +202,7 @@ TEST_P(StaticColliders, NeverPairWithEachOtherOnlyWithABodyThatComes) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StaticColliders,
                          ::testing::Values(StaticPairCase{"TwoTriggers", true}, StaticPairCase{"TriggerAndSolid", false}),
-                         [](const ::testing::TestParamInfo<StaticPairCase>& p) {
-                             return std::string(p.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<StaticPairCase>& p) { return std::string(p.param.name); });
 
 struct LayerCase {
     const char* name;
@@ -231,7 +236,8 @@ TEST_P(TriggerLayers, TheMatrixDecidesWhetherLayersPair) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TriggerLayers,
-                         ::testing::Values(LayerCase{"Ignored", 8, 9, false}, LayerCase{"IgnoredNamedTheOtherWay", 9, 8, false},
+                         ::testing::Values(LayerCase{"Ignored", 8, 9, false},
+                                           LayerCase{"IgnoredNamedTheOtherWay", 9, 8, false},
                                            LayerCase{"OtherLayersIgnored", 8, 10, true}),
                          [](const ::testing::TestParamInfo<LayerCase>& p) { return std::string(p.param.name); });
 
@@ -273,8 +279,7 @@ TEST(TriggerEvents, ABodyDestroyedDuringDispatchGetsNoMoreCallbacksThroughItsCol
 
     EXPECT_EQ(StepLog(world, log), (Log{"Enter:Cell0/Hand", "Enter:Hand/Cell0", "Enter:Cell1/Hand", "Enter:Hand/Cell1"}));
     // Without its body the hand is one more static collider: no pair left.
-    EXPECT_EQ(StepLog(world, log),
-              (Log{"Exit:Cell0/Hand", "Exit:Hand/Cell0", "Exit:Cell1/Hand", "Exit:Hand/Cell1"}));
+    EXPECT_EQ(StepLog(world, log), (Log{"Exit:Cell0/Hand", "Exit:Hand/Cell0", "Exit:Cell1/Hand", "Exit:Hand/Cell1"}));
 }
 
 TEST(TriggerEvents, CollidersOfTheSameBodyDoNotPair) {
@@ -305,7 +310,8 @@ TEST_P(TriggerDispatch, CallbacksMayChangeTheSceneWhileOthersArePending) {
     Log log;
     auto& vacuum = Spawned(world, AddBall(world, "Vacuum", {0, 0, 0}, 1.0f, true, true, &log));
     for (int i = 0; i < 3; ++i)
-        Spawned(world, AddBox(world, "Cell" + std::to_string(i), {static_cast<float>(i - 1) * 0.5f, 0, 0}, {0.3f, 0.3f, 0.3f}, true, &log));
+        Spawned(world, AddBox(world, "Cell" + std::to_string(i), {static_cast<float>(i - 1) * 0.5f, 0, 0},
+                              {0.3f, 0.3f, 0.3f}, true, &log));
     int calls = 0;
     vacuum.Get<TriggerRecorder>()->action = [&](const std::string& kind, Collider& other) {
         if (kind == "Enter") c.onVacuumEnter(world, ColliderOf(vacuum), other, calls);
@@ -333,16 +339,21 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Enter:Vacuum/Cell0", "Enter:Vacuum/Cell1", "Enter:Vacuum/Cell2"},
                      {"Exit:Vacuum/Cell0", "Exit:Vacuum/Cell1", "Exit:Vacuum/Cell2"}},
         DispatchCase{"DestroyTheOtherAtTheEndOfTheFrame",
-                     [](World& w, Collider&, Collider& other, int&) { w.Destroy(other.sceneObject()); }, kAllEnter,
+                     [](World& w, Collider&, Collider& other, int&) { w.Destroy(other.sceneObject()); },
+                     kAllEnter,
                      {"Exit:Vacuum/Cell0", "Exit:Vacuum/Cell1", "Exit:Vacuum/Cell2"}},
-        DispatchCase{"DisableTheOther", [](World&, Collider&, Collider& other, int&) { other.SetEnabled(false); },
+        DispatchCase{"DisableTheOther",
+                     [](World&, Collider&, Collider& other, int&) { other.SetEnabled(false); },
                      {"Enter:Vacuum/Cell0", "Enter:Vacuum/Cell1", "Enter:Vacuum/Cell2"},
                      {"Exit:Vacuum/Cell0", "Exit:Vacuum/Cell1", "Exit:Vacuum/Cell2"}},
-        DispatchCase{"DisableItself", [](World&, Collider& self, Collider&, int&) { self.SetEnabled(false); },
+        DispatchCase{"DisableItself",
+                     [](World&, Collider& self, Collider&, int&) { self.SetEnabled(false); },
                      {"Enter:Vacuum/Cell0", "Enter:Cell0/Vacuum", "Enter:Cell1/Vacuum", "Enter:Cell2/Vacuum"},
                      {"Exit:Cell0/Vacuum", "Exit:Cell1/Vacuum", "Exit:Cell2/Vacuum"}},
         DispatchCase{"MoveTheOtherAway",
-                     [](World&, Collider&, Collider& other, int&) { other.transform().SetWorldPosition({50, 0, 0}); },
+                     [](World&, Collider&, Collider& other, int&) {
+                         other.transform().SetWorldPosition({50, 0, 0});
+                     },
                      kAllEnter,
                      {"Exit:Vacuum/Cell0", "Exit:Cell0/Vacuum", "Exit:Vacuum/Cell1", "Exit:Cell1/Vacuum",
                       "Exit:Vacuum/Cell2", "Exit:Cell2/Vacuum"}},

@@ -42,9 +42,9 @@ TEST(HapticsTest, RecordsEveryCallWithItsArgumentsInOrder) {
 
 TEST(HapticsTest, EveryPresetIsRecordedAsAsked) {
     Statics::ResetAll();
-    const HapticPreset presets[] = {HapticPreset::Selection,    HapticPreset::Success,     HapticPreset::Warning,
-                                    HapticPreset::Failure,      HapticPreset::LightImpact, HapticPreset::MediumImpact,
-                                    HapticPreset::HeavyImpact,  HapticPreset::RigidImpact, HapticPreset::SoftImpact,
+    const HapticPreset presets[] = {HapticPreset::Selection,   HapticPreset::Success,     HapticPreset::Warning,
+                                    HapticPreset::Failure,     HapticPreset::LightImpact, HapticPreset::MediumImpact,
+                                    HapticPreset::HeavyImpact, HapticPreset::RigidImpact, HapticPreset::SoftImpact,
                                     HapticPreset::None};
     for (HapticPreset p : presets) Haptics::PlayPreset(p, false, false, 0);
     ASSERT_EQ(Haptics::calls().size(), std::size(presets));
@@ -81,9 +81,9 @@ TEST(HapticsTest, TheRecordEmptiesWithTheStatics) {
 }
 
 TEST(HapticsTest, EveryPresetButNoneHasABuzzAndEventsOfDifferentWeightFeelDifferent) {
-    const HapticPreset presets[] = {HapticPreset::Selection,   HapticPreset::Success,      HapticPreset::Warning,
-                                    HapticPreset::Failure,     HapticPreset::LightImpact,  HapticPreset::MediumImpact,
-                                    HapticPreset::HeavyImpact, HapticPreset::RigidImpact,  HapticPreset::SoftImpact};
+    const HapticPreset presets[] = {HapticPreset::Selection,   HapticPreset::Success,     HapticPreset::Warning,
+                                    HapticPreset::Failure,     HapticPreset::LightImpact, HapticPreset::MediumImpact,
+                                    HapticPreset::HeavyImpact, HapticPreset::RigidImpact, HapticPreset::SoftImpact};
     auto of = [](HapticPreset p) {
         HapticCall call;
         call.preset = p;

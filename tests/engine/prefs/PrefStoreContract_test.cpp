@@ -54,7 +54,9 @@ private:
 struct ShelfBackend {
     static constexpr bool kPersists = true;
     engine::MemoryShelf shelf;
-    std::unique_ptr<PrefStore> Open() { return std::make_unique<engine::ShelfPrefStore>(std::make_unique<LentShelf>(shelf), "1"); }
+    std::unique_ptr<PrefStore> Open() {
+        return std::make_unique<engine::ShelfPrefStore>(std::make_unique<LentShelf>(shelf), "1");
+    }
 };
 
 template <typename Backend>
@@ -109,9 +111,15 @@ Sample StringSample(std::string v) { return {PrefKind::String, 0, 0.0f, std::mov
 
 void Put(PrefStore& store, const std::string& key, const Sample& sample) {
     switch (sample.kind) {
-        case PrefKind::Int: store.SetInt(key, sample.i); break;
-        case PrefKind::Float: store.SetFloat(key, sample.f); break;
-        case PrefKind::String: store.SetString(key, sample.s); break;
+        case PrefKind::Int:
+            store.SetInt(key, sample.i);
+            break;
+        case PrefKind::Float:
+            store.SetFloat(key, sample.f);
+            break;
+        case PrefKind::String:
+            store.SetString(key, sample.s);
+            break;
     }
 }
 
@@ -191,8 +199,8 @@ TYPED_TEST(PrefStoreContract, SettingAnotherKindReplacesTheValue) {
     std::vector<std::pair<std::string, Sample>> expected;
     for (const Sample& first : samples) {
         for (const Sample& second : samples) {
-            const std::string key = std::string("replace.") + engine::KindName(first.kind) + "." +
-                                    engine::KindName(second.kind);
+            const std::string key =
+                std::string("replace.") + engine::KindName(first.kind) + "." + engine::KindName(second.kind);
             Put(this->Store(), key, first);
             Sample later = second;
             later.i += 1;

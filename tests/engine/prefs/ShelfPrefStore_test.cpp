@@ -42,10 +42,19 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(ShelfPrefStore, EveryValueComesBackExactlyFromItsText) {
     const PrefValue values[] = {
-        PrefValue{0}, PrefValue{INT_MAX}, PrefValue{INT_MIN}, PrefValue{-7},
-        PrefValue{0.1f}, PrefValue{-0.0f}, PrefValue{FLT_MAX}, PrefValue{std::numeric_limits<float>::denorm_min()},
-        PrefValue{std::numeric_limits<float>::infinity()}, PrefValue{-std::numeric_limits<float>::infinity()},
-        PrefValue{std::string()}, PrefValue{std::string("int:5")}, PrefValue{std::string("line\nbreak: and \xc3\xa9")},
+        PrefValue{0},
+        PrefValue{INT_MAX},
+        PrefValue{INT_MIN},
+        PrefValue{-7},
+        PrefValue{0.1f},
+        PrefValue{-0.0f},
+        PrefValue{FLT_MAX},
+        PrefValue{std::numeric_limits<float>::denorm_min()},
+        PrefValue{std::numeric_limits<float>::infinity()},
+        PrefValue{-std::numeric_limits<float>::infinity()},
+        PrefValue{std::string()},
+        PrefValue{std::string("int:5")},
+        PrefValue{std::string("line\nbreak: and \xc3\xa9")},
     };
     for (const PrefValue& value : values) {
         const std::string text = ShelfPrefStore::Encode(value);
@@ -60,8 +69,8 @@ TEST(ShelfPrefStore, EveryValueComesBackExactlyFromItsText) {
 }
 
 TEST(ShelfPrefStore, AnUnreadableEntryIsSetAsideAndTheRestLoad) {
-    const char* unreadable[] = {"int:abc", "int: 5", "int:5 ", "int:", "int:4294967296", "float:nan",
-                                "float:1e300", "float:0.5x", "bool:1", "5", ""};
+    const char* unreadable[] = {"int:abc",    "int: 5", "int:5 ", "int:", "int:4294967296", "float:nan", "float:1e300",
+                                "float:0.5x", "bool:1", "5",      ""};
     MemoryShelf shelf;
     shelf.Write("sandsweep/RegularCurrency", "int:120");
     shelf.Write("other-site/thing", "kept as it is");
@@ -77,9 +86,10 @@ TEST(ShelfPrefStore, AnUnreadableEntryIsSetAsideAndTheRestLoad) {
         EXPECT_FALSE(shelf.Read("sandsweep/" + key)) << "moved out of the store's way";
         EXPECT_EQ(shelf.Read("sandsweep-unreadable/20261223/" + key), std::optional<std::string>(unreadable[i]))
             << "kept, not deleted";
-        EXPECT_TRUE(Log::Contains(LogLevel::Error, "Saved preference '" + key +
-                                                       "' could not be read; set it aside as 'sandsweep-unreadable/20261223/" +
-                                                       key + "' and started it afresh"));
+        EXPECT_TRUE(
+            Log::Contains(LogLevel::Error, "Saved preference '" + key +
+                                               "' could not be read; set it aside as 'sandsweep-unreadable/20261223/" +
+                                               key + "' and started it afresh"));
     }
     EXPECT_EQ(shelf.Read("other-site/thing"), std::optional<std::string>("kept as it is"));
 
@@ -111,7 +121,8 @@ TEST(ShelfPrefStore, AShelfThatRefusesAWriteIsLoggedAndTheValueKeptInMemory) {
     Log::Clear();
     store->SetInt("RegularCurrency", 6);
     EXPECT_EQ(store->GetInt("RegularCurrency"), 6);
-    EXPECT_TRUE(Log::Contains(LogLevel::Error, "Could not save preference 'RegularCurrency': the storage refused it (full?)"));
+    EXPECT_TRUE(
+        Log::Contains(LogLevel::Error, "Could not save preference 'RegularCurrency': the storage refused it (full?)"));
     EXPECT_EQ(shelf.Read("sandsweep/RegularCurrency"), std::optional<std::string>("int:5"));
 }
 

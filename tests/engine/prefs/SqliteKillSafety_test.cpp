@@ -25,17 +25,29 @@ std::string Key(int i) { return Labelled("k", i); }
 // Mixes the kinds so every write path is exercised, and rewrites earlier keys so updates are too.
 void Write(SqlitePrefStore& store, int i) {
     switch (i % 3) {
-        case 0: store.SetInt(Key(i), i * 7 - 1000); break;
-        case 1: store.SetFloat(Key(i), static_cast<float>(i) / 3.0f); break;
-        default: store.SetString(Key(i), Labelled("value-", i)); break;
+        case 0:
+            store.SetInt(Key(i), i * 7 - 1000);
+            break;
+        case 1:
+            store.SetFloat(Key(i), static_cast<float>(i) / 3.0f);
+            break;
+        default:
+            store.SetString(Key(i), Labelled("value-", i));
+            break;
     }
 }
 
 void ExpectWritten(const SqlitePrefStore& store, int i) {
     switch (i % 3) {
-        case 0: EXPECT_EQ(store.GetInt(Key(i), INT32_MIN), i * 7 - 1000) << Key(i); break;
-        case 1: EXPECT_EQ(store.GetFloat(Key(i), -1.0f), static_cast<float>(i) / 3.0f) << Key(i); break;
-        default: EXPECT_EQ(store.GetString(Key(i)), Labelled("value-", i)) << Key(i); break;
+        case 0:
+            EXPECT_EQ(store.GetInt(Key(i), INT32_MIN), i * 7 - 1000) << Key(i);
+            break;
+        case 1:
+            EXPECT_EQ(store.GetFloat(Key(i), -1.0f), static_cast<float>(i) / 3.0f) << Key(i);
+            break;
+        default:
+            EXPECT_EQ(store.GetString(Key(i)), Labelled("value-", i)) << Key(i);
+            break;
     }
 }
 

@@ -62,8 +62,9 @@ TEST(SqlitePrefStore, FileHoldsOnlyThePrefsTableInWalModeWithTypedValues) {
     };
     EXPECT_EQ(db.Rows("SELECT type, name, sql FROM sqlite_schema ORDER BY type DESC, name"), schema);
     EXPECT_EQ(db.Rows("PRAGMA journal_mode"), (std::vector<std::vector<std::string>>{{"wal"}}));
-    const std::vector<std::vector<std::string>> rows = {
-        {"f", "float", "real"}, {"i", "int", "integer"}, {"s", "string", "text"}};
+    const std::vector<std::vector<std::string>> rows = {{"f", "float", "real"},
+                                                        {"i", "int", "integer"},
+                                                        {"s", "string", "text"}};
     EXPECT_EQ(db.Rows("SELECT key, kind, typeof(value) FROM prefs ORDER BY key"), rows);
 }
 
@@ -140,8 +141,7 @@ TEST_P(UnreadableFile, IsMovedAsideAndAFreshStoreTakesItsPlace) {
     // One line naming the file and where it went; the same line is logged as an error.
     EXPECT_EQ(notice.find('\n'), std::string::npos);
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(notice, match, std::regex("'(" + path + R"(\.unreadable-\d{8}-\d{6})')")))
-        << notice;
+    ASSERT_TRUE(std::regex_search(notice, match, std::regex("'(" + path + R"(\.unreadable-\d{8}-\d{6})')"))) << notice;
     EXPECT_NE(notice.find("'" + path + "'"), std::string::npos) << notice;
     EXPECT_TRUE(Log::Contains(LogLevel::Error, notice));
     const std::string aside = match[1];
@@ -175,8 +175,7 @@ const std::string kTable =
 const UnreadableCase kUnreadableCases[] = {
     {"Text", [](const TempFolder&) { return std::string("volume=8\nmusic=on\n"); }},
     {"RandomBytes", [](const TempFolder&) { return RandomBytes(8192, 7); }},
-    {"HeaderThenGarbage",
-     [](const TempFolder&) { return std::string("SQLite format 3", 16) + RandomBytes(4080, 11); }},
+    {"HeaderThenGarbage", [](const TempFolder&) { return std::string("SQLite format 3", 16) + RandomBytes(4080, 11); }},
     {"CutInsideHeader", [](const TempFolder& f) { return StoreBytes(f).substr(0, 60); }},
     {"CutToHalf",
      [](const TempFolder& f) {
@@ -190,14 +189,14 @@ const UnreadableCase kUnreadableCases[] = {
          bytes.replace(4096 * 2, noise.size(), noise);
          return bytes;
      }},
-    {"OtherColumns", MadeWith({"CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT)",
-                               "INSERT INTO prefs VALUES('volume', '8')"})},
+    {"OtherColumns",
+     MadeWith({"CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT)", "INSERT INTO prefs VALUES('volume', '8')"})},
     {"ExtraColumn", MadeWith({"CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL, "
                               "extra INTEGER)"})},
     {"RenamedColumn", MadeWith({"CREATE TABLE prefs(name TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)"})},
     {"NoPrimaryKey", MadeWith({"CREATE TABLE prefs(key TEXT, kind TEXT NOT NULL, value NOT NULL)"})},
-    {"UnknownKind", MadeWith({kTable, "PRAGMA ignore_check_constraints=1",
-                              "INSERT INTO prefs VALUES('flag', 'bool', 1)"})},
+    {"UnknownKind",
+     MadeWith({kTable, "PRAGMA ignore_check_constraints=1", "INSERT INTO prefs VALUES('flag', 'bool', 1)"})},
     {"IntHoldingText", MadeWith({kTable, "INSERT INTO prefs VALUES('volume', 'int', 'loud')"})},
     {"IntOutOfRange", MadeWith({kTable, "INSERT INTO prefs VALUES('volume', 'int', 4294967296)"})},
     {"FloatHoldingText", MadeWith({kTable, "INSERT INTO prefs VALUES('gain', 'float', 'half')"})},
@@ -266,13 +265,13 @@ TEST_P(UnusableLocation, AnswersNullWithAMessageNamingThePath) {
 
 INSTANTIATE_TEST_SUITE_P(
     SqlitePrefStore, UnusableLocation,
-    ::testing::Values(
-        UnusableCase{"FolderIsAFile", [](const TempFolder& f) { WriteBytes(f.File("blocker"), "x"); },
-                     "blocker/save.sqlite"},
-        UnusableCase{"FolderBelowAFile", [](const TempFolder& f) { WriteBytes(f.File("blocker"), "x"); },
-                     "blocker/deeper/save.sqlite"},
-        UnusableCase{"PathIsAFolder", [](const TempFolder& f) { fs::create_directories(f.File("save.sqlite")); },
-                     "save.sqlite"}),
+    ::testing::Values(UnusableCase{"FolderIsAFile", [](const TempFolder& f) { WriteBytes(f.File("blocker"), "x"); },
+                                   "blocker/save.sqlite"},
+                      UnusableCase{"FolderBelowAFile", [](const TempFolder& f) { WriteBytes(f.File("blocker"), "x"); },
+                                   "blocker/deeper/save.sqlite"},
+                      UnusableCase{"PathIsAFolder",
+                                   [](const TempFolder& f) { fs::create_directories(f.File("save.sqlite")); },
+                                   "save.sqlite"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SqlitePrefStore, FailedWriteIsLoggedAndKeptInMemory) {

@@ -28,8 +28,8 @@ using Rows = std::vector<std::vector<std::string>>;
 
 // A save as the game leaves it: a handful of its keys, folded into the main file on closing.
 const std::map<std::string, int> kProgress = {
-    {"CurrentLevel", 0},     {"RegularCurrency", 1250}, {"PremiumCurrency", 17},   {"LevelCurrency", 3},
-    {"IsLevel0Unlocked", 1}, {"TutorialBigBox", 1},     {"0_VACUUM_LENGTH", 2},    {"NextLevelPriceOnLevel0", 9},
+    {"CurrentLevel", 0},     {"RegularCurrency", 1250}, {"PremiumCurrency", 17}, {"LevelCurrency", 3},
+    {"IsLevel0Unlocked", 1}, {"TutorialBigBox", 1},     {"0_VACUUM_LENGTH", 2},  {"NextLevelPriceOnLevel0", 9},
 };
 
 void WriteSave(const std::string& path) {
@@ -186,7 +186,8 @@ const std::string kTable =
     "value NOT NULL)";
 
 const ForeignCase kForeignCases[] = {
-    {"TablesOfItsOwn", {"CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT)", "INSERT INTO photos VALUES(1, 'x')"},
+    {"TablesOfItsOwn",
+     {"CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT)", "INSERT INTO photos VALUES(1, 'x')"},
      "tables of its own ('photos')"},
     {"TriggerOnPrefs",
      {kTable, "CREATE TABLE log(t TEXT)",
@@ -252,7 +253,8 @@ protected:
     }
     std::size_t LockMessages() const {
         std::size_t n = 0;
-        for (const auto& entry : Log::Entries()) n += entry.text.find("is locked by another program") != std::string::npos;
+        for (const auto& entry : Log::Entries())
+            n += entry.text.find("is locked by another program") != std::string::npos;
         return n;
     }
     TempFolder folder;
@@ -320,8 +322,9 @@ TEST(SqlitePrefStore, AWriteThatFindsTheFileDamagedMovesToAFreshFileWithEverythi
         // Another program points the key index at the table's own pages.
         RawDb db(path);
         db.Exec("PRAGMA writable_schema = ON");
-        db.Exec("UPDATE sqlite_schema SET rootpage = (SELECT rootpage FROM sqlite_schema WHERE name = 'prefs') "
-                "WHERE name = 'sqlite_autoindex_prefs_1'");
+        db.Exec(
+            "UPDATE sqlite_schema SET rootpage = (SELECT rootpage FROM sqlite_schema WHERE name = 'prefs') "
+            "WHERE name = 'sqlite_autoindex_prefs_1'");
         const Rows version = db.Rows("PRAGMA schema_version");
         db.Exec("PRAGMA schema_version = " + std::to_string(std::stoi(version.at(0).at(0)) + 1));
     }

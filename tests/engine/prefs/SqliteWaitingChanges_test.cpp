@@ -510,7 +510,8 @@ TEST(SqlitePrefStore, AReadOnlySavePlaysTheRecoveryFileAndKeepsIt) {
         return store->Close(problem) ? 0 : 23;
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(ReadBytes(recovery), "sandsweep recovery 1\nRegularCurrency int 40\n") << "kept for a launch that can write";
+    EXPECT_EQ(ReadBytes(recovery), "sandsweep recovery 1\nRegularCurrency int 40\n")
+        << "kept for a launch that can write";
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ TEST(ParticleDraw, AStreakTrailsItsParticlesMotionTurnedIntoTheWorldAndIsKeptSho
         engine::draw::GatherWorld(t.world, {}, list);
         ASSERT_EQ(list.particles.size(), 1u);
         const glm::vec3 trail = list.particles[0].trail;
-        for (int a = 0; a < 3; ++a) EXPECT_NEAR(trail[a], c.trail[a], 1e-5f) << "velocity z " << c.velocity.z << " axis " << a;
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(trail[a], c.trail[a], 1e-5f) << "velocity z " << c.velocity.z << " axis " << a;
     }
 }
 

@@ -336,8 +336,7 @@ TEST(ParticleSystemTest, GravityModifierScalesTheWorldsPullInEitherSpace) {
         bool inWorld;
         float modifier;
     };
-    for (const Case c :
-         {Case{true, 0.0f}, Case{true, 1.0f}, Case{false, 2.0f}}) {
+    for (const Case c : {Case{true, 0.0f}, Case{true, 1.0f}, Case{false, 2.0f}}) {
         SCOPED_TRACE(testing::Message() << "modifier " << c.modifier);
         testkit::TestWorld t(1, kDt);
         auto& ps = AddSystem(t.world, "Falling");
@@ -416,14 +415,15 @@ TEST(ParticleSystemTest, SizeAndAlphaGoDownToTheirEndSharesAsLifeIsSpent) {
     };
     // A particle of size 2 and alpha 0.8 that lives 1 s.
     const Case cases[] = {
-        {0.0f, 0.0f, 1.0f, 2.0f, 0.8f},      // at birth: its start values
-        {0.0f, 0.0f, 0.5f, 1.0f, 0.4f},      // half its life spent: half of each
+        {0.0f, 0.0f, 1.0f, 2.0f, 0.8f},         // at birth: its start values
+        {0.0f, 0.0f, 0.5f, 1.0f, 0.4f},         // half its life spent: half of each
         {0.0f, 0.0f, 0.001f, 0.002f, 0.0008f},  // a moment before it dies: next to nothing
-        {0.5f, 0.25f, 0.0f, 1.0f, 0.2f},     // at its end: the end shares
-        {1.0f, 1.0f, 0.1f, 2.0f, 0.8f},      // the defaults: unchanged through its life
+        {0.5f, 0.25f, 0.0f, 1.0f, 0.2f},        // at its end: the end shares
+        {1.0f, 1.0f, 0.1f, 2.0f, 0.8f},         // the defaults: unchanged through its life
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "ends " << c.sizeAtEnd << "/" << c.alphaAtEnd << ", " << c.lifeLeft << " s left");
+        SCOPED_TRACE(testing::Message() << "ends " << c.sizeAtEnd << "/" << c.alphaAtEnd << ", " << c.lifeLeft
+                                        << " s left");
         testkit::TestWorld t(1, kDt);
         auto& ps = AddSystem(t.world, "Dust");
         ps.sizeAtEnd = c.sizeAtEnd;

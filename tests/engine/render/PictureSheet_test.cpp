@@ -17,8 +17,11 @@ TEST(PictureSheetTest, EachPictureHasItsOwnCellInsetFromItsNeighbours) {
         int index, columns, cellPixels;
         float u0, v0;
     };
-    const Case cases[] = {{0, 4, 256, 0.0f, 0.0f}, {3, 4, 256, 0.75f, 0.0f}, {4, 4, 256, 0.0f, 0.25f},
-                          {14, 4, 256, 0.5f, 0.75f}, {5, 3, 100, 2.0f / 3.0f, 1.0f / 3.0f}};
+    const Case cases[] = {{0, 4, 256, 0.0f, 0.0f},
+                          {3, 4, 256, 0.75f, 0.0f},
+                          {4, 4, 256, 0.0f, 0.25f},
+                          {14, 4, 256, 0.5f, 0.75f},
+                          {5, 3, 100, 2.0f / 3.0f, 1.0f / 3.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         const glm::vec4 uv = PictureSheet::CellUv(c.index, c.columns, c.cellPixels);

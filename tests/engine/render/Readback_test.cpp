@@ -58,11 +58,10 @@ struct Requester : engine::Component {
         if (!bytes.empty() && seenInOnFrame == 0) seenInOnFrame = frame;
         if (frame != requestAt) return;
         field->brush->Draw({3.5f, 0.0f, 2.5f}, 0.5f, 1.0f);
-        RenderDevice::Of(world()).RequestReadback(*field->target, 0, TextureFormat::RG8,
-                                                  [this](const ReadbackResult& r) {
-                                                      deliveredDuring = world().time().frameCount;
-                                                      bytes.assign(r.data.begin(), r.data.end());
-                                                  });
+        RenderDevice::Of(world()).RequestReadback(*field->target, 0, TextureFormat::RG8, [this](const ReadbackResult& r) {
+            deliveredDuring = world().time().frameCount;
+            bytes.assign(r.data.begin(), r.data.end());
+        });
         field->brush->Draw({4.5f, 0.0f, 2.5f}, 0.5f, 1.0f);
     }
 };
@@ -173,8 +172,7 @@ class GatedBackend : public engine::CpuRenderBackend {
 public:
     std::set<std::uint64_t> done;
     std::vector<std::uint64_t> started;
-    engine::ReadbackTicket StartReadback(const engine::RenderTexture& target,
-                                         std::vector<std::uint8_t>& into) override {
+    engine::ReadbackTicket StartReadback(const engine::RenderTexture& target, std::vector<std::uint8_t>& into) override {
         engine::ReadbackTicket ticket = CpuRenderBackend::StartReadback(target, into);
         started.push_back(ticket.id);
         return ticket;

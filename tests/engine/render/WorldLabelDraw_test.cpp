@@ -17,7 +17,9 @@ TEST(WorldLabelDraw, WordsHaveADarkOutlineAllRoundAndAFadedLabelDrawsNothing) {
         float alpha;
         bool drawn;
     };
-    const Case cases[] = {{"a shown label", 1.0f, true}, {"a label half faded", 0.5f, true}, {"a faded label", 0.0f, false}};
+    const Case cases[] = {{"a shown label", 1.0f, true},
+                          {"a label half faded", 0.5f, true},
+                          {"a faded label", 0.0f, false}};
     for (const Case& c : cases) {
         engine::World world;
         engine::Text& label = world.CreateObject("Label").AddComponent<engine::Text>();

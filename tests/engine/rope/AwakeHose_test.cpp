@@ -22,8 +22,8 @@ float CellFloor(const Rope& rope) { return kCellHeight + kCellThickness + rope.t
 TEST(AwakeHose, DroppedItSettlesWithinOnePercentOfItsRestLength) {
     struct Case {
         const char* what;
-        float height;      // of the passes it is dropped from
-        bool cells;        // over the field, or on the bare ground
+        float height;  // of the passes it is dropped from
+        bool cells;    // over the field, or on the bare ground
     };
     const Case cases[] = {
         {"onto the cells from a unit up", 1.2f, true},

@@ -41,8 +41,10 @@ TEST(RopeCollider, HoseRestsOnTheInflatedShape) {
         bool box;
         float thickness;
     };
-    const Case cases[] = {
-        {"box", true, 0.0f}, {"thick box", true, 0.1f}, {"sphere", false, 0.0f}, {"thick sphere", false, 0.1f}};
+    const Case cases[] = {{"box", true, 0.0f},
+                          {"thick box", true, 0.1f},
+                          {"sphere", false, 0.0f},
+                          {"thick sphere", false, 0.1f}};
     const glm::vec3 boxCenter{0, 0.5f, 0}, boxSize{2, 1, 4};
     const glm::vec3 sphereCenter{0, 0.2f, 0};
     const float sphereRadius = 1.0f;
@@ -124,10 +126,7 @@ TEST(RopeCollider, GridRebuildsOnlyWhenAColliderChangesOrLeavesTheGrid) {
          },
          16, true},
         {"cell moved among the cells",
-         [](World&, Field& f) {
-             f.cells[3]->transform().SetPosition(f.cells[5]->transform().position());
-         },
-         16, false},
+         [](World&, Field& f) { f.cells[3]->transform().SetPosition(f.cells[5]->transform().position()); }, 16, false},
         {"thickness", [](World&, Field& f) { f.cells[3]->SetThickness(0.2f); }, 16, true},
         {"shape", [](World&, Field& f) { f.cells[3]->SetSphere(0.3f); }, 16, true},
         {"component disabled", [](World&, Field& f) { f.cells[3]->SetEnabled(false); }, 15, false},

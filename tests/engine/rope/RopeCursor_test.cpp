@@ -76,8 +76,7 @@ TEST(RopeCursor, ShrinkingRemovesParticlesDownToOneElement) {
         EXPECT_NEAR(rope.restLength(), c.expected, 1e-5f) << "target " << c.target;
         EXPECT_GE(rope.elements().size(), 1u) << "target " << c.target;
         // Whole elements of the build (10 / 34 each) are consumed; the cursor element keeps the remainder.
-        EXPECT_EQ(rope.elements().size(),
-                  static_cast<std::size_t>(std::max(1.0f, std::ceil(c.expected / (10.0f / 34.0f)))))
+        EXPECT_EQ(rope.elements().size(), static_cast<std::size_t>(std::max(1.0f, std::ceil(c.expected / (10.0f / 34.0f)))))
             << "target " << c.target;
         EXPECT_EQ(rope.activeParticleCount(), rope.elements().size() + 1) << "target " << c.target;
         std::size_t active = 0;
@@ -162,10 +161,9 @@ TEST(RopeCursor, ChangingLengthDoesNotAllocateInSteadyState) {
 TEST(RopeCursor, FullPoolStretchesElementsAndLogsOnce) {
     Log::Clear();
     World world;
-    Hose h =
-        MakeHose(world, {.start = {0, 0.05f, 0}, .end = {4, 0.05f, 0}, .resolution = 0.5f, .configure = [](Rope& r) {
-                             r.maxLength = 5.0f;
-                         }});
+    Hose h = MakeHose(world, {.start = {0, 0.05f, 0}, .end = {4, 0.05f, 0}, .resolution = 0.5f, .configure = [](Rope& r) {
+                                  r.maxLength = 5.0f;
+                              }});
     const std::size_t pool = h.rope->particleCapacity();
     h.cursor->ChangeLength(10.0f);
     h.cursor->ChangeLength(11.0f);

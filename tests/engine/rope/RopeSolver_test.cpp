@@ -209,11 +209,11 @@ TEST(RopeSolver, BendingStiffnessRoundsTheHangingLoop) {
     // Three units hanging between pins one unit apart: a limp rope folds sharply at the bottom.
     auto sharpest = [](bool bending) {
         World world;
-        Hose h = MakeHose(
-            world,
-            {.start = {0, 3, 0}, .end = {1, 3, 0}, .length = 3.0f, .resolution = 0.1f, .configure = [&](Rope& r) {
-                 r.bendingEnabled = bending;
-             }});
+        Hose h =
+            MakeHose(world,
+                     {.start = {0, 3, 0}, .end = {1, 3, 0}, .length = 3.0f, .resolution = 0.1f, .configure = [&](Rope& r) {
+                          r.bendingEnabled = bending;
+                      }});
         Seconds(world, 4.0f);
         EXPECT_NEAR(h.rope->CurrentLength(), 3.0f, 0.03f) << "bending " << bending;
         return SharpestTurn(Chain(*h.rope));
@@ -279,10 +279,19 @@ TEST(RopeSolver, ARestingHoseSkipsItsStepsUntilSomethingItReadsChanges) {
         std::function<void()> change;
     };
     const Wake wakes[] = {
-        {"station moved", [&] { h.station->transform().SetWorldPosition({8.0f, 0.5f, 3.0f}); }},
-        {"colliders raised", [&] { field.root->transform().SetWorldPosition({0.0f, 0.05f, 0.0f}); }},
+        {"station moved",
+         [&] {
+             h.station->transform().SetWorldPosition({8.0f, 0.5f, 3.0f});
+         }},
+        {"colliders raised",
+         [&] {
+             field.root->transform().SetWorldPosition({0.0f, 0.05f, 0.0f});
+         }},
         {"thicker", [&] { h.rope->thickness = 0.2f; }},
-        {"gravity", [&] { h.rope->gravity = {0.0f, -9.81f, 20.0f}; }},
+        {"gravity",
+         [&] {
+             h.rope->gravity = {0.0f, -9.81f, 20.0f};
+         }},
         {"shorter", [&] { h.cursor->ChangeLength(h.rope->restLength() - 1.0f); }},
     };
     for (const Wake& w : wakes) {

@@ -143,8 +143,7 @@ struct Field {
 
 // Sand cells in a block nx cells along x and nz along z, `cell` wide and `height` tall standing on the
 // ground, the first one's corner at `corner`, each inflated by `thickness` for the hose.
-inline Field MakeField(engine::World& world, int nx, int nz, float cell, float height, float thickness,
-                       glm::vec3 corner) {
+inline Field MakeField(engine::World& world, int nx, int nz, float cell, float height, float thickness, glm::vec3 corner) {
     Field f;
     f.root = &world.CreateObject("Field");
     f.root->transform().SetWorldPosition(corner);

@@ -20,7 +20,7 @@ TEST(CanvasTest, ScaleMatchesTheWidthByDefaultAndBlendsTowardsTheHeight) {
         {1080, 2340, 1.0f, 1.21875f, {886.1538f, 1920}},
         {1440, 2560, 0.5f, 1.333333f, {1080, 1920}},
         {1080, 2160, 0.5f, 1.0606602f, {1018.2338f, 2036.4675f}},  // the geometric mean of 1 and 1.125
-        {2160, 1080, 0.0f, 2.0f, {1080, 540}},                   // landscape keeps the width too
+        {2160, 1080, 0.0f, 2.0f, {1080, 540}},                     // landscape keeps the width too
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " match " << c.match);

@@ -131,8 +131,10 @@ TEST(FontTest, NoGlyphsQuadOrWhatItsSmallestDrawingReadsTouchesAnotherGlyph) {
                 for (int x = x0 - pad; x < x1 + pad; ++x) {
                     const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
                     const std::uint8_t v = font->atlas()[static_cast<std::size_t>(y * w + x)];
-                    if (inside) inked += v > 0;
-                    else ASSERT_EQ(v, 0) << "beside '" << static_cast<char>(g.codepoint) << "' at " << x << ", " << y;
+                    if (inside)
+                        inked += v > 0;
+                    else
+                        ASSERT_EQ(v, 0) << "beside '" << static_cast<char>(g.codepoint) << "' at " << x << ", " << y;
                 }
             EXPECT_GT(inked, 0) << static_cast<char>(g.codepoint);
         }

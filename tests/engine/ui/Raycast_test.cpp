@@ -56,7 +56,12 @@ TEST(UiRaycastTest, HiddenOrNonBlockingElementsDoNotBlock) {
         {"as built", [](Scene&) {}, true},
         {"group lets touches through", [](Scene& s) { s.group.blocksTouches = false; }, false},
         {"group see-through but still blocking", [](Scene& s) { s.group.alpha = 0.0f; }, true},
-        {"group disabled", [](Scene& s) { s.group.blocksTouches = false; s.group.SetEnabled(false); }, true},
+        {"group disabled",
+         [](Scene& s) {
+             s.group.blocksTouches = false;
+             s.group.SetEnabled(false);
+         },
+         true},
         {"panel inactive", [](Scene& s) { s.panel.SwitchOn(false); }, false},
         {"box inactive", [](Scene& s) { s.box.sceneObject().SwitchOn(false); }, false},
         {"image not a raycast target", [](Scene& s) { s.box.touchable = false; }, false},

@@ -15,7 +15,8 @@ using ui_test::MakeImage;
 // A 400 pixel track from x 340 to 740 at the screen's centre, ranged 0..10.
 struct Scene {
     explicit Scene(testkit::TestWorld& t)
-        : canvas(MakeCanvas(t)), track(MakeImage(t, canvas.sceneObject(), "Track", {{0, 0}, {400, 40}})),
+        : canvas(MakeCanvas(t)),
+          track(MakeImage(t, canvas.sceneObject(), "Track", {{0, 0}, {400, 40}})),
           slider(track.sceneObject().AddComponent<engine::Slider>()) {
         slider.maxValue = 10.0f;
         slider.onValueChanged.push_back([this](float v) { changes.push_back(v); });

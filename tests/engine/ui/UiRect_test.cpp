@@ -166,8 +166,7 @@ TEST(UiRectTest, ScreenPointToLocalPointInTheWorldCastsTheCamerasRay) {
         EXPECT_FALSE(engine::ScreenToRectLocal(r, {540, 960}, &camera, local));
     }
     glm::vec2 unused;
-    EXPECT_FALSE(engine::ScreenToRectLocal(r, {540, 960}, nullptr, unused))
-        << "a world rectangle needs a camera";
+    EXPECT_FALSE(engine::ScreenToRectLocal(r, {540, 960}, nullptr, unused)) << "a world rectangle needs a camera";
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct RectSpec {
 };
 
 inline engine::UiRect& MakeRect(testkit::TestWorld& t, engine::SceneObject& parent, const std::string& name,
-                                       const RectSpec& spec) {
+                                const RectSpec& spec) {
     engine::SceneObject& o = t.world.CreateObject(name, &parent);
     auto& r = o.AddComponent<engine::UiRect>();
     r.anchorOffset = spec.anchorOffset;

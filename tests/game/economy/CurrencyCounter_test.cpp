@@ -113,8 +113,12 @@ TEST(CurrencyCounterStepTest, ValuesAreTruncatedTowardZero) {
         int expected;
     };
     const Case cases[] = {
-        {100, 70, 0.5f, 1.0f, 85}, {0, 10, 0.55f, 1.0f, 5}, {0, -10, 0.55f, 1.0f, -5},
-        {5, 6, 0.99f, 1.0f, 5},    {3, 9, 2.0f, 1.0f, 9},   {3, 9, -1.0f, 1.0f, 3},
+        {100, 70, 0.5f, 1.0f, 85},
+        {0, 10, 0.55f, 1.0f, 5},
+        {0, -10, 0.55f, 1.0f, -5},
+        {5, 6, 0.99f, 1.0f, 5},
+        {3, 9, 2.0f, 1.0f, 9},
+        {3, 9, -1.0f, 1.0f, 3},
         // At the ends of the int range: no float rounding past them, no overflowing difference.
         {2147483600, 2147483647, 1.0f, 1.0f, 2147483647},
         {2147483600, 2147483647, 0.0f, 1.0f, 2147483600},

@@ -28,7 +28,10 @@ inline const glm::vec3 kSellPointAt{-60.0f, 0.0f, -60.0f};
 inline const glm::vec3 kFirstStackLocal{3.0f, 0.0f, 0.0f};
 inline const glm::vec3 kCreationLocal{0.0f, 1.5f, 0.0f};
 // The places of a stack, about its node.
-inline const glm::vec3 kPlaceLocal[4] = {{-0.3f, 0.0f, -0.2f}, {0.3f, 0.0f, -0.2f}, {-0.3f, 0.0f, 0.2f}, {0.3f, 0.0f, 0.2f}};
+inline const glm::vec3 kPlaceLocal[4] = {{-0.3f, 0.0f, -0.2f},
+                                         {0.3f, 0.0f, -0.2f},
+                                         {-0.3f, 0.0f, 0.2f},
+                                         {0.3f, 0.0f, 0.2f}};
 // Where a player waits when not claiming.
 inline const glm::vec3 kAway{-60.0f, 0.0f, -90.0f};
 
@@ -105,7 +108,9 @@ struct SellPointKit {
     void MakeBills(int n) {
         for (int i = 0; i < n; ++i) controller->CreateMoney(game::ProductType::DIRT);
     }
-    void WalkInto(const game::MoneyArea& stack) { player->transform().SetWorldPosition(stack.transform().worldPosition()); }
+    void WalkInto(const game::MoneyArea& stack) {
+        player->transform().SetWorldPosition(stack.transform().worldPosition());
+    }
     void WalkAway() { player->transform().SetWorldPosition(kAway); }
 
     engine::Transform& Child(engine::SceneObject& parent, const char* name, glm::vec3 local) {

@@ -8,9 +8,9 @@
 #include "engine/core/World.hpp"
 #include "tests/testkit/TestKit.hpp"
 
-using engine::Haptics;
 using engine::HapticCallKind;
 using engine::HapticPreset;
+using engine::Haptics;
 using game::HapticsManager;
 
 namespace {
@@ -103,8 +103,7 @@ TEST_F(HapticsManagerTest, TheHoseEndIsFeltOncePerReach) {
             t.Frame(0.05f);
         }
         EXPECT_EQ(Haptics::calls().size(), c.reaches) << c.name;
-        for (const engine::HapticCall& call : Haptics::calls())
-            EXPECT_EQ(call.preset, HapticPreset::Warning) << c.name;
+        for (const engine::HapticCall& call : Haptics::calls()) EXPECT_EQ(call.preset, HapticPreset::Warning) << c.name;
     }
 }
 
@@ -165,11 +164,8 @@ TEST_F(HapticsManagerTest, TheSandTapNeedsBothOfItsSwitchesAndTheVibrationSwitch
         std::size_t taps;  // over ten frames of 0.2 s
     };
     const Case cases[] = {
-        {true, true, true, 3},
-        {true, false, true, 0},
-        {false, true, true, 0},
-        {false, false, true, 0},
-        {true, true, false, 0},
+        {true, true, true, 3},   {true, false, true, 0}, {false, true, true, 0},
+        {false, false, true, 0}, {true, true, false, 0},
     };
     for (const Case& c : cases) {
         engine::Statics::ResetAll();

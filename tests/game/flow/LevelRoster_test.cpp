@@ -33,7 +33,8 @@ struct Roster {
         gameManager->targetingLineRenderer = guidance;
         manager = &managers.AddComponent<LevelManager>();
         for (int i = 0; i < count; ++i) {
-            engine::SceneObject& level = w.Clone(content::LevelPrefab(i), {0.0f, 0.0f, 40.0f * static_cast<float>(i)}, {1, 0, 0, 0});
+            engine::SceneObject& level =
+                w.Clone(content::LevelPrefab(i), {0.0f, 0.0f, 40.0f * static_cast<float>(i)}, {1, 0, 0, 0});
             level.SwitchOn(i == 0);
             manager->levels.emplace_back(&level);
             if (i < instances) manager->levelsInstantiated.emplace_back(&level);
@@ -113,8 +114,8 @@ TEST(StartUpTest, TheOpeningLiftsTheCoverAfterTwoSeconds) {
     EXPECT_FALSE(ui->gameplayWindow->isShown());
     t.Seconds(0.15);
     EXPECT_FALSE(ui->fadeWindow->isShown());
-    for (game::Window* w : std::initializer_list<game::Window*>{ui->normalCurrencyCounter.get(), ui->gemCurrencyCounter.get(),
-                                                                ui->gameplayWindow.get()})
+    for (game::Window* w : std::initializer_list<game::Window*>{ui->normalCurrencyCounter.get(),
+                                                                ui->gemCurrencyCounter.get(), ui->gameplayWindow.get()})
         EXPECT_TRUE(w->isShown()) << w->name();
     EXPECT_FALSE(ui->scoreWindow->isShown());
     auto* canvas = ui->Get<engine::Canvas>();
@@ -128,10 +129,9 @@ TEST(LevelManagerTest, SetterClampsFromAboveOnlyAndSkipsIndicesThatNameNoInstanc
         bool initRuns;
     };
     const Case cases[] = {
-        {3, 3, 7, 3, false},   // clamped to one past the last level: nothing to set up
-        {3, 3, 1, 1, true},
-        {3, 3, -2, -2, false}, // no lower clamp
-        {3, 1, 2, 2, false},   // a shorter instance list
+        {3, 3, 7, 3, false},                         // clamped to one past the last level: nothing to set up
+        {3, 3, 1, 1, true},  {3, 3, -2, -2, false},  // no lower clamp
+        {3, 1, 2, 2, false},                         // a shorter instance list
         {3, 0, 1, 1, false},
     };
     for (const auto& c : cases) {
@@ -241,11 +241,10 @@ TEST(LevelManagerTest, ActivateCorrectLevelsSwitchesOnTheTwoNeighboursOfAFractio
         bool active[3];
     };
     const Case cases[] = {
-        {2.0f, {true, false, false}},  // whole: nothing
-        {-0.5f, {true, false, false}}, // below the first level
-        {1.5f, {true, true, true}},
-        {0.25f, {true, true, false}},
-        {2.5f, {true, false, true}},   // the level above does not exist
+        {2.0f, {true, false, false}},   // whole: nothing
+        {-0.5f, {true, false, false}},  // below the first level
+        {1.5f, {true, true, true}},    {0.25f, {true, true, false}},
+        {2.5f, {true, false, true}},  // the level above does not exist
         {3.5f, {true, false, false}},
     };
     for (const auto& c : cases) {
@@ -275,11 +274,8 @@ TEST(TargetingLineTest, TheLineIsCutToWholeUnitsAndPointsAtTheTarget) {
     };
     const glm::vec3 offset(0.0f, 0.5f, 0.0f);
     const Case cases[] = {
-        {{0.0f, 0.0f, 7.6f}, 7.0f},
-        {{0.4f, 0.0f, 0.0f}, 0.0f},
-        {{0.0f, 0.0f, 3.0f}, 3.0f},
-        {{3.0f, 0.0f, 4.0f}, 5.0f},
-        {{-4.2f, 0.0f, 4.2f}, 5.0f},
+        {{0.0f, 0.0f, 7.6f}, 7.0f}, {{0.4f, 0.0f, 0.0f}, 0.0f},  {{0.0f, 0.0f, 3.0f}, 3.0f},
+        {{3.0f, 0.0f, 4.0f}, 5.0f}, {{-4.2f, 0.0f, 4.2f}, 5.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.target.x << "," << c.target.z);

@@ -72,10 +72,8 @@ TEST(WalkableWay, IntoThePenGoesThroughItsGap) {
         glm::vec2 from;
     };
     const Case cases[] = {
-        {"straight in front of the pen", {0.0f, -14.0f}},
-        {"beyond the gap's far side", {-8.0f, -12.0f}},
-        {"at the pen's east side", {13.0f, 5.0f}},
-        {"behind the pen", {0.0f, 14.0f}},
+        {"straight in front of the pen", {0.0f, -14.0f}}, {"beyond the gap's far side", {-8.0f, -12.0f}},
+        {"at the pen's east side", {13.0f, 5.0f}},        {"behind the pen", {0.0f, 14.0f}},
         {"leaning on the near side", {0.0f, -11.0f}},
     };
     const glm::vec2 goal{0.0f, 0.0f};

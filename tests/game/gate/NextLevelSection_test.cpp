@@ -59,9 +59,9 @@ TEST(GateChargeTest, ChargesGrowTenfoldEveryTenAndNeverExceedTheBalanceOrThePric
         int charge, balance, remaining, expected;
     };
     const Case cases[] = {
-        {0, 1000, 35, 1},    {9, 1000, 35, 1},     {10, 1000, 25, 10},  {19, 1000, 900, 10},
-        {20, 1000, 900, 100}, {12, 1000, 5, 5},    {11, 5, 475, 5},     {45, 2000000, 2000000, 10000},
-        {120, 7, 900, 7},    {0, 0, 10, 0},
+        {0, 1000, 35, 1},     {9, 1000, 35, 1}, {10, 1000, 25, 10}, {19, 1000, 900, 10},
+        {20, 1000, 900, 100}, {12, 1000, 5, 5}, {11, 5, 475, 5},    {45, 2000000, 2000000, 10000},
+        {120, 7, 900, 7},     {0, 0, 10, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(game::NextLevelSection::ChargeAt(c.charge, c.balance, c.remaining), c.expected)
@@ -151,7 +151,9 @@ public:
     void SetFloat(const std::string& key, float value) override { store.SetFloat(key, value); }
     void SetString(const std::string& key, const std::string& value) override { store.SetString(key, value); }
     int GetInt(const std::string& key, int defaultValue) const override { return store.GetInt(key, defaultValue); }
-    float GetFloat(const std::string& key, float defaultValue) const override { return store.GetFloat(key, defaultValue); }
+    float GetFloat(const std::string& key, float defaultValue) const override {
+        return store.GetFloat(key, defaultValue);
+    }
     std::string GetString(const std::string& key, const std::string& defaultValue) const override {
         return store.GetString(key, defaultValue);
     }
@@ -437,8 +439,8 @@ TEST(GateLinksTest, AGateWithoutItsLevelNeverArmsAndOneWithoutItsWallNeverComple
     struct Case {
         const char* name;
         bool withLevel, withWall;
-        int storedPrice;          // -1: nothing stored before
-        int storedAfter;          // -1: nothing stored after
+        int storedPrice;  // -1: nothing stored before
+        int storedAfter;  // -1: nothing stored after
         const char* sign;
         bool blockerSolid;
     };

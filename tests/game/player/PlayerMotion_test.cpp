@@ -21,7 +21,7 @@ TEST(PlayerMotionTest, HeadingsAreRelativeToTheCameraYaw) {
         float cameraYaw, heading;
     };
     const Case cases[] = {
-        {{0, 1}, 0.0f, 0.0f},    {{1, 0}, 0.0f, 90.0f},  {{0, 1}, 90.0f, 90.0f},
+        {{0, 1}, 0.0f, 0.0f},    {{1, 0}, 0.0f, 90.0f},   {{0, 1}, 90.0f, 90.0f},
         {{-1, 0}, 0.0f, -90.0f}, {{0, -1}, 0.0f, 180.0f}, {{1, 0}, -45.0f, 45.0f},
     };
     for (const auto& c : cases)
@@ -36,7 +36,8 @@ TEST(PlayerMotionTest, TheShortestTurnGoesTheShortWayRound) {
         {350.0f, 10.0f, 370.0f}, {10.0f, 350.0f, -10.0f}, {0.0f, 180.0f, 180.0f},
         {0.0f, 181.0f, -179.0f}, {720.0f, 90.0f, 810.0f}, {-90.0f, 90.0f, 90.0f},
     };
-    for (const auto& c : cases) EXPECT_NEAR(ShortestGoal(c.current, c.target), c.goal, 1e-3f) << c.current << "->" << c.target;
+    for (const auto& c : cases)
+        EXPECT_NEAR(ShortestGoal(c.current, c.target), c.goal, 1e-3f) << c.current << "->" << c.target;
 }
 
 TEST(PlayerMotionTest, TheDampedTurnApproachesWithoutOvershoot) {

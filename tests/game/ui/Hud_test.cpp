@@ -126,7 +126,7 @@ TEST(LookAt2DTest, AnglesAboutTheForwardAxis) {
         float angle;
     };
     const Case cases[] = {
-        {{0, 0}, {1, 0}, -90.0f}, {{0, 0}, {0, 1}, 0.0f}, {{0, 0}, {-1, 0}, 90.0f},
+        {{0, 0}, {1, 0}, -90.0f}, {{0, 0}, {0, 1}, 0.0f},   {{0, 0}, {-1, 0}, 90.0f},
         {{2, 2}, {2, 2}, -90.0f}, {{0, 0}, {1, 1}, -45.0f},
     };
     for (const auto& c : cases) {

@@ -48,7 +48,8 @@ TEST_F(LevelMapPagesTest, TwentyLevelsLieOnThreePagesOfEight) {
     ASSERT_EQ(map->mapSpots.size(), static_cast<std::size_t>(kLevels));
     ASSERT_EQ(map->PageCount(), 3);
     for (int i = 0; i < kLevels; ++i) {
-        const engine::SceneObject& page = map->mapSpots[static_cast<std::size_t>(i)]->sceneObject().transform().parent()->sceneObject();
+        const engine::SceneObject& page =
+            map->mapSpots[static_cast<std::size_t>(i)]->sceneObject().transform().parent()->sceneObject();
         EXPECT_EQ(&page, map->pages[static_cast<std::size_t>(i / 8)].get()) << "spot " << i;
         EXPECT_EQ(map->mapSpots[static_cast<std::size_t>(i)]->level, i);
     }
@@ -99,11 +100,10 @@ TEST_F(LevelMapPagesTest, TheMapOpensOnThePageOfTheLevelToPlayNext) {
         const char* pageText;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, "1 / 3"},     // a fresh store
-        {7, 7, 7, 0, "1 / 3"},     // the last spot of the first page
-        {8, 8, 8, 1, "2 / 3"},     // the first of the second
-        {13, 13, 13, 1, "2 / 3"},
-        {17, 17, 17, 2, "3 / 3"},
+        {0, 0, 0, 0, "1 / 3"},  // a fresh store
+        {7, 7, 7, 0, "1 / 3"},  // the last spot of the first page
+        {8, 8, 8, 1, "2 / 3"},  // the first of the second
+        {13, 13, 13, 1, "2 / 3"}, {17, 17, 17, 2, "3 / 3"},
         {20, 19, 19, 2, "3 / 3"},  // everything completed: the last level
     };
     for (const Case& c : cases) {
@@ -153,7 +153,10 @@ TEST_F(LevelMapPagesTest, EverySpotOnALaterPageShowsItsStateAndItsNumber) {
         int spot;
         bool mark, button, lock;
     };
-    const Case cases[] = {{8, true, false, false}, {12, true, false, false}, {13, false, true, false}, {14, false, false, true},
+    const Case cases[] = {{8, true, false, false},
+                          {12, true, false, false},
+                          {13, false, true, false},
+                          {14, false, false, true},
                           {15, false, false, true}};
     for (const Case& c : cases) {
         const game::MapSpot& spot = *map->mapSpots[static_cast<std::size_t>(c.spot)];

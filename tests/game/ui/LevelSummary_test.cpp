@@ -30,16 +30,11 @@ TEST(LevelSummaryText, PlayTimeReadsMinutesAndSecondsAndHoursWhenThereAreAny) {
         const char* text;
     };
     const Case cases[] = {
-        {0.0f, "0:00"},
-        {9.99f, "0:09"},
-        {59.5f, "0:59"},
-        {60.0f, "1:00"},
-        {605.2f, "10:05"},
-        {3599.9f, "59:59"},
-        {3600.0f, "1:00:00"},
-        {3725.0f, "1:02:05"},
-        {-4.0f, "0:00"},
-        {std::numeric_limits<float>::quiet_NaN(), "0:00"},
+        {0.0f, "0:00"},        {9.99f, "0:09"},
+        {59.5f, "0:59"},       {60.0f, "1:00"},
+        {605.2f, "10:05"},     {3599.9f, "59:59"},
+        {3600.0f, "1:00:00"},  {3725.0f, "1:02:05"},
+        {-4.0f, "0:00"},       {std::numeric_limits<float>::quiet_NaN(), "0:00"},
         {1.0e12f, "99:59:59"},
     };
     for (const Case& c : cases) EXPECT_EQ(LevelSummary::PlayTimeText(c.seconds), c.text) << c.seconds;

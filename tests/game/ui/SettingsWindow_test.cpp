@@ -34,10 +34,8 @@ TEST(SettingsKeys, EachSwitchHasItsStoredNameAndDefault) {
         bool onWhenMissing;
     };
     const Case cases[] = {
-        {Switch::Sound, "SoundOn", true},
-        {Switch::Vibration, "VibrationOn", true},
-        {Switch::LeftHanded, "LeftHanded", false},
-        {Switch::ReducedMotion, "ReducedMotion", false},
+        {Switch::Sound, "SoundOn", true},          {Switch::Vibration, "VibrationOn", true},
+        {Switch::LeftHanded, "LeftHanded", false}, {Switch::ReducedMotion, "ReducedMotion", false},
         {Switch::LargerText, "LargerText", false},
     };
     testkit::TestWorld t;
@@ -66,9 +64,11 @@ TEST(SettingsKeys, AnyNonZeroValueReadsAsOn) {
 TEST(SettingsKeys, TheOneListHoldsEveryWholeNameOnce) {
     const std::set<std::string_view> names(game::SaveKeys::kWholeNames.begin(), game::SaveKeys::kWholeNames.end());
     EXPECT_EQ(names.size(), game::SaveKeys::kWholeNames.size()) << "a name is listed twice";
-    for (Switch s : SettingsWindow::kSwitches) EXPECT_EQ(names.count(SettingsWindow::KeyOf(s)), 1u) << SettingsWindow::KeyOf(s);
+    for (Switch s : SettingsWindow::kSwitches)
+        EXPECT_EQ(names.count(SettingsWindow::KeyOf(s)), 1u) << SettingsWindow::KeyOf(s);
     // Names an old save holds under these spellings.
-    for (const char* old : {"CurrentLevel", "PlayerExperience", "TutorialSuckSand", "LevelRound", "SoundOn", "VibrationOn"})
+    for (const char* old :
+         {"CurrentLevel", "PlayerExperience", "TutorialSuckSand", "LevelRound", "SoundOn", "VibrationOn"})
         EXPECT_EQ(names.count(old), 1u) << old;
 }
 

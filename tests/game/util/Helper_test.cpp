@@ -193,14 +193,17 @@ TEST(HelperMathTest, CurvesFoldTByBounce) {
     struct Case {
         float t, u;
     };
-    const Case cases[] = {{0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 1.0f}, {1.5f, 0.5f}, {2.0f, 0.0f}, {-0.5f, 0.5f}, {2.25f, 0.25f}};
+    const Case cases[] = {{0.0f, 0.0f}, {0.5f, 0.5f},  {1.0f, 1.0f},  {1.5f, 0.5f},
+                          {2.0f, 0.0f}, {-0.5f, 0.5f}, {2.25f, 0.25f}};
     for (const auto& c : cases) EXPECT_NEAR(Helper::BounceUnit(c.t), c.u, 1e-6f) << c.t;
     glm::vec3 p0(0, 0, 0), p1(1, 2, 0), p2(4, 0, 0), p3(5, 5, 5);
     for (float t : {0.0f, 0.3f, 0.5f, 1.0f, 1.5f}) {
         EXPECT_NEAR(glm::distance(Helper::QuadraticBezierPoint(p0, p1, p2, t),
-                                  Helper::QuadraticBezierPointCasteljau(p0, p1, p2, t)), 0.0f, 1e-5f);
+                                  Helper::QuadraticBezierPointCasteljau(p0, p1, p2, t)),
+                    0.0f, 1e-5f);
         EXPECT_NEAR(glm::distance(Helper::CubicBezierPoint(p0, p1, p2, p3, t),
-                                  Helper::CubicBezierPointCasteljau(p0, p1, p2, p3, t)), 0.0f, 1e-5f);
+                                  Helper::CubicBezierPointCasteljau(p0, p1, p2, p3, t)),
+                    0.0f, 1e-5f);
     }
     EXPECT_EQ(Helper::QuadraticBezierPoint(p0, p1, p2, 1.5f), Helper::QuadraticBezierPoint(p0, p1, p2, 0.5f));
     EXPECT_NEAR(glm::distance(Helper::QuadraticBezierPoint(p0, p1, p2, 0.5f), glm::vec3(1.5f, 1.0f, 0.0f)), 0.0f, 1e-5f);

@@ -17,7 +17,9 @@ T& Add(engine::World& world, const char* name, engine::SceneObject* parent = nul
     return c;
 }
 
-void ExpectNear(glm::vec3 a, glm::vec3 b) { EXPECT_NEAR(glm::distance(a, b), 0.0f, 1e-4f) << a.x << "," << a.y << "," << a.z; }
+void ExpectNear(glm::vec3 a, glm::vec3 b) {
+    EXPECT_NEAR(glm::distance(a, b), 0.0f, 1e-4f) << a.x << "," << a.y << "," << a.z;
+}
 
 TEST(FollowersTest, FollowOnXZKeepsItsHeightAndStaysWithoutATarget) {
     testkit::TestWorld t;

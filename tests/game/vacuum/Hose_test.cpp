@@ -47,7 +47,8 @@ TEST(HoseRegulationTest, OnAnOverStretchedHoseOnlyDragsWithinSixtyDegreesAreAllo
         float degrees;
         bool allowed;
     };
-    const Case cases[] = {{0, true}, {45, true}, {59.5f, true}, {60.5f, false}, {90, false}, {-90, false}, {180, false}, {-50, true}};
+    const Case cases[] = {{0, true},   {45, true},   {59.5f, true}, {60.5f, false},
+                          {90, false}, {-90, false}, {180, false},  {-50, true}};
     for (const auto& c : cases) {
         float r = glm::radians(c.degrees);
         EXPECT_EQ(RopeLengthChecker::DragAllowed(hose, {std::sin(r), 0.0f, std::cos(r)}), c.allowed) << c.degrees;
@@ -58,7 +59,8 @@ TEST(FollowRopeTest, SpheresGrowInAndShrinkAwayInTheirLastSecond) {
     struct Case {
         float e, scale;
     };
-    const Case cases[] = {{0.0f, 0.0f}, {0.1f, 0.25f}, {0.2f, 0.5f}, {1.5f, 0.5f}, {2.0f, 0.5f}, {2.5f, 0.25f}, {3.0f, 0.0f}};
+    const Case cases[] = {{0.0f, 0.0f}, {0.1f, 0.25f}, {0.2f, 0.5f}, {1.5f, 0.5f},
+                          {2.0f, 0.5f}, {2.5f, 0.25f}, {3.0f, 0.0f}};
     for (const auto& c : cases) EXPECT_NEAR(game::FollowRope::ScaleAt(c.e, 3.0f), c.scale, 1e-5f) << c.e;
     float previous = 0.5f;
     for (float e = 2.0f; e <= 3.0f; e += 0.05f) {
@@ -94,7 +96,8 @@ protected:
         vacuum = player->vacuum.get();
         // Picked up at field 0's station, as walking into it does, and past the pay-out delay; the
         // player stands inside the station's volume, towards the sand, with room all round.
-        player->transform().SetWorldPosition(testkit::OnGround(testkit::ShippedField(0).station) + glm::vec3(-2.0f, 0.0f, 2.0f));
+        player->transform().SetWorldPosition(testkit::OnGround(testkit::ShippedField(0).station) +
+                                             glm::vec3(-2.0f, 0.0f, 2.0f));
         game::RopeAttacher* attacher = game::LevelManager::LevelAt(0)->ropeAttacher.get();
         attacher->OnOverlapBegin(*player->Get<engine::CapsuleCollider>());
         t.Seconds(0.8);
@@ -250,7 +253,8 @@ TEST_F(CarriedHoseTest, TriggersFollowTheWholeUnitLengthBothWays) {
 
 TEST_F(CarriedHoseTest, WhileAbsorbingSpheresAreReleasedAndTravelTheHose) {
     // Off the sand, so nothing but this test switches the absorbing on and off.
-    player->transform().SetWorldPosition(testkit::OnGround(testkit::ShippedField(0).station) + glm::vec3(-2.0f, 0.0f, -3.0f));
+    player->transform().SetWorldPosition(testkit::OnGround(testkit::ShippedField(0).station) +
+                                         glm::vec3(-2.0f, 0.0f, -3.0f));
     t.Seconds(0.5);
     game::Player::SetIsAbsorbing(false);
     t.Seconds(3.5);

@@ -41,7 +41,9 @@ struct Field {
         world.Spawn(root);
     }
     engine::SceneObject* Cell(int column, int row) const {
-        return spheres->transform().Find(ColliderSpheres::CellName(column, row)) ? &spheres->transform().Find(ColliderSpheres::CellName(column, row))->sceneObject() : nullptr;
+        return spheres->transform().Find(ColliderSpheres::CellName(column, row))
+                   ? &spheres->transform().Find(ColliderSpheres::CellName(column, row))->sceneObject()
+                   : nullptr;
     }
     ColliderSpheres* spheres;
 };
@@ -70,8 +72,8 @@ TEST(SandFieldTest, ColoursComeFromTheTextureAndTransparentPixelsTakeTheDefault)
     testkit::TestWorld t;
     Field field(t.world, 3);
     auto tex = std::make_shared<engine::Texture>(4, 4, glm::vec4(0.2f, 0.4f, 0.6f, 1.0f));
-    tex->SetPixel(0, 0, {0.9f, 0.1f, 0.1f, 0.0f});     // fully transparent
-    tex->SetPixel(2, 0, {0.3f, 0.3f, 0.3f, 0.01f});    // barely visible: kept as it is
+    tex->SetPixel(0, 0, {0.9f, 0.1f, 0.1f, 0.0f});   // fully transparent
+    tex->SetPixel(2, 0, {0.3f, 0.3f, 0.3f, 0.01f});  // barely visible: kept as it is
     field.spheres->tex = tex;
     field.spheres->defaultColor = {1, 0, 1, 1};
     ASSERT_TRUE(field.spheres->CreateColliders());
@@ -103,7 +105,7 @@ TEST(SandFieldTest, CellNamesParseOnlyAsTwoWholeNumbers) {
         bool ok;
         glm::ivec2 cell;
     };
-    const Case cases[] = {{"12,7", true, {12, 7}}, {"0,0", true, {0, 0}}, {"3", false, {}}, {",4", false, {}},
+    const Case cases[] = {{"12,7", true, {12, 7}}, {"0,0", true, {0, 0}}, {"3", false, {}},   {",4", false, {}},
                           {"a,1", false, {}},      {"1,", false, {}},     {"1,2x", false, {}}};
     for (const auto& c : cases) {
         auto parsed = ColliderSpheres::ParseCellName(c.name);
@@ -133,7 +135,10 @@ TEST(SandProgressTest, EachCellAddsItsShareAndTheFillSlides) {
         const char* text;
         float t;
     };
-    const Case cases[] = {{40, 16, "1%", 0.01f}, {40, 1600, "100%", 1.0f}, {2, 3, "75%", 0.75f}, {2, 6, "150%", 1.0f},
+    const Case cases[] = {{40, 16, "1%", 0.01f},
+                          {40, 1600, "100%", 1.0f},
+                          {2, 3, "75%", 0.75f},
+                          {2, 6, "150%", 1.0f},
                           {40, 26, "2%", 0.01625f}};  // 1.625% is shown to the nearest whole
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -156,7 +156,8 @@ TEST_F(StationTest, TheBackpackTurnsOntoTheAnchorAlongWithItsSlide) {
         // The angles shrink towards zero by four times the elapsed time.
         const glm::vec3 want = start * (1.0f - 0.2f * static_cast<float>(step));
         const glm::vec3 got = backpack.transform().angles();
-        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(got[axis], want[axis], 1e-2f) << "step " << step << ", axis " << axis;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(got[axis], want[axis], 1e-2f) << "step " << step << ", axis " << axis;
         t.Frame(0.05f);
     }
     t.Frames(3);

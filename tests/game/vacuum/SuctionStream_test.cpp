@@ -43,7 +43,8 @@ TEST(SuctionStreamTest, GrainsAreBornOnTheSandRoundTheNozzleAndArriveInItsMouthA
     ASSERT_EQ(s.grain->particleCount(), 12);
     glm::vec3 mouth = s.stream->Mouth();
     for (const engine::Particle& p : s.grain->particles()) {
-        EXPECT_LE(glm::distance(glm::vec2(p.position.x, p.position.z), glm::vec2(5.0f, 3.0f)), s.stream->grainReach + 1e-4f);
+        EXPECT_LE(glm::distance(glm::vec2(p.position.x, p.position.z), glm::vec2(5.0f, 3.0f)),
+                  s.stream->grainReach + 1e-4f);
         EXPECT_LT(p.position.y, mouth.y) << "from the sand, below the mouth";
     }
     // Halfway through, the nozzle moves: the grains turn to where the mouth is now.
@@ -55,7 +56,8 @@ TEST(SuctionStreamTest, GrainsAreBornOnTheSandRoundTheNozzleAndArriveInItsMouthA
             s.stream->transform().SetWorldPosition({6.0f, 0.15f, 3.5f});
             mouth = s.stream->Mouth();
             distance.assign(12, 1e9f);
-            for (const engine::Particle& p : s.grain->particles()) farthest = std::max(farthest, glm::distance(p.position, mouth));
+            for (const engine::Particle& p : s.grain->particles())
+                farthest = std::max(farthest, glm::distance(p.position, mouth));
         }
         // Particles die in order of their lifetimes, not of their places in the list: follow the first
         // one only while all live, then check the last survivors as they end.

@@ -102,17 +102,17 @@ TEST_F(CellTest, TheHoseTriggerOnlyLetsTheHoseLieOnTheCell) {
 TEST_F(CellTest, UnderSuctionGrainComesEveryFifthStepAndDustEveryTenth) {
     Surface(167, 100);  // not dug yet
     Over(*suction);
-    t.Frames(1);        // the enter step
+    t.Frames(1);  // the enter step
     int dustBefore = dust->particleCount(), grainBefore = grain->particleCount();
-    t.Frames(4);        // stays 1..4
+    t.Frames(4);  // stays 1..4
     EXPECT_EQ(cell->frameCount, 4);
     EXPECT_EQ(grain->particleCount(), grainBefore);
-    t.Frames(1);        // stay 5
+    t.Frames(1);  // stay 5
     EXPECT_EQ(grain->particleCount(), grainBefore + 3);
     EXPECT_EQ(dust->particleCount(), dustBefore);
-    t.Frames(4);        // stay 9
+    t.Frames(4);  // stay 9
     EXPECT_EQ(dust->particleCount(), dustBefore) << "no dust before the tenth stay";
-    t.Frames(1);        // stay 10
+    t.Frames(1);  // stay 10
     EXPECT_EQ(grain->particleCount(), grainBefore + 6);
     EXPECT_EQ(dust->particleCount(), dustBefore + 2);
     EXPECT_EQ(dust->startColor, glm::vec4(0.8f, 0.6f, 0.4f, 0.55f));
@@ -196,7 +196,7 @@ TEST_F(CellTest, TheExitCheckReadsTheCellsOwnPixel) {
     Over(*suction);
     t.Frames(2);
     surface->colors[167] = 200;
-    Away(*suction);           // ...and judged on the way out
+    Away(*suction);  // ...and judged on the way out
     t.Frames(2);
     EXPECT_FALSE(cell->sceneObject().activeOwn());
 }
