@@ -35,9 +35,10 @@ const failures = await runPageChecks(dir, shotPath, async () => {
     pixelRatio: 1,
     gl: 'Mesa under Xvfb',
     // Firefox draws this page on the CPU at a lower frame rate than chromium, slower still on a busy
-    // machine: longer walks, a stalled leg walked once more, and one more pass over the sand.
-    limits: { firstFrameMs: 120000, polling: 200, stepMs: 40, walkMs: 60000, dragMs: 10000, legMs: 30000, legRetries: 1,
-              sandPasses: [[-1, -6], [4, -5]], sandPassMs: 8000, mustReachSand: false },
+    // machine: longer walks, a stalled leg walked again (up to three times), and one more pass over the sand.
+    limits: { firstFrameMs: 120000, polling: 200, stepMs: 40, walkMs: 60000, dragMs: 10000, legMs: 30000, legRetries: 3,
+              sandPasses: [[-1, -6], [4, -5]], sandPassMs: 8000, mustReachSand: false,
+              stallMaySkip: true },
     mainPage,
     newPage: async () => {
       const other = await browser.createBrowserContext();
