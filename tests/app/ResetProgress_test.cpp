@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/app/RunKit.hpp"
 #include "tests/testkit/TempFolder.hpp"
 
 namespace {
@@ -140,23 +141,9 @@ TEST(ResetProgressTest, RefusesClearlyAndChangesNothing) {
     EXPECT_TRUE(fs::is_directory(folderSave));
 }
 
-struct GameRun {
-    int status = -1;
-    std::string output;
-};
-
-GameRun RunGame(const std::string& environment, const std::string& args) {
-    GameRun r;
-    const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY " + environment + " " + SANDSWEEP_BINARY + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+// The game without a display, its save under a scratch data folder.
+runkit::Result RunGame(const std::string& environment, const std::string& args) {
+    return runkit::RunGame(args, "env -u DISPLAY -u WAYLAND_DISPLAY " + environment);
 }
 
 TEST(ResetProgressTest, TheExecutableResetsTheDefaultSaveOnlyWhenToldYes) {
@@ -164,7 +151,7 @@ TEST(ResetProgressTest, TheExecutableResetsTheDefaultSaveOnlyWhenToldYes) {
     const std::string environment = "XDG_DATA_HOME='" + folder.Path().string() + "'";
     const fs::path save = folder.Path() / "sandsweep" / "save.sqlite";
 
-    const GameRun nothing = RunGame(environment, "--reset-progress --yes");
+    const runkit::Result nothing = RunGame(environment, "--reset-progress --yes");
     EXPECT_EQ(nothing.status, 1) << nothing.output;
     EXPECT_NE(nothing.output.find("nothing to reset"), std::string::npos) << nothing.output;
 
@@ -172,11 +159,11 @@ TEST(ResetProgressTest, TheExecutableResetsTheDefaultSaveOnlyWhenToldYes) {
     ASSERT_TRUE(fs::exists(save));
     const std::string before = ReadWholeFile(save);
 
-    const GameRun piped = RunGame(environment, "--reset-progress < /dev/null");
+    const runkit::Result piped = RunGame(environment, "--reset-progress < /dev/null");
     EXPECT_EQ(piped.status, 2) << piped.output;
     EXPECT_TRUE(fs::exists(save)) << "standard input is no terminal: nothing moves without --yes";
 
-    const GameRun reset = RunGame(environment, "--reset-progress --yes < /dev/null");
+    const runkit::Result reset = RunGame(environment, "--reset-progress --yes < /dev/null");
     ASSERT_EQ(reset.status, 0) << reset.output;
     EXPECT_FALSE(fs::exists(save));
     std::vector<fs::path> aside;
@@ -186,7 +173,7 @@ TEST(ResetProgressTest, TheExecutableResetsTheDefaultSaveOnlyWhenToldYes) {
     EXPECT_EQ(ReadWholeFile(aside[0]), before) << "the old save is kept as it was";
     EXPECT_NE(reset.output.find(aside[0].string()), std::string::npos) << reset.output;
 
-    const GameRun afresh = RunGame(environment, "--frames 10");
+    const runkit::Result afresh = RunGame(environment, "--frames 10");
     EXPECT_EQ(afresh.status, 0) << afresh.output;
     EXPECT_TRUE(fs::exists(save)) << "the next start makes a fresh save";
 }

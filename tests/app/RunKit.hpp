@@ -28,9 +28,10 @@ inline std::string SourceFile(const std::string& relative) {
     return std::string(SANDSWEEP_SOURCE_DIR) + "/" + relative;
 }
 
-inline Result RunGame(const std::string& args) {
+// The game with `args`, after the shell words in `environment` (e.g. "env -u DISPLAY XDG_DATA_HOME=...").
+inline Result RunGame(const std::string& args, const std::string& environment = "") {
     Result r;
-    const std::string command = std::string(SANDSWEEP_BINARY) + " " + args + " 2>&1";
+    const std::string command = environment + (environment.empty() ? "" : " ") + SANDSWEEP_BINARY + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> buffer{};
