@@ -99,7 +99,7 @@ bool InsideEnclosure(glm::vec2 p, float margin) {
 
 bool InsideFinishArea(glm::vec2 p, float margin) {
     const Tuning& t = tuning();
-    return std::abs(p.x) <= t.fenceHalfWidth / 2.0f - margin && p.y >= t.fenceNorth + margin &&
+    return std::abs(p.x) <= t.finishHalfWidth - margin && p.y >= t.fenceNorth + margin &&
            p.y <= t.fenceNorth + t.finishDepth - margin;
 }
 

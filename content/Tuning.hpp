@@ -77,6 +77,8 @@ struct Tuning {
     // --- The finish -------------------------------------------------------------------------------
     // Beyond the last field's gate: an enclosed area with the finish pad (its place is the level's).
     float finishDepth = 14.0f;
+    // As wide as the field before it, so the camera looking on past the last gate sees fenced ground.
+    float finishHalfWidth = 20.0f;
     glm::vec3 finishPadSize{6.0f, 3.0f, 3.0f};
 
     // --- Colour schemes: a level names one; the run's next time round takes the next -------------

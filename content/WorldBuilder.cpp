@@ -270,7 +270,7 @@ void BuildEnclosure(engine::World& world, engine::SceneObject& root, bool last) 
     BuildFence(world, root, "FenceGateWest", -w - th, t.fenceNorth - th, -gap, t.fenceNorth + th);
     BuildFence(world, root, "FenceGateEast", gap, t.fenceNorth - th, w + th, t.fenceNorth + th);
     if (last) {
-        const float far = t.fenceNorth + t.finishDepth, fw = t.fenceHalfWidth / 2.0f;
+        const float far = t.fenceNorth + t.finishDepth, fw = t.finishHalfWidth;
         BuildFence(world, root, "FinishWest", -fw - th, t.fenceNorth, -fw + th, far);
         BuildFence(world, root, "FinishEast", fw - th, t.fenceNorth, fw + th, far);
         BuildFence(world, root, "FinishBack", -fw - th, far - th, fw + th, far + th);

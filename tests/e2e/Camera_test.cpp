@@ -66,7 +66,7 @@ bool Fenced(glm::vec2 ground) {
     for (int f = 0; f < FieldCount(); ++f) {
         const float z = ground.y - c.fieldSpacing * static_cast<float>(f);
         if (std::abs(ground.x) <= c.fenceHalfWidth && z >= c.fenceSouth && z <= c.fenceNorth) return true;
-        if (f == FieldCount() - 1 && std::abs(ground.x) <= c.fenceHalfWidth / 2.0f && z >= c.fenceNorth &&
+        if (f == FieldCount() - 1 && std::abs(ground.x) <= c.finishHalfWidth && z >= c.fenceNorth &&
             z <= c.fenceNorth + c.finishDepth)
             return true;
     }
@@ -248,12 +248,6 @@ TEST(FollowCamera, StandsTheCharacterInTheLowerThirdOfAPortraitScreenWithLittleB
             if (shape.portrait) {
                 EXPECT_LE(v.y, 1.0f / 3.0f);
             }
-            // In the last field's far corners, a few steps from its gate line, the finish area
-            // beyond is narrower than the field and the screen above the character looks past its
-            // side: those places are left out.
-            const content::Tuning& c = content::tuning();
-            const float lastGate = c.fenceNorth + c.fieldSpacing * static_cast<float>(FieldCount() - 1);
-            if (at.y > lastGate - 6.0f && std::abs(at.x) > c.fenceHalfWidth / 2.0f) continue;
             const float beyond = BeyondTheFences(t);
             worst = std::max(worst, beyond);
             if (shape.portrait) {
