@@ -1,6 +1,8 @@
 // The root of every level object: where the player starts, the level's index, and the point the
 // first guidance line aims at.
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Component.hpp"
 
 namespace game {
@@ -10,6 +12,11 @@ class RopeAttacher;
 
 class Level : public engine::Component {
 public:
+    Level() { ++made_; }
+    // Counts the levels ever made. A level is built whole in one go, so a reader that keeps a list
+    // of the levels and what they hold knows from it when to look again.
+    static std::uint64_t made() { return made_; }
+
     engine::Ref<engine::Transform> playerStartPosition;
     int levelIndex = 0;
     float requiredPercentageToCompleteLevel = 0.8f;
@@ -23,6 +30,9 @@ public:
     // Marks the manager's current level completed and unlocks the one after it.
     void CompleteLevel();
     void OpenNextAreaImmediatly();
+
+private:
+    static inline std::uint64_t made_ = 0;
 };
 
 }  // namespace game

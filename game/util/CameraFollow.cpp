@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.hpp"
 #include "engine/rope/Rope.hpp"
 #include "engine/view/Camera.hpp"
+#include "game/economy/Money.hpp"
 #include "game/economy/SellManager.hpp"
 #include "game/flow/Level.hpp"
 #include "game/player/Player.hpp"
@@ -153,17 +154,21 @@ struct Keep {
 }  // namespace
 
 void CameraFollow::RefreshFields() {
-    if (fieldsAt_ == world().componentsAdded()) return;
-    fieldsAt_ = world().componentsAdded();
+    // Only a new level brings new fences and walls: the bills, labels and particles that come and go
+    // while the character digs are none of them, and looking through every field for each of them
+    // cost milliseconds a frame.
+    if (fieldsAt_ == Level::made()) return;
+    fieldsAt_ = Level::made();
     fields_.clear();
     for (Level* level : world().FindComponents<Level>(true)) {
         FieldPlaces places;
         places.level = level;
         places.sell = level->sceneObject().FindInChildren<SellManager>(true);
         // The field's walls and fences, and the walls that are drawn though nothing collides with
-        // them (a gate's wall); the sand cells and pickups are neither.
+        // them (a gate's wall); the sand cells, pickups and bills are none of them.
         for (engine::Collider* c : level->sceneObject().GetInChildren<engine::Collider>(true))
-            if (!c->isTrigger || c->sceneObject().Get<engine::Renderer>()) places.colliders.emplace_back(c);
+            if ((!c->isTrigger || c->sceneObject().Get<engine::Renderer>()) && !c->sceneObject().Get<Money>())
+                places.colliders.emplace_back(c);
         fields_.push_back(std::move(places));
     }
 }
