@@ -130,11 +130,13 @@ void main() {
 }
 )";
 
-// A glyph drawn smaller than its bake spans several atlas texels a pixel, and one filtered tap then
-// lands between the strokes: whole letters of a small caption dropped out. The coverage is averaged over
-// the pixel's footprint in the atlas instead, at most as far past the glyph as the atlas pads it. Shapes
-// carry their whole coverage in their colour and skip the atlas: most of the screen's quad pixels are
-// theirs, and a software renderer feels every instruction of them.
+// A glyph drawn smaller than its bake spans several atlas texels a pixel, and one tap of the full-size
+// atlas then lands between the strokes: whole letters of a small caption dropped out. The atlas carries
+// its mipmaps, so one tap at the pixel's footprint averages it over every texel the pixel covers; the
+// coarsest level read is kept short of the padding between glyphs (the texture's most detailed lod),
+// so no neighbour's ink bleeds in. Shapes carry their whole coverage in their colour and skip the
+// atlas: most of the screen's quad pixels are theirs, and a software renderer feels every instruction
+// of them.
 const char* kQuadFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
@@ -143,7 +145,6 @@ flat in int vKind;
 uniform sampler2D uAtlas;
 uniform sampler2D uPictures;
 uniform vec2 uAtlasTexels;
-uniform float uMaxSpan;
 out vec4 fragColor;
 void main() {
     if (vKind == 1) {
@@ -154,26 +155,10 @@ void main() {
         fragColor = vColor * texture(uPictures, vUv);
         return;
     }
-    vec2 dx = dFdx(vUv);
-    vec2 dy = dFdy(vUv);
-    vec2 span = vec2(length(dx * uAtlasTexels), length(dy * uAtlasTexels));
-    vec2 kept = min(span, vec2(uMaxSpan));
-    dx *= span.x > 0.0 ? kept.x / span.x : 0.0;
-    dy *= span.y > 0.0 ? kept.y / span.y : 0.0;
-    // Each tap is filtered over two texels a side, so a tap every two texels covers the footprint: a
-    // quarter of the taps of one a texel, and a software renderer feels every one of them.
-    int nx = int(clamp(ceil(kept.x * 0.5), 1.0, 4.0));
-    int ny = int(clamp(ceil(kept.y * 0.5), 1.0, 4.0));
-    float coverage = 0.0;
-    for (int j = 0; j < ny; ++j) {
-        for (int i = 0; i < nx; ++i) {
-            vec2 f = (vec2(float(i), float(j)) + 0.5) / vec2(float(nx), float(ny)) - 0.5;
-            coverage += textureLod(uAtlas, vUv + dx * f.x + dy * f.y, 0.0).r;
-        }
-    }
-    coverage /= float(nx * ny);
+    float coverage = texture(uAtlas, vUv).r;
     // Averaged, the thin strokes of a small letter come out faint: lifted, they read as strokes again.
-    if (max(kept.x, kept.y) > 1.0) coverage = pow(coverage, 0.7);
+    vec2 span = vec2(length(dFdx(vUv) * uAtlasTexels), length(dFdy(vUv) * uAtlasTexels));
+    if (max(span.x, span.y) > 1.0) coverage = pow(coverage, 0.7);
     fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }
 )";
@@ -332,7 +317,7 @@ struct GlesRenderer::Impl {
     GLint particleViewProjection = -1, particleRight = -1, particleUp = -1, particleForward = -1;
     GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
     GLint litViewProjection = -1, litSun = -1, litCamera = -1, litFog = -1, quadMatrix = -1, quadAtlas = -1,
-          quadUvScale = -1, quadAtlasTexels = -1, quadMaxSpan = -1, quadPictures = -1;
+          quadUvScale = -1, quadAtlasTexels = -1, quadPictures = -1;
     glm::vec2 uvScale{1.0f}, atlasTexels{1.0f};
     // A shared mesh: its distinct corners and the triangles' indices into them.
     struct Mesh {
@@ -426,7 +411,6 @@ bool GlesRenderer::Init(std::string* error) {
     impl->quadAtlas = glGetUniformLocation(impl->quad, "uAtlas");
     impl->quadUvScale = glGetUniformLocation(impl->quad, "uUvScale");
     impl->quadAtlasTexels = glGetUniformLocation(impl->quad, "uAtlasTexels");
-    impl->quadMaxSpan = glGetUniformLocation(impl->quad, "uMaxSpan");
     impl->quadPictures = glGetUniformLocation(impl->quad, "uPictures");
     impl->pictures = std::make_unique<GlesPictureSheet>();
 
@@ -504,7 +488,11 @@ bool GlesRenderer::Init(std::string* error) {
 
     glGenTextures(1, &impl->atlas);
     glBindTexture(GL_TEXTURE_2D, impl->atlas);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // A texel of level L spans 2^L of the bake and a filtered tap reaches one texel past its centre:
+    // up to half a level past the padding's own, the tap reaches no neighbouring glyph (baked three
+    // paddings apart) from anywhere inside a glyph's quad.
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_LOD, std::log2(static_cast<float>(Font::kAtlasPadding)) + 0.5f);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -526,6 +514,7 @@ void GlesRenderer::SetFontAtlas(const std::vector<std::uint8_t>& coverage, int w
     glBindTexture(GL_TEXTURE_2D, impl_->atlas);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
     impl_->uvScale = {1.0f, static_cast<float>(height) / static_cast<float>(h)};
     impl_->atlasTexels = {static_cast<float>(w), static_cast<float>(h)};
 }
@@ -705,8 +694,6 @@ void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int 
     glUniform1i(g.quadAtlas, 0);
     glUniform2f(g.quadUvScale, g.uvScale.x, g.uvScale.y);
     glUniform2f(g.quadAtlasTexels, g.atlasTexels.x, g.atlasTexels.y);
-    // Half of it either side of a pixel's centre, which is inside its glyph: no further than the padding.
-    glUniform1f(g.quadMaxSpan, 2.0f * static_cast<float>(Font::kAtlasPadding));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.picturesBound ? g.picturesBound : g.pictures->placeholder());
     glUniform1i(g.quadPictures, 1);
