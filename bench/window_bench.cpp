@@ -2,7 +2,8 @@
 // renderer when there is no GPU): the full world while the demo walk digs, at 540 x 960 and 1280 x 720.
 // Reports the median and 99th-percentile frame time (events, game frame, gathering, drawing, finished
 // on the GPU, presenting) with the median of each part, draw calls and triangles a frame, and the time
-// from opening the window to the first frame drawn. Skipped without a display.
+// from opening the window to the first frame drawn, and the 99th percentile of each part, which shows
+// where the slow frames are slow. Skipped without a display.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -108,6 +109,12 @@ void BM_WindowFrame(benchmark::State& state) {
             std::sort(v.begin(), v.end());
             return 1000.0 * v[v.size() / 2];
         };
+        // Which part the slow frames are slow in.
+        auto p99 = [](std::vector<double> v) {
+            if (v.empty()) return 0.0;
+            std::sort(v.begin(), v.end());
+            return 1000.0 * v[std::min(v.size() - 1, v.size() * 99 / 100)];
+        };
         std::sort(times.begin(), times.end());
         if (!times.empty()) {
             state.counters["median_ms"] = 1000.0 * times[times.size() / 2];
@@ -118,6 +125,11 @@ void BM_WindowFrame(benchmark::State& state) {
         state.counters["draw_ms"] = median(draw);
         state.counters["submit_ms"] = median(submit);
         state.counters["present_ms"] = median(present);
+        state.counters["game_p99_ms"] = p99(game);
+        state.counters["gather_p99_ms"] = p99(gather);
+        state.counters["draw_p99_ms"] = p99(draw);
+        state.counters["submit_p99_ms"] = p99(submit);
+        state.counters["present_p99_ms"] = p99(present);
         state.counters["draw_calls"] = renderer.stats().drawCalls;
         state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
         state.counters["launch_ms"] = 1000.0 * launch;

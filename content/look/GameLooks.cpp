@@ -429,8 +429,16 @@ void DrawSand(const game::ColliderSpheres& spheres, DrawList& list) {
     const int samples = ((n + 2) / 3) * ((n + 2) / 3);
     mean /= static_cast<float>(samples);
     auto height = [&](int j, int i) { return top - (top - bottom) * dug[static_cast<std::size_t>(i * n + j)]; };
+    // The surface: a cell field of the grid's cells, whose corner (cj, ci) lies half a step before cell
+    // (cj, ci)'s centre.
+    engine::draw::CellField& field = list.cellFields.emplace_back();
+    field.origin = {x0 - 0.5f * step, z0 - 0.5f * step};
+    field.step = step;
+    field.columns = n;
+    field.rows = n;
+    field.heights.resize(static_cast<std::size_t>((n + 1) * (n + 1)));
+    field.colors.assign(static_cast<std::size_t>(4 * n * n), 0);
     // Corners are shared by up to four cells; a corner takes the lowest, so dug cells open cleanly.
-    std::vector<glm::vec3> corners(static_cast<std::size_t>((n + 1) * (n + 1)));
     for (int ci = 0; ci <= n; ++ci)
         for (int cj = 0; cj <= n; ++cj) {
             float h = top;
@@ -439,19 +447,10 @@ void DrawSand(const game::ColliderSpheres& spheres, DrawList& list) {
                     const int j = cj + dj, i = ci + di;
                     if (j >= 0 && i >= 0 && j < n && i < n) h = std::min(h, height(j, i));
                 }
-            corners[static_cast<std::size_t>(ci * (n + 1) + cj)] =
-                glm::vec3(x0 + step * (static_cast<float>(cj) - 0.5f), h, z0 + step * (static_cast<float>(ci) - 0.5f));
+            field.heights[static_cast<std::size_t>(ci * (n + 1) + cj)] = h;
         }
-    auto cornerPos = [&](int cj, int ci) { return corners[static_cast<std::size_t>(ci * (n + 1) + cj)]; };
-    auto face = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec4 color) {
-        glm::vec3 nrm = glm::cross(b - a, c - a);
-        if (nrm.y < 0.0f) nrm = -nrm;
-        const float l = glm::length(nrm);
-        nrm = l > 0.0f ? nrm / l : glm::vec3(0, 1, 0);
-        list.triangles.push_back({a, nrm, color});
-        list.triangles.push_back({b, nrm, color});
-        list.triangles.push_back({c, nrm, color});
-    };
+    auto cornerPos = [&](int cj, int ci) { return field.Corner(cj, ci); };
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             if (!spheres.HasCell(j, i)) continue;
@@ -459,10 +458,11 @@ void DrawSand(const game::ColliderSpheres& spheres, DrawList& list) {
             const glm::vec3 sand = PaletteSand(spheres, j, i, mean);
             // Dug sand is wet and dark; the floor under it is a deeper shade of the same colour.
             const glm::vec3 col = glm::mix(sand, sand * glm::vec3(0.55f, 0.48f, 0.42f), d);
-            const glm::vec3 a = cornerPos(j, i), b = cornerPos(j + 1, i), c = cornerPos(j + 1, i + 1),
-                            e = cornerPos(j, i + 1);
-            face(a, b, c, {col, 1.0f});
-            face(a, c, e, {col, 1.0f});
+            std::uint8_t* texel = &field.colors[4 * static_cast<std::size_t>(i * n + j)];
+            texel[0] = byte(col.r);
+            texel[1] = byte(col.g);
+            texel[2] = byte(col.b);
+            texel[3] = 255;
         }
     // The skirt round the sand's edge (also where a place of the grid holds no sand), from the surface
     // down to the ground.

@@ -26,6 +26,7 @@ void DrawList::Clear() {
     for (auto& v : blended) v.clear();
     particles.clear();
     triangles.clear();
+    cellFields.clear();
     worldQuads.clear();
     screenQuads.clear();
 }

@@ -41,6 +41,49 @@ struct LitVertex {
     glm::vec4 color{1.0f};
 };
 
+// A field of square cells lying on the ground, each flat-shaded in its own colour (the sand): the
+// renderer joins runs of flat cells into larger faces and takes each pixel's colour from its cell.
+struct CellField {
+    // x and z of the outer corner of cell (0, 0); cell (column c, row r) spans [c, c + 1] x [r, r + 1]
+    // steps from it along x and z.
+    glm::vec2 origin{0.0f};
+    float step = 1.0f;
+    int columns = 0;
+    int rows = 0;
+    // The height of every cell corner, (columns + 1) x (rows + 1), one row of corners after another.
+    std::vector<float> heights;
+    // A colour a cell, RGBA, columns x rows in the same order; a cell of alpha 0 is not there.
+    std::vector<std::uint8_t> colors;
+
+    bool Has(int column, int row) const {
+        return column >= 0 && row >= 0 && column < columns && row < rows &&
+               colors[4 * static_cast<std::size_t>(row * columns + column) + 3] != 0;
+    }
+    glm::vec3 Corner(int column, int row) const {
+        return {origin.x + step * static_cast<float>(column),
+                heights[static_cast<std::size_t>(row * (columns + 1) + column)],
+                origin.y + step * static_cast<float>(row)};
+    }
+    // Whether the sizes of the lists fit the counts.
+    bool Valid() const {
+        return columns > 0 && rows > 0 && step > 0.0f &&
+               heights.size() == static_cast<std::size_t>((columns + 1) * (rows + 1)) &&
+               colors.size() == 4 * static_cast<std::size_t>(columns * rows);
+    }
+};
+
+// A corner of a cell field's surface in world space.
+struct CellVertex {
+    glm::vec3 position{0.0f};
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};
+};
+
+// The field's surface as triangles, three vertices each: a flat cell (its four corners at one height)
+// joins its flat neighbours of the same height into rectangles of at most `most` cells a side, two
+// triangles each; any other cell is two triangles of its own, split from corner (c, r) to (c + 1, r + 1),
+// each with its own upward normal. Cells that are not there are left out. Appends to `out`.
+void BuildCellFieldMesh(const CellField& field, int most, std::vector<CellVertex>& out);
+
 // What a quad shows: a glyph from the font atlas, or a shape filling it.
 // A picture is a cell of the frame's baked picture sheet (PictureSheet), drawn in its own colours
 // times the quad's colour.
@@ -89,8 +132,10 @@ struct DrawList {
     std::array<std::vector<MeshInstance>, static_cast<std::size_t>(MeshKind::Count)> blended;
     // Particles in world space, drawn instanced after the blended meshes, without depth writes.
     std::vector<ParticleInstance> particles;
-    // Free lit triangles in world space (sand surfaces, the hose, guidance lines), three vertices each.
+    // Free lit triangles in world space (the sand's skirts, the hose, guidance lines), three vertices each.
     std::vector<LitVertex> triangles;
+    // Drawn before the free triangles.
+    std::vector<CellField> cellFields;
     // Labels standing in the world, two triangles a quad, drawn with the camera.
     std::vector<QuadVertex> worldQuads;
     // The interface, in screen pixels from the bottom left, in drawing order.

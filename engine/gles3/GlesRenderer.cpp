@@ -19,8 +19,22 @@ namespace {
 // Lit per vertex: every mesh here is flat-shaded (one normal a face), so the light is the same at each
 // corner as inside the face, and the software rasteriser of machines without a GPU pays per pixel for
 // every operation. The fog too is taken at the corners; large boxes reach the renderer in pieces small
-// enough for that (AddBoxGrid).
-const char* kLitVertex = R"(#version 300 es
+// enough for that (AddBoxGrid), and cell fields in faces no longer. The light is the sun, the sky from
+// above and a warm bounce from the ground below, the same for every lit surface.
+const char* kLightAndFog = R"(
+uniform vec3 uSun;
+uniform vec3 uCamera;
+vec3 Light(vec3 n) {
+    float sun = max(dot(n, uSun), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    return vec3(0.42, 0.44, 0.50) * sky + vec3(0.30, 0.26, 0.20) * (1.0 - sky) + vec3(0.62, 0.58, 0.50) * sun;
+}
+float Fog(vec3 world) {
+    return 0.8 * clamp((length(world - uCamera) - 45.0) / 70.0, 0.0, 1.0);
+}
+)";
+
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -30,8 +44,6 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProjection;
-uniform vec3 uSun;
-uniform vec3 uCamera;
 uniform vec3 uFogColor;
 out vec4 vColor;
 void main() {
@@ -42,14 +54,41 @@ void main() {
     mat3 m = mat3(model);
     vec3 s = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vec3 n = normalize(m * (aNormal / max(s, vec3(1e-8))));
-    float sun = max(dot(n, uSun), 0.0);
-    // Sky from above, a warm bounce from the ground below.
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 light = vec3(0.42, 0.44, 0.50) * sky + vec3(0.30, 0.26, 0.20) * (1.0 - sky) + vec3(0.62, 0.58, 0.50) * sun;
     vec4 color = aColor * iColor;
-    float fog = clamp((length(world.xyz - uCamera) - 45.0) / 70.0, 0.0, 1.0);
-    vColor = vec4(mix(color.rgb * light, uFogColor, fog * 0.8), color.a);
+    vColor = vec4(mix(color.rgb * Light(n), uFogColor, Fog(world.xyz)), color.a);
     gl_Position = uViewProjection * world;
+}
+)";
+
+// Cell fields: lit and fogged at the corners like every lit surface, the colour taken per pixel from
+// the field's picture of one texel a cell, so runs of flat cells can be drawn as one face.
+const char* kCellsVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProjection;
+// The field's origin (x, z) and one over its size (x, z).
+uniform vec4 uField;
+out vec3 vLight;
+out float vFog;
+out highp vec2 vCell;
+void main() {
+    vLight = Light(normalize(aNormal));
+    vFog = Fog(aPosition);
+    vCell = (aPosition.xz - uField.xy) * uField.zw;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kCellsFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vLight;
+in float vFog;
+in highp vec2 vCell;
+uniform sampler2D uColors;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(texture(uColors, vCell).rgb * vLight, uFogColor, vFog), 1.0);
 }
 )";
 
@@ -312,7 +351,15 @@ void AddBoxGrid(const MeshInstance& box, const ViewVolume& volume, glm::vec3 eye
 }  // namespace
 
 struct GlesRenderer::Impl {
-    GLuint lit = 0, quad = 0, particle = 0, shape = 0;
+    GLuint lit = 0, quad = 0, particle = 0, shape = 0, cells = 0;
+    GLint cellsViewProjection = -1, cellsSun = -1, cellsCamera = -1, cellsFog = -1, cellsField = -1, cellsColors = -1;
+    GLuint cellsVao = 0, cellsVbo = 0;
+    // One texture a cell field of the frame, a texel a cell, kept from frame to frame with its size.
+    std::vector<GLuint> cellTextures;
+    std::vector<glm::ivec2> cellTextureSizes;
+    std::vector<CellVertex> cellVertices;
+    // Where each cell field's triangles start in cellVertices, and one past the last field's.
+    std::vector<std::size_t> cellStarts;
     GLint shapeMatrix = -1;
     GLint particleViewProjection = -1, particleRight = -1, particleUp = -1, particleForward = -1;
     GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
@@ -348,6 +395,10 @@ struct GlesRenderer::Impl {
         glDeleteBuffers(1, &particleBuffer);
         glDeleteProgram(particle);
         glDeleteProgram(shape);
+        glDeleteVertexArrays(1, &cellsVao);
+        glDeleteBuffers(1, &cellsVbo);
+        if (!cellTextures.empty()) glDeleteTextures(static_cast<GLsizei>(cellTextures.size()), cellTextures.data());
+        glDeleteProgram(cells);
         glDeleteVertexArrays(1, &trianglesVao);
         glDeleteBuffers(1, &trianglesVbo);
         glDeleteVertexArrays(1, &quadVao);
@@ -390,8 +441,18 @@ GlesRenderer::~GlesRenderer() = default;
 
 bool GlesRenderer::Init(std::string* error) {
     auto impl = std::make_unique<Impl>();
-    impl->lit = BuildProgram(kLitVertex, kLitFragment, "the lit shader", error);
+    // The lit shaders share the light and the fog.
+    const std::string head = std::string("#version 300 es\n") + kLightAndFog;
+    impl->lit = BuildProgram((head + kLitVertex).c_str(), kLitFragment, "the lit shader", error);
     if (!impl->lit) return false;
+    impl->cells = BuildProgram((head + kCellsVertex).c_str(), kCellsFragment, "the cell field shader", error);
+    if (!impl->cells) return false;
+    impl->cellsViewProjection = glGetUniformLocation(impl->cells, "uViewProjection");
+    impl->cellsSun = glGetUniformLocation(impl->cells, "uSun");
+    impl->cellsCamera = glGetUniformLocation(impl->cells, "uCamera");
+    impl->cellsFog = glGetUniformLocation(impl->cells, "uFogColor");
+    impl->cellsField = glGetUniformLocation(impl->cells, "uField");
+    impl->cellsColors = glGetUniformLocation(impl->cells, "uColors");
     impl->quad = BuildProgram(kQuadVertex, kQuadFragment, "the quad shader", error);
     if (!impl->quad) return false;
     impl->shape = BuildProgram(kShapeVertex, kShapeFragment, "the shape shader", error);
@@ -447,6 +508,17 @@ bool GlesRenderer::Init(std::string* error) {
     glGenBuffers(1, &impl->trianglesVbo);
     glBindBuffer(GL_ARRAY_BUFFER, impl->trianglesVbo);
     Impl::LitAttributes();
+
+    glGenVertexArrays(1, &impl->cellsVao);
+    glBindVertexArray(impl->cellsVao);
+    glGenBuffers(1, &impl->cellsVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->cellsVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(CellVertex),
+                          reinterpret_cast<void*>(offsetof(CellVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(CellVertex),
+                          reinterpret_cast<void*>(offsetof(CellVertex, normal)));
 
     // The particles' square, as a strip of two triangles, and the per-particle buffer beside it.
     glGenVertexArrays(1, &impl->particleVao);
@@ -546,6 +618,7 @@ void GlesRenderer::Render(const DrawList& list, int width, int height) {
 
 void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int height, bool picture) {
     Impl& g = *impl_;
+    PrepareCellFields(list);
     glBlendEquation(GL_FUNC_ADD);
     glViewport(x, y, width, height);
     if (picture) {
@@ -645,6 +718,7 @@ void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int 
         glFrontFace(GL_CCW);
     };
     drawMeshes(0);
+    DrawCellFields(list, viewProjection, sun);
 
     if (!list.triangles.empty() || !g.grids.empty()) {
         glBindVertexArray(g.trianglesVao);
@@ -737,6 +811,76 @@ void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int 
     drawQuads(list.screenQuads, screen);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+}
+
+void GlesRenderer::PrepareCellFields(const DrawList& list) {
+    Impl& g = *impl_;
+    g.cellVertices.clear();
+    g.cellStarts.clear();
+    if (list.cellFields.empty()) return;
+    for (const CellField& field : list.cellFields) {
+        g.cellStarts.push_back(g.cellVertices.size());
+        // Faces no longer than the fog's cell, as the large boxes are cut.
+        BuildCellFieldMesh(field, std::max(1, static_cast<int>(kCellLength / field.step)), g.cellVertices);
+    }
+    g.cellStarts.push_back(g.cellVertices.size());
+    glBindBuffer(GL_ARRAY_BUFFER, g.cellsVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.cellVertices.size() * sizeof(CellVertex)),
+                 g.cellVertices.empty() ? nullptr : g.cellVertices.data(), GL_STREAM_DRAW);
+    // The colours go up before the frame draws anything: a texture written after draws that are still
+    // queued makes a software renderer finish those draws first, in the middle of the frame.
+    glActiveTexture(GL_TEXTURE2);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (std::size_t k = 0; k < list.cellFields.size(); ++k) {
+        const CellField& field = list.cellFields[k];
+        if (!field.Valid()) continue;
+        if (k == g.cellTextures.size()) {
+            GLuint texture = 0;
+            glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            g.cellTextures.push_back(texture);
+            g.cellTextureSizes.emplace_back(0, 0);
+        }
+        glBindTexture(GL_TEXTURE_2D, g.cellTextures[k]);
+        const glm::ivec2 size{field.columns, field.rows};
+        if (g.cellTextureSizes[k] != size) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, field.colors.data());
+            g.cellTextureSizes[k] = size;
+        } else {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, field.colors.data());
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlesRenderer::DrawCellFields(const DrawList& list, const glm::mat4& viewProjection, glm::vec3 sun) {
+    Impl& g = *impl_;
+    if (g.cellVertices.empty()) return;
+    glUseProgram(g.cells);
+    glUniformMatrix4fv(g.cellsViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3f(g.cellsSun, sun.x, sun.y, sun.z);
+    glUniform3f(g.cellsCamera, list.cameraPosition.x, list.cameraPosition.y, list.cameraPosition.z);
+    glUniform3f(g.cellsFog, list.background.r, list.background.g, list.background.b);
+    glUniform1i(g.cellsColors, 2);
+    glActiveTexture(GL_TEXTURE2);
+    glBindVertexArray(g.cellsVao);
+    for (std::size_t k = 0; k < list.cellFields.size(); ++k) {
+        const CellField& field = list.cellFields[k];
+        const auto count = static_cast<GLsizei>(g.cellStarts[k + 1] - g.cellStarts[k]);
+        if (count == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, g.cellTextures[k]);
+        glUniform4f(g.cellsField, field.origin.x, field.origin.y, 1.0f / (field.step * static_cast<float>(field.columns)),
+                    1.0f / (field.step * static_cast<float>(field.rows)));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(g.cellStarts[k]), count);
+        ++stats_.drawCalls;
+        stats_.triangles += static_cast<std::size_t>(count) / 3;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(g.lit);
 }
 
 void GlesRenderer::Finish() { glFinish(); }

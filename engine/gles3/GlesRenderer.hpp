@@ -48,6 +48,9 @@ private:
     // Draws the list into the bound framebuffer's rectangle at (x, y), cleared to the list's sky or,
     // for a picture, to clear.
     void DrawScene(const DrawList& list, int x, int y, int width, int height, bool picture);
+    // Builds the cell fields' faces and uploads their colours, before anything of the frame is drawn.
+    void PrepareCellFields(const DrawList& list);
+    void DrawCellFields(const DrawList& list, const glm::mat4& viewProjection, glm::vec3 sun);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
