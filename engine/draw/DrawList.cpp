@@ -26,6 +26,8 @@ void DrawList::Clear() {
     for (auto& v : blended) v.clear();
     particles.clear();
     triangles.clear();
+    sharedCorners.clear();
+    sharedIndices.clear();
     cellFields.clear();
     worldQuads.clear();
     screenQuads.clear();

@@ -134,6 +134,10 @@ struct DrawList {
     std::vector<ParticleInstance> particles;
     // Free lit triangles in world space (the sand's skirts, the hose, guidance lines), three vertices each.
     std::vector<LitVertex> triangles;
+    // Lit triangles that share their corners (the hose's smooth tube): three indices into
+    // sharedCorners a triangle, each corner transformed once however many triangles meet at it.
+    std::vector<LitVertex> sharedCorners;
+    std::vector<std::uint32_t> sharedIndices;
     // Drawn before the free triangles.
     std::vector<CellField> cellFields;
     // Labels standing in the world, two triangles a quad, drawn with the camera.

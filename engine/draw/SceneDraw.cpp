@@ -182,11 +182,13 @@ void GatherWorld(const SceneIndex& index, const LookTable& looks, DrawList& list
         }
         const glm::mat4 m = tube->transform().toWorldMatrix();
         const glm::mat3 nm = glm::mat3(m);
-        for (std::uint32_t i : idx) {
-            if (i >= v.size()) continue;
-            list.triangles.push_back({glm::vec3(m * glm::vec4(v[i], 1.0f)),
-                                      glm::normalize(nm * (i < n.size() ? n[i] : glm::vec3(0, 1, 0))), color});
-        }
+        const auto base = static_cast<std::uint32_t>(list.sharedCorners.size());
+        for (std::size_t i = 0; i < v.size(); ++i)
+            list.sharedCorners.push_back({glm::vec3(m * glm::vec4(v[i], 1.0f)),
+                                          glm::normalize(nm * (i < n.size() ? n[i] : glm::vec3(0, 1, 0))), color});
+        for (std::size_t t = 0; t + 2 < idx.size(); t += 3)
+            if (idx[t] < v.size() && idx[t + 1] < v.size() && idx[t + 2] < v.size())
+                for (std::size_t k = 0; k < 3; ++k) list.sharedIndices.push_back(base + idx[t + k]);
     }
 
     for (LineRenderer* line : index.Of<LineRenderer>()) {

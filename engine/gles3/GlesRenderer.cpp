@@ -374,6 +374,7 @@ struct GlesRenderer::Impl {
     Mesh meshes[static_cast<std::size_t>(MeshKind::Count)];
     GLuint instanceBuffer = 0;
     GLuint trianglesVao = 0, trianglesVbo = 0;
+    GLuint sharedVao = 0, sharedVbo = 0, sharedIbo = 0;
     GLuint quadVao = 0, quadVbo = 0;
     GLuint atlas = 0;
     std::vector<MeshInstance> instances;
@@ -399,6 +400,9 @@ struct GlesRenderer::Impl {
         glDeleteBuffers(1, &cellsVbo);
         if (!cellTextures.empty()) glDeleteTextures(static_cast<GLsizei>(cellTextures.size()), cellTextures.data());
         glDeleteProgram(cells);
+        glDeleteVertexArrays(1, &sharedVao);
+        glDeleteBuffers(1, &sharedVbo);
+        glDeleteBuffers(1, &sharedIbo);
         glDeleteVertexArrays(1, &trianglesVao);
         glDeleteBuffers(1, &trianglesVbo);
         glDeleteVertexArrays(1, &quadVao);
@@ -507,6 +511,14 @@ bool GlesRenderer::Init(std::string* error) {
     glBindVertexArray(impl->trianglesVao);
     glGenBuffers(1, &impl->trianglesVbo);
     glBindBuffer(GL_ARRAY_BUFFER, impl->trianglesVbo);
+    Impl::LitAttributes();
+
+    glGenVertexArrays(1, &impl->sharedVao);
+    glBindVertexArray(impl->sharedVao);
+    glGenBuffers(1, &impl->sharedVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->sharedVbo);
+    glGenBuffers(1, &impl->sharedIbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl->sharedIbo);
     Impl::LitAttributes();
 
     glGenVertexArrays(1, &impl->cellsVao);
@@ -720,6 +732,23 @@ void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int 
     drawMeshes(0);
     DrawCellFields(list, viewProjection, sun);
 
+    // The free and shared triangles are placed in the world already: one model for all, no tint.
+    glVertexAttrib4f(3, 1, 0, 0, 0);
+    glVertexAttrib4f(4, 0, 1, 0, 0);
+    glVertexAttrib4f(5, 0, 0, 1, 0);
+    glVertexAttrib4f(6, 0, 0, 0, 1);
+    glVertexAttrib4f(7, 1, 1, 1, 1);
+    if (!list.sharedIndices.empty()) {
+        glBindVertexArray(g.sharedVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.sharedVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.sharedCorners.size() * sizeof(LitVertex)),
+                     list.sharedCorners.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.sharedIndices.size() * sizeof(std::uint32_t)),
+                     list.sharedIndices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.sharedIndices.size()), GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += list.sharedIndices.size() / 3;
+    }
     if (!list.triangles.empty() || !g.grids.empty()) {
         glBindVertexArray(g.trianglesVao);
         glBindBuffer(GL_ARRAY_BUFFER, g.trianglesVbo);
@@ -730,12 +759,6 @@ void GlesRenderer::DrawScene(const DrawList& list, int x, int y, int width, int 
         if (!g.grids.empty())
             glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(own * sizeof(LitVertex)),
                             static_cast<GLsizeiptr>(g.grids.size() * sizeof(LitVertex)), g.grids.data());
-        for (GLuint i = 3; i <= 7; ++i) glDisableVertexAttribArray(i);
-        glVertexAttrib4f(3, 1, 0, 0, 0);
-        glVertexAttrib4f(4, 0, 1, 0, 0);
-        glVertexAttrib4f(5, 0, 0, 1, 0);
-        glVertexAttrib4f(6, 0, 0, 0, 1);
-        glVertexAttrib4f(7, 1, 1, 1, 1);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(all));
         ++stats_.drawCalls;
         stats_.triangles += all / 3;
