@@ -19,7 +19,7 @@ using engine::Ref;
 using engine::SceneObject;
 
 // Runs `then` from its OnRemoved.
-struct DestroysOnDestroy : engine::Component {
+struct DestroysWhenRemoved : engine::Component {
     std::function<void()> then;
     int destroyed = 0;
     void OnRemoved() override {
@@ -30,15 +30,15 @@ struct DestroysOnDestroy : engine::Component {
 
 // Destroying from inside a destroy: an OnRemoved that destroys another tree at once and queues a third
 // object. All three go in the same frame, each hook once, and later destroys still work.
-TEST(CoreDestroy, DestroysStartedFromOnDestroyAllComplete) {
+TEST(CoreDestroy, DestroysStartedFromOnRemovedAllComplete) {
     engine::World world;
     auto& first = world.CreateObject("first");
     world.CreateObject("firstChild", &first);
-    auto& hook = first.AddComponent<DestroysOnDestroy>();
+    auto& hook = first.AddComponent<DestroysWhenRemoved>();
     auto& second = world.CreateObject("second");
-    auto& secondHook = world.CreateObject("secondChild", &second).AddComponent<DestroysOnDestroy>();
+    auto& secondHook = world.CreateObject("secondChild", &second).AddComponent<DestroysWhenRemoved>();
     auto& third = world.CreateObject("third");
-    auto& thirdHook = third.AddComponent<DestroysOnDestroy>();
+    auto& thirdHook = third.AddComponent<DestroysWhenRemoved>();
     auto& later = world.CreateObject("later");
     for (SceneObject* o : {&first, &second, &third, &later}) world.Spawn(*o);
     int counts[3] = {0, 0, 0};

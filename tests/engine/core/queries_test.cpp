@@ -75,7 +75,7 @@ TEST(CoreQueries, GetInParentTakesTheNearestOnTheChain) {
     EXPECT_EQ(child.GetInParent<Marker>(true)->id, 3);
 }
 
-TEST(CoreQueries, GetComponentsInChildrenSkipsInactiveBranchesUnlessAsked) {
+TEST(CoreQueries, GetInChildrenSkipsSwitchedOffBranchesUnlessAsked) {
     engine::World world;
     auto& root = world.CreateObject("root");
     auto& a = world.CreateObject("a", &root);
