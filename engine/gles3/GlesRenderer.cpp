@@ -172,8 +172,8 @@ void main() {
 // A glyph drawn smaller than its bake spans several atlas texels a pixel, and one tap of the full-size
 // atlas then lands between the strokes: whole letters of a small caption dropped out. The atlas carries
 // its mipmaps, so one tap at the pixel's footprint averages it over every texel the pixel covers; the
-// coarsest level read is kept short of the padding between glyphs (the texture's most detailed lod),
-// so no neighbour's ink bleeds in. Shapes carry their whole coverage in their colour and skip the
+// coarsest level read (the texture's largest lod) is kept within the padding between glyphs, so no
+// neighbour's ink bleeds in. Shapes carry their whole coverage in their colour and skip the
 // atlas: most of the screen's quad pixels are theirs, and a software renderer feels every instruction
 // of them.
 const char* kQuadFragment = R"(#version 300 es
