@@ -85,24 +85,7 @@ struct Scene {
         world.Spawn(rig);
 
         // Lay the particles along the path at their rest spacing, and the station where the path ends.
-        std::size_t leg = 0;
-        float legStart = 0.0f, along = 0.0f;
-        auto place = [&](int particle) {
-            while (leg + 2 < path.size() && along > legStart + glm::distance(path[leg], path[leg + 1])) {
-                legStart += glm::distance(path[leg], path[leg + 1]);
-                ++leg;
-            }
-            const glm::vec3 a = path[leg], b = path[leg + 1];
-            const glm::vec3 p = a + glm::normalize(b - a) * (along - legStart);
-            rope->TeleportParticle(particle, p);
-            return p;
-        };
-        place(rope->elements().front().first);
-        glm::vec3 last(0.0f);
-        for (const auto& e : rope->elements()) {
-            along += e.restLength;
-            last = place(e.second);
-        }
+        const glm::vec3 last = rope->LayAlong(path).second;
         station.transform().SetWorldPosition(last);
         // Let it settle on the cells before measuring.
         for (int i = 0; i < 150; ++i) world.Frame(kStep);

@@ -449,7 +449,6 @@ void DrawSand(const game::ColliderSpheres& spheres, DrawList& list) {
                 }
             field.heights[static_cast<std::size_t>(ci * (n + 1) + cj)] = h;
         }
-    auto cornerPos = [&](int cj, int ci) { return field.Corner(cj, ci); };
     auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
@@ -479,10 +478,10 @@ void DrawSand(const game::ColliderSpheres& spheres, DrawList& list) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             if (!spheres.HasCell(j, i)) continue;
-            if (!spheres.HasCell(j, i - 1)) skirt(cornerPos(j, i), cornerPos(j + 1, i));
-            if (!spheres.HasCell(j, i + 1)) skirt(cornerPos(j, i + 1), cornerPos(j + 1, i + 1));
-            if (!spheres.HasCell(j - 1, i)) skirt(cornerPos(j, i), cornerPos(j, i + 1));
-            if (!spheres.HasCell(j + 1, i)) skirt(cornerPos(j + 1, i), cornerPos(j + 1, i + 1));
+            if (!spheres.HasCell(j, i - 1)) skirt(field.Corner(j, i), field.Corner(j + 1, i));
+            if (!spheres.HasCell(j, i + 1)) skirt(field.Corner(j, i + 1), field.Corner(j + 1, i + 1));
+            if (!spheres.HasCell(j - 1, i)) skirt(field.Corner(j, i), field.Corner(j, i + 1));
+            if (!spheres.HasCell(j + 1, i)) skirt(field.Corner(j + 1, i), field.Corner(j + 1, i + 1));
         }
 }
 

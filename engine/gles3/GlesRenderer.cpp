@@ -355,8 +355,11 @@ struct GlesRenderer::Impl {
     GLint cellsViewProjection = -1, cellsSun = -1, cellsCamera = -1, cellsFog = -1, cellsField = -1, cellsColors = -1;
     GLuint cellsVao = 0, cellsVbo = 0;
     // One texture a cell field of the frame, a texel a cell, kept from frame to frame with its size.
-    std::vector<GLuint> cellTextures;
-    std::vector<glm::ivec2> cellTextureSizes;
+    struct CellTexture {
+        GLuint texture = 0;
+        glm::ivec2 size{0};
+    };
+    std::vector<CellTexture> cellTextures;
     std::vector<CellVertex> cellVertices;
     // Where each cell field's triangles start in cellVertices, and one past the last field's.
     std::vector<std::size_t> cellStarts;
@@ -398,7 +401,7 @@ struct GlesRenderer::Impl {
         glDeleteProgram(shape);
         glDeleteVertexArrays(1, &cellsVao);
         glDeleteBuffers(1, &cellsVbo);
-        if (!cellTextures.empty()) glDeleteTextures(static_cast<GLsizei>(cellTextures.size()), cellTextures.data());
+        for (const CellTexture& t : cellTextures) glDeleteTextures(1, &t.texture);
         glDeleteProgram(cells);
         glDeleteVertexArrays(1, &sharedVao);
         glDeleteBuffers(1, &sharedVbo);
@@ -856,23 +859,24 @@ void GlesRenderer::PrepareCellFields(const DrawList& list) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (std::size_t k = 0; k < list.cellFields.size(); ++k) {
         const CellField& field = list.cellFields[k];
-        if (!field.Valid()) continue;
+        // A texture for every place in the list, the field valid or not, so the k-th field is always
+        // the k-th texture.
         if (k == g.cellTextures.size()) {
-            GLuint texture = 0;
-            glGenTextures(1, &texture);
-            glBindTexture(GL_TEXTURE_2D, texture);
+            Impl::CellTexture& made = g.cellTextures.emplace_back();
+            glGenTextures(1, &made.texture);
+            glBindTexture(GL_TEXTURE_2D, made.texture);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            g.cellTextures.push_back(texture);
-            g.cellTextureSizes.emplace_back(0, 0);
         }
-        glBindTexture(GL_TEXTURE_2D, g.cellTextures[k]);
+        if (!field.Valid()) continue;
+        Impl::CellTexture& cells = g.cellTextures[k];
+        glBindTexture(GL_TEXTURE_2D, cells.texture);
         const glm::ivec2 size{field.columns, field.rows};
-        if (g.cellTextureSizes[k] != size) {
+        if (cells.size != size) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, field.colors.data());
-            g.cellTextureSizes[k] = size;
+            cells.size = size;
         } else {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, field.colors.data());
         }
@@ -895,7 +899,7 @@ void GlesRenderer::DrawCellFields(const DrawList& list, const glm::mat4& viewPro
         const CellField& field = list.cellFields[k];
         const auto count = static_cast<GLsizei>(g.cellStarts[k + 1] - g.cellStarts[k]);
         if (count == 0) continue;
-        glBindTexture(GL_TEXTURE_2D, g.cellTextures[k]);
+        glBindTexture(GL_TEXTURE_2D, g.cellTextures[k].texture);
         glUniform4f(g.cellsField, field.origin.x, field.origin.y, 1.0f / (field.step * static_cast<float>(field.columns)),
                     1.0f / (field.step * static_cast<float>(field.rows)));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(g.cellStarts[k]), count);

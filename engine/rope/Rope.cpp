@@ -309,6 +309,29 @@ bool Rope::TeleportParticle(int actorIndex, glm::vec3 worldPosition) {
     return true;
 }
 
+std::pair<glm::vec3, glm::vec3> Rope::LayAlong(const std::vector<glm::vec3>& path) {
+    if (path.size() < 2 || elements_.empty()) return {};
+    std::size_t leg = 0;
+    float legStart = 0.0f, along = 0.0f;
+    auto place = [&](int particle) {
+        while (leg + 2 < path.size() && along > legStart + glm::distance(path[leg], path[leg + 1])) {
+            legStart += glm::distance(path[leg], path[leg + 1]);
+            ++leg;
+        }
+        const glm::vec3 a = path[leg], b = path[leg + 1];
+        const glm::vec3 p = a + glm::normalize(b - a) * (along - legStart);
+        TeleportParticle(particle, p);
+        return p;
+    };
+    const glm::vec3 first = place(elements_.front().first);
+    glm::vec3 last = first;
+    for (const RopeElement& e : elements_) {
+        along += e.restLength;
+        last = place(e.second);
+    }
+    return {first, last};
+}
+
 glm::vec3 Rope::ParticleVelocity(int actorIndex) const {
     return ValidParticle(actorIndex) ? solver_->velocities_[solverIndices_[actorIndex]] : glm::vec3(0.0f);
 }

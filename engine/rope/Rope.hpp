@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -114,6 +115,10 @@ public:
     bool CopyParticle(int fromActorIndex, int toActorIndex);
     // Moves a particle without giving it velocity.
     bool TeleportParticle(int actorIndex, glm::vec3 worldPosition);
+    // Lays the chain along a polyline of at least two points, each particle at its rest length along it
+    // from the one before and without velocity (past the end the last leg is followed on). Gives where
+    // the chain then starts and ends, for its attachments; a shorter polyline moves nothing.
+    std::pair<glm::vec3, glm::vec3> LayAlong(const std::vector<glm::vec3>& path);
     glm::vec3 ParticleVelocity(int actorIndex) const;
     float ParticleInverseMass(int actorIndex) const;
     int solverIndex(int actorIndex) const;

@@ -172,25 +172,7 @@ inline Field MakeField(engine::World& world, int n, float cell, float height, fl
 // attachments where the chain then starts and ends (the last leg is followed past its corner if the
 // polyline is too short).
 inline void LayAlong(Hose& h, const std::vector<glm::vec3>& path) {
-    engine::Rope& rope = *h.rope;
-    std::size_t leg = 0;
-    float legStart = 0.0f, along = 0.0f;
-    auto place = [&](int particle) {
-        while (leg + 2 < path.size() && along > legStart + glm::distance(path[leg], path[leg + 1])) {
-            legStart += glm::distance(path[leg], path[leg + 1]);
-            ++leg;
-        }
-        const glm::vec3 a = path[leg], b = path[leg + 1];
-        const glm::vec3 p = a + glm::normalize(b - a) * (along - legStart);
-        rope.TeleportParticle(particle, p);
-        return p;
-    };
-    const glm::vec3 first = place(rope.elements().front().first);
-    glm::vec3 last = first;
-    for (const auto& e : rope.elements()) {
-        along += e.restLength;
-        last = place(e.second);
-    }
+    const auto [first, last] = h.rope->LayAlong(path);
     h.back->transform().SetWorldPosition(first);
     h.station->transform().SetWorldPosition(last);
 }
