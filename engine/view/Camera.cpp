@@ -64,7 +64,7 @@ glm::vec2 HalfExtents(const Camera& c, float z) {
 }
 }  // namespace
 
-glm::vec3 Camera::WorldToViewport(glm::vec3 p) const {
+glm::vec3 Camera::WorldToView(glm::vec3 p) const {
     glm::vec3 local = glm::inverse(transform().worldRotation()) * (p - transform().worldPosition());
     glm::vec2 half = HalfExtents(*this, local.z);
     if (half.x == 0.0f || half.y == 0.0f) return {0.5f, 0.5f, local.z};
@@ -82,12 +82,12 @@ glm::vec3 Camera::ScreenToView(glm::vec3 s) const {
     return {s.x / static_cast<float>(sc.width), s.y / static_cast<float>(sc.height), s.z};
 }
 
-glm::vec3 Camera::ViewportToScreenPoint(glm::vec3 v) const {
+glm::vec3 Camera::ViewToScreen(glm::vec3 v) const {
     const Screen& sc = Screen::Of(world());
     return {v.x * static_cast<float>(sc.width), v.y * static_cast<float>(sc.height), v.z};
 }
 
-glm::vec3 Camera::WorldToScreen(glm::vec3 p) const { return ViewportToScreenPoint(WorldToViewport(p)); }
+glm::vec3 Camera::WorldToScreen(glm::vec3 p) const { return ViewToScreen(WorldToView(p)); }
 glm::vec3 Camera::ScreenToWorld(glm::vec3 s) const { return ViewToWorld(ScreenToView(s)); }
 
 }  // namespace engine

@@ -34,12 +34,12 @@ public:
 
     float aspect() const;
     // z of a viewport point is the distance along the camera's forward axis.
-    glm::vec3 WorldToViewport(glm::vec3 world) const;
+    glm::vec3 WorldToView(glm::vec3 world) const;
     glm::vec3 ViewToWorld(glm::vec3 viewport) const;
     glm::vec3 WorldToScreen(glm::vec3 world) const;
     glm::vec3 ScreenToWorld(glm::vec3 screen) const;
     glm::vec3 ScreenToView(glm::vec3 screen) const;
-    glm::vec3 ViewportToScreenPoint(glm::vec3 viewport) const;
+    glm::vec3 ViewToScreen(glm::vec3 viewport) const;
 };
 
 }  // namespace engine

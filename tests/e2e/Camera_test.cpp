@@ -150,7 +150,7 @@ TEST(FollowCamera, KeepsTheStationAndTheSellPointOnScreenWithinEightUnitsOnEvery
                     for (const glm::vec3& place : {field.station, field.sell}) {
                         if (glm::length(glm::vec2(place.x, place.z) - at) > 8.0f) continue;
                         SCOPED_TRACE("standing at " + std::to_string(at.x) + ", " + std::to_string(at.y));
-                        const glm::vec3 v = MainCamera(t).WorldToViewport(place);
+                        const glm::vec3 v = MainCamera(t).WorldToView(place);
                         // On the screen and below the HUD's band across the top.
                         EXPECT_GT(v.z, 0.0f);
                         EXPECT_GE(v.x, 0.02f);
@@ -198,14 +198,14 @@ TEST(FollowCamera, ShowsTheCharacterLargeAtTheStartOfEveryShippedLevelOnEverySha
             const float distance = glm::length(camera.transform().worldPosition() - middle);
             EXPECT_LE(distance, follow.farthest * 1.05f);
             EXPECT_LT(distance, kFogFrom);
-            const glm::vec3 v = camera.WorldToViewport(middle);
+            const glm::vec3 v = camera.WorldToView(middle);
             if (std::string(shape.name) == "9:16") {
                 const float across =
                     glm::length(camera.ViewToWorld({1.0f, v.y, v.z}) - camera.ViewToWorld({0.0f, v.y, v.z}));
                 EXPECT_LE(across, 20.0f);
             }
             const float pixels =
-                (camera.WorldToViewport(head).y - camera.WorldToViewport(feet).y) * static_cast<float>(shape.height);
+                (camera.WorldToView(head).y - camera.WorldToView(feet).y) * static_cast<float>(shape.height);
             EXPECT_GE(pixels, kReadableCharacterPixels);
             EXPECT_GT(v.y, 0.0f);
             EXPECT_LT(v.y, shape.portrait ? 1.0f / 3.0f : 0.5f);
@@ -216,7 +216,7 @@ TEST(FollowCamera, ShowsTheCharacterLargeAtTheStartOfEveryShippedLevelOnEverySha
                 for (const glm::vec3& place : {field.station, field.sell}) {
                     if (glm::length(glm::vec2(place.x - middle.x, place.z - middle.z)) > follow.keepInViewWithin)
                         continue;
-                    const glm::vec3 p = camera.WorldToViewport(place);
+                    const glm::vec3 p = camera.WorldToView(place);
                     EXPECT_GT(p.z, 0.0f);
                     EXPECT_GE(p.x, 0.02f);
                     EXPECT_LE(p.x, 0.98f);
@@ -238,7 +238,7 @@ TEST(FollowCamera, StandsTheCharacterInTheLowerThirdOfAPortraitScreenWithLittleB
             SCOPED_TRACE("standing at " + std::to_string(at.x) + ", " + std::to_string(at.y));
             Stand(at);
             follow.Snap();
-            const glm::vec3 v = MainCamera(t).WorldToViewport({at.x, 0.0f, at.y});
+            const glm::vec3 v = MainCamera(t).WorldToView({at.x, 0.0f, at.y});
             // Never pulled out so far that the character is lost in the fog.
             EXPECT_LE(glm::length(MainCamera(t).transform().worldPosition() - glm::vec3(at.x, 0.9f, at.y)),
                       follow.farthest * 1.05f);

@@ -59,7 +59,7 @@ TEST(CameraTest, ViewportConversionRoundTripsInBothProjections) {
         cam.orthographic = ortho;
         cam.orthographicSize = 6.0f;
         for (glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(3, 1, 4), glm::vec3(-2, 0, 9)}) {
-            glm::vec3 v = cam.WorldToViewport(p);
+            glm::vec3 v = cam.WorldToView(p);
             glm::vec3 back = cam.ViewToWorld(v);
             EXPECT_NEAR(glm::distance(back, p), 0.0f, 1e-4f);
             glm::vec3 s = cam.WorldToScreen(p);
@@ -78,10 +78,10 @@ TEST(CameraTest, OrthographicSizeIsHalfTheViewHeight) {
     cam.orthographic = true;
     cam.orthographicSize = 4.0f;
     // Looking along +z from the origin: the top edge is 4 units up, the right edge 2 across.
-    EXPECT_NEAR(cam.WorldToViewport({0, 4, 10}).y, 1.0f, 1e-6f);
-    EXPECT_NEAR(cam.WorldToViewport({2, 0, 10}).x, 1.0f, 1e-6f);
-    EXPECT_NEAR(cam.WorldToViewport({0, 0, 10}).z, 10.0f, 1e-6f);
-    EXPECT_NEAR(cam.WorldToViewport({-2, -4, 3}).x, 0.0f, 1e-6f);
+    EXPECT_NEAR(cam.WorldToView({0, 4, 10}).y, 1.0f, 1e-6f);
+    EXPECT_NEAR(cam.WorldToView({2, 0, 10}).x, 1.0f, 1e-6f);
+    EXPECT_NEAR(cam.WorldToView({0, 0, 10}).z, 10.0f, 1e-6f);
+    EXPECT_NEAR(cam.WorldToView({-2, -4, 3}).x, 0.0f, 1e-6f);
 }
 
 }  // namespace
