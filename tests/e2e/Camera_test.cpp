@@ -92,6 +92,16 @@ float BeyondTheFences(testkit::TestWorld& t) {
     return static_cast<float>(beyond) / static_cast<float>(all);
 }
 
+// A place on the screen and below the HUD's band across the top.
+void ExpectOnScreenBelowTheHud(const engine::Camera& camera, glm::vec3 place) {
+    const glm::vec3 v = camera.WorldToView(place);
+    EXPECT_GT(v.z, 0.0f);
+    EXPECT_GE(v.x, 0.02f);
+    EXPECT_LE(v.x, 0.98f);
+    EXPECT_GE(v.y, 0.02f);
+    EXPECT_LE(v.y, 0.87f);
+}
+
 struct Places {
     glm::vec3 station, sell;
 };
@@ -150,13 +160,7 @@ TEST(FollowCamera, KeepsTheStationAndTheSellPointOnScreenWithinEightUnitsOnEvery
                     for (const glm::vec3& place : {field.station, field.sell}) {
                         if (glm::length(glm::vec2(place.x, place.z) - at) > 8.0f) continue;
                         SCOPED_TRACE("standing at " + std::to_string(at.x) + ", " + std::to_string(at.y));
-                        const glm::vec3 v = MainCamera(t).WorldToView(place);
-                        // On the screen and below the HUD's band across the top.
-                        EXPECT_GT(v.z, 0.0f);
-                        EXPECT_GE(v.x, 0.02f);
-                        EXPECT_LE(v.x, 0.98f);
-                        EXPECT_GE(v.y, 0.02f);
-                        EXPECT_LE(v.y, 0.87f);
+                        ExpectOnScreenBelowTheHud(MainCamera(t), place);
                         ++checked;
                     }
                 }
@@ -216,12 +220,7 @@ TEST(FollowCamera, ShowsTheCharacterLargeAtTheStartOfEveryShippedLevelOnEverySha
                 for (const glm::vec3& place : {field.station, field.sell}) {
                     if (glm::length(glm::vec2(place.x - middle.x, place.z - middle.z)) > follow.keepInViewWithin)
                         continue;
-                    const glm::vec3 p = camera.WorldToView(place);
-                    EXPECT_GT(p.z, 0.0f);
-                    EXPECT_GE(p.x, 0.02f);
-                    EXPECT_LE(p.x, 0.98f);
-                    EXPECT_GE(p.y, 0.02f);
-                    EXPECT_LE(p.y, 0.87f);
+                    ExpectOnScreenBelowTheHud(camera, place);
                     ++near;
                 }
             EXPECT_GE(near, 1);
